@@ -1,0 +1,157 @@
+// The table of the fifteen spectrum files and the two readers that fill the
+// model spectra `fft` from them.
+#include "engine/engine.h"
+#include "text_numbers.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <algorithm>
+#include <system_error>
+
+const char* const file_names[16] = {
+    "/CMB_Data/conf1_min.dat", "/CMB_Data/conf1_med.dat", "/CMB_Data/conf1_max.dat",
+    "/CMB_Data/conf2_min.dat", "/CMB_Data/conf2_med.dat", "/CMB_Data/conf2_max.dat",
+    "/CMB_Data/conf3_min.dat", "/CMB_Data/conf3_med.dat", "/CMB_Data/conf3_max.dat",
+    "/CMB_Data/conf4_min.dat", "/CMB_Data/conf4_med.dat", "/CMB_Data/conf4_max.dat",
+    "/CMB_Data/conf5_min.dat", "/CMB_Data/conf5_med.dat", "/CMB_Data/conf5_max.dat",
+    nullptr,
+};
+
+std::filesystem::path files[15];
+std::filesystem::path spectrumFolder;
+
+namespace
+{
+std::filesystem::path executableFolder()
+{
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::current_path() : exe.parent_path();
+}
+
+void locateFiles()
+{
+    const std::string folder = executableFolder().string();
+    for (int i = 0; file_names[i] != nullptr; i++)
+    {
+        if (spectrumFolder.empty())
+            files[i] = folder + file_names[i];
+        else
+            files[i] = spectrumFolder / std::filesystem::path(file_names[i]).filename();
+    }
+}
+
+// The whole file as characters, into `text` (whose storage, like that of
+// `bytes`, is reused from file to file). A file that cannot be read gives the
+// empty text, so its model is silent; one line on stderr says which file.
+void loadText(const std::filesystem::path& path, std::string& bytes, std::u32string& text)
+{
+    bytes.clear();
+    text.clear();
+    std::error_code error;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, error))
+    {
+        const auto size = std::filesystem::file_size(path, error);
+        if (!error)
+            in.open(path, std::ios::binary);
+        if (in.is_open())
+        {
+            bytes.resize(static_cast<size_t>(size));
+            in.read(bytes.data(), static_cast<std::streamsize>(size));
+            bytes.resize(static_cast<size_t>(in.gcount()));
+        }
+    }
+    if (!in.is_open() || in.bad())
+    {
+        std::fprintf(stderr, "skyhum: cannot read spectrum file %s\n", path.string().c_str());
+        bytes.clear();
+        return;
+    }
+    skyhum::decodeText(bytes, text);
+}
+
+// Characters [start, end) of text, cut at its end.
+std::u32string_view slice(const std::u32string& text, size_t start, size_t end)
+{
+    if (start >= text.size())
+        return {};
+    return std::u32string_view(text).substr(start, std::min(end, text.size()) - start);
+}
+
+void storePolar(int m, int k, double value, double phase)
+{
+    fft[m][k][0] = value * std::cos(phase);
+    fft[m][k][1] = value * std::sin(phase);
+}
+
+bool isBlank(char32_t c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Field starting at or after pos within line: blanks and tabs skipped, then
+// the characters up to the next blank, tab or the end of the line.
+std::u32string_view nextField(std::u32string_view line, size_t& pos)
+{
+    while (pos < line.size() && isBlank(line[pos]))
+        pos++;
+    const size_t start = pos;
+    while (pos < line.size() && !isBlank(line[pos]) && line[pos] != U'\n')
+        pos++;
+    return line.substr(start, pos - start);
+}
+} // namespace
+
+void readAllFilesCMBFAST()
+{
+    locateFiles();
+    std::string bytes;
+    std::u32string text;
+    for (int m = 0; m < 15; m++)
+    {
+        loadText(files[m], bytes, text);
+        for (int k = 0; k < 2999; k++)
+        {
+            // Record k is 52 characters; its value field is characters 7..20.
+            const double value = skyhum::leadingDecimal(slice(text, 7 + 52 * static_cast<size_t>(k), 21 + 52 * static_cast<size_t>(k)));
+            storePolar(m, k, value, randomPhase());
+        }
+    }
+}
+
+void readAllFiles()
+{
+    locateFiles();
+    std::string bytes;
+    std::u32string text;
+    for (int m = 0; m < 15; m++)
+    {
+        loadText(files[m], bytes, text);
+        size_t pos = 0;
+        int lines = 0;
+        while (lines < 2999 && pos < text.size())
+        {
+            const double phase = randomPhase();
+
+            // A line runs up to and including its line feed; the last line
+            // may end at the end of the text instead.
+            const size_t feed = text.find(U'\n', pos);
+            const size_t end = feed == std::u32string::npos ? text.size() : feed + 1;
+            const std::u32string_view line = slice(text, pos, end);
+            pos = end;
+
+            size_t at = 0;
+            const int n = skyhum::leadingInteger(nextField(line, at));
+            const double value = skyhum::leadingDecimal(nextField(line, at));
+
+            // Lines naming no bin of the spectrum store nothing.
+            if (n >= 0 && n <= 2998)
+                storePolar(m, n, value, phase);
+            lines++;
+        }
+        std::printf("read file %d\n", m);
+        std::fflush(stdout);
+    }
+}

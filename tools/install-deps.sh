@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that Skyhum needs and that are missing.
+# Does nothing when everything is present.
+#   tools/install-deps.sh build   what building and running the program needs
+#   tools/install-deps.sh test    that, plus what the tests need
+set -euo pipefail
+
+build_packages=(
+  cmake g++ make pkg-config ccache
+  juce-modules-source libfreetype-dev fonts-dejavu-core
+  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
+  libgl-dev libgl1-mesa-dri
+  portaudio19-dev libasound2-plugins liblo-dev libfftw3-dev
+  libsndfile1-dev libsamplerate0-dev
+  libgtest-dev libbenchmark-dev
+)
+test_packages=(
+  xvfb xauth openbox xdotool wmctrl x11-utils imagemagick
+  pulseaudio pulseaudio-utils liblo-tools procps
+)
+
+wanted=("${build_packages[@]}")
+if [[ "${1:-build}" == test ]]; then
+  wanted+=("${test_packages[@]}")
+fi
+
+missing=()
+for package in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+((${#missing[@]})) || exit 0
+
+if [[ $(id -u) -eq 0 ]]; then
+  as_root=()
+elif command -v sudo >/dev/null; then
+  as_root=(sudo)
+else
+  echo "skyhum: these packages are missing and installing them needs root: ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
