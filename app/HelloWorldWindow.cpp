@@ -1,0 +1,23 @@
+#include "HelloWorldWindow.h"
+
+#include "ui/CMBComponent.h"
+
+HelloWorldWindow::HelloWorldWindow()
+    : juce::DocumentWindow("Skyhum", juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true)
+{
+    // The panel's constructor brings the whole system up before the window
+    // is shown.
+    setContentOwned(new CMBComponent(), true);
+    centreWithSize(getWidth(), getHeight());
+    setVisible(true);
+}
+
+HelloWorldWindow::~HelloWorldWindow()
+{
+    clearContentComponent();
+}
+
+void HelloWorldWindow::closeButtonPressed()
+{
+    juce::JUCEApplication::quit();
+}

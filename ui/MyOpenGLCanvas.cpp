@@ -1,0 +1,76 @@
+#include "MyOpenGLCanvas.h"
+
+using namespace juce::gl;
+
+MyOpenGLCanvas::MyOpenGLCanvas()
+{
+    context.setRenderer(this);
+    // The view draws itself entirely; no component painting is composited
+    // over it, which keeps the fixed-function pipeline untouched.
+    context.setComponentPaintingEnabled(false);
+    context.setContinuousRepainting(false);
+    context.attachTo(*this);
+    startTimer(200);
+}
+
+MyOpenGLCanvas::~MyOpenGLCanvas()
+{
+    stopTimer();
+    context.detach();
+}
+
+void MyOpenGLCanvas::setPlaySpec(double* spec)
+{
+    double largest = 0.0;
+    for (int i = 0; i < 2999; i++)
+        if (spec[i] > largest)
+            largest = spec[i];
+
+    // With no positive real part there is nothing to scale by (the silent
+    // loop before the first synthesis): publish all zeros, which draws an
+    // empty view.
+    Spectrum scaled{};
+    if (largest > 0.0)
+        for (int i = 0; i < 2999; i++)
+            scaled[i] = spec[i] / largest;
+
+    const std::lock_guard<std::mutex> lock(handOver);
+    published = scaled;
+}
+
+void MyOpenGLCanvas::newOpenGLContextCreated()
+{
+}
+
+void MyOpenGLCanvas::openGLContextClosing()
+{
+}
+
+void MyOpenGLCanvas::renderOpenGL()
+{
+    {
+        const std::lock_guard<std::mutex> lock(handOver);
+        playSpec = published;
+    }
+
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glLoadIdentity();
+    glTranslatef(-1.0f, 0.0f, 0.0f);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glBegin(GL_LINE_STRIP);
+    for (int i = 0; i < 2999; i++)
+    {
+        const double v = playSpec[i];
+        // A bin of exactly 0 emits no vertex: the line joins its neighbours.
+        if (v != 0.0)
+            glVertex3f(static_cast<float>(i / 1499.5), static_cast<float>(2.0 * v - 1.0), 0.0f);
+    }
+    glEnd();
+    glFlush();
+}
+
+void MyOpenGLCanvas::timerCallback()
+{
+    context.triggerRepaint();
+}

@@ -1,0 +1,43 @@
+// The spectrum view: the spectrum of the loop being played, drawn with
+// OpenGL as one white line over bins 0..2998 on black, five times a second.
+#pragma once
+
+#include "engine/engine.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_opengl/juce_opengl.h>
+
+#include <array>
+#include <mutex>
+
+class MyOpenGLCanvas : public juce::Component,
+                       private juce::OpenGLRenderer,
+                       private juce::Timer,
+                       public SpectrumView
+{
+public:
+    MyOpenGLCanvas();
+    ~MyOpenGLCanvas() override;
+
+    // Takes the real parts of bins 0..2998 of a half-complex spectrum,
+    // scaled so that the largest is 1. Called on the GUI thread.
+    void setPlaySpec(double* spec) override;
+
+private:
+    using Spectrum = std::array<double, 2999>;
+
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override;
+    void openGLContextClosing() override;
+    void timerCallback() override;
+
+    juce::OpenGLContext context;
+
+    // The renderer runs on its own thread: setPlaySpec publishes a whole new
+    // set under the lock, and each drawing copies one whole set out of it.
+    std::mutex handOver;
+    Spectrum published{};
+    Spectrum playSpec{}; // what the render thread draws
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MyOpenGLCanvas)
+};
