@@ -1,0 +1,22 @@
+// Listening to the test sound server: what a stretch of playing sounded like
+// and whether it is a given loop.
+#pragma once
+
+#include "rig/rig.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// Records the test sound server for `time`.
+std::vector<float> record(rig::Milliseconds time);
+
+// The gain the program applies for a volume-slider value: the slider's value
+// narrowed to a float, widened back for the product.
+double gainOf(double sliderValue);
+
+// Whether the recording is one unbroken stretch of `loop` played at `gain`,
+// sample for sample, at least `minimumFrames` long. Explains itself when not.
+::testing::AssertionResult playsLoop(const std::vector<float>& recording, const std::vector<double>& loop, double gain,
+                                     std::size_t minimumFrames = 3000);

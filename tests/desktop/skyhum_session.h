@@ -1,0 +1,82 @@
+// A Skyhum program running on the test desktop, its sound going to the test
+// sound server. Both servers are shared by the tests of one executable and
+// started on first use; each session starts and ends its own program.
+#pragma once
+
+#include "rig/rig.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+// A widget's bounds on the 700 x 340 panel.
+struct Bounds
+{
+    int x, y, width, height;
+    int centreX() const { return x + width / 2; }
+    int centreY() const { return y + height / 2; }
+};
+
+namespace panel
+{
+constexpr Bounds playButton{282, 310, 71, 24};
+constexpr Bounds stopButton{362, 310, 71, 24};
+constexpr Bounds statusLabel{56, 310, 218, 24};
+constexpr Bounds masterSlider{536, 40, 47, 168};
+constexpr Bounds masterLabel{536, 16, 55, 24};
+constexpr Bounds interpSlider{50, 278, 384, 24};
+constexpr Bounds omVSlider{442, 278, 150, 24};
+constexpr Bounds bandSlider{649, 56, 31, 136};
+constexpr Bounds bwSlider{592, 56, 40, 131};
+constexpr Bounds view{10, 10, 500, 200};
+constexpr int width = 700;
+constexpr int height = 340;
+} // namespace panel
+
+// The desktop and the sound server the sessions share.
+struct TestServers
+{
+    static TestServers& get();
+
+    rig::VirtualDesktop desktop;
+    rig::SoundServer sound;
+};
+
+class SkyhumSession
+{
+public:
+    // Starts the program with an environment that reaches the test desktop
+    // and sound server, waits for its window and for the start-up to settle.
+    SkyhumSession();
+    // Starts the program with the given environment (which must reach the
+    // test desktop).
+    explicit SkyhumSession(rig::Environment environment);
+    ~SkyhumSession();
+    SkyhumSession(const SkyhumSession&) = delete;
+    SkyhumSession& operator=(const SkyhumSession&) = delete;
+
+    rig::Process& process() { return *process_; }
+    rig::WindowId window() const { return window_; }
+    const rig::Area& panelArea() const { return panel_; }
+
+    void click(int x, int y) const;
+    void click(const Bounds& widget) const { click(widget.centreX(), widget.centreY()); }
+    rig::Image screenshot() const;
+
+    // Asks the window to close as its close button does, and waits for the
+    // program to end.
+    rig::ExitStatus close(rig::Milliseconds timeout = std::chrono::seconds(20));
+
+    // Lets queued control changes reach the engine and the output.
+    static void settle(rig::Milliseconds time = std::chrono::milliseconds(600));
+
+    static rig::Environment defaultEnvironment();
+    // The "Skyhum" window of the program with this process id, waiting up to
+    // `timeout` for it to appear.
+    static std::optional<rig::WindowId> windowOf(pid_t pid, rig::Milliseconds timeout);
+
+private:
+    std::unique_ptr<rig::Process> process_;
+    rig::WindowId window_ = 0;
+    rig::Area panel_;
+};

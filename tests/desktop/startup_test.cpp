@@ -1,0 +1,86 @@
+// Start-up as a user sees it: what the program prints, the window it shows
+// and what that window looks like.
+#include "engine_replica.h"
+#include "skyhum_session.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const rig::Rgb panelColour = rig::Rgb::fromHex(0x003650);
+const rig::Rgb black = rig::Rgb::fromHex(0x000000);
+const rig::Rgb white = rig::Rgb::fromHex(0xffffff);
+
+bool brightText(rig::Rgb p)
+{
+    return p.r > 200 && p.g > 200 && p.b > 200;
+}
+
+// Pixels inside `area` (panel coordinates) for which `test` holds.
+template <typename Test>
+std::size_t countIn(const rig::Image& panel, const Bounds& area, Test test)
+{
+    std::size_t n = 0;
+    for (int y = area.y; y < area.y + area.height; y++)
+        for (int x = area.x; x < area.x + area.width; x++)
+            if (test(panel.at(x, y)))
+                n++;
+    return n;
+}
+} // namespace
+
+TEST(StartUp, PrintsTheChannelLineThenThePeakTableAndExitsCleanlyOnClose)
+{
+    const EngineReplica engine;
+    SkyhumSession session;
+
+    // The peak table is printed before the window shows.
+    EXPECT_EQ(session.process().stdoutText(), "Outputting on 2 channels\n" + engine.peakTable());
+
+    const auto status = session.close();
+    EXPECT_TRUE(status.succeeded()) << status.describe();
+    EXPECT_EQ(session.process().stdoutText(), "Outputting on 2 channels\n" + engine.peakTable());
+}
+
+TEST(StartUp, WindowShowsThePanelTheSpectrumAndTheWidgetsInPlace)
+{
+    SkyhumSession session;
+    SkyhumSession::settle(); // the view redraws every 200 ms
+    const rig::Image shot = session.screenshot();
+
+    // Background where no widget stands.
+    for (const auto& [x, y] : {std::pair{600, 250}, {20, 320}, {690, 300}, {520, 100}, {300, 240}})
+        EXPECT_EQ(shot.at(x, y), panelColour) << "at " << x << ", " << y;
+
+    // The view: black ground, a white spectrum line, all inside its bounds.
+    const std::size_t viewPixels = panel::view.width * panel::view.height;
+    const auto blackPixels = countIn(shot, panel::view, [](rig::Rgb p) { return p == black; });
+    const auto whitePixels = countIn(shot, panel::view, [](rig::Rgb p) { return p == white; });
+    EXPECT_GT(blackPixels, viewPixels / 2);
+    EXPECT_GT(whitePixels, 500u);
+    EXPECT_EQ(blackPixels + whitePixels, viewPixels) << "the view holds only its line and its ground";
+    // The loop of configuration 1 has its strongest partials below 1500 Hz:
+    // the right half of the view stays nearly empty.
+    const Bounds rightHalf{panel::view.x + 260, panel::view.y, 240, panel::view.height - 2};
+    EXPECT_LT(countIn(shot, rightHalf, [](rig::Rgb p) { return p == white; }), 100u);
+    // Just outside the view is panel, not picture.
+    EXPECT_EQ(shot.at(panel::view.x - 3, 100), panelColour);
+    EXPECT_EQ(shot.at(panel::view.x + panel::view.width + 3, 100), panelColour);
+    EXPECT_EQ(shot.at(300, panel::view.y - 3), panelColour);
+
+    // Widgets draw over the panel where the layout puts them.
+    const auto notPanel = [](rig::Rgb p) { return p != panelColour; };
+    for (const Bounds& widget : {panel::playButton, panel::stopButton, panel::masterSlider, panel::interpSlider,
+                                 panel::omVSlider, panel::bandSlider, panel::bwSlider})
+        EXPECT_GT(countIn(shot, widget, notPanel), static_cast<std::size_t>(widget.width * widget.height / 20))
+            << "widget at " << widget.x << ", " << widget.y;
+    // Light text in the labels: the status line, "master", the axis numbers.
+    EXPECT_GT(countIn(shot, panel::statusLabel, brightText), 30u);
+    EXPECT_GT(countIn(shot, panel::masterLabel, brightText), 10u);
+    EXPECT_GT(countIn(shot, Bounds{163, 219, 40, 25}, brightText), 10u); // "1000"
+    // A strip between the view and the control rows is plain panel.
+    EXPECT_EQ(countIn(shot, Bounds{100, 246, 130, 14}, notPanel), 0u);
+
+    if (HasFailure())
+        shot.savePpm(::testing::TempDir() + "skyhum-startup.ppm");
+}
