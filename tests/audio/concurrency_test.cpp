@@ -1,0 +1,97 @@
+// The audio callback running while the GUI thread blends new loops into
+// sound_out and moves the gain, as when a slider is dragged during playback.
+// Built with -fsanitize=thread this also shows that the hand-over is free of
+// data races.
+#include "audio/playback.h"
+#include "engine/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr int loopLength = 17988;
+
+class BlendWhilePlayingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        outputParameters.channelCount = 2;
+        fftwSetup();
+        readAllFilesCMBFAST();
+        findPeaks();
+        modFFT();
+    }
+    void TearDown() override { fftwTeardown(); }
+};
+
+TEST_F(BlendWhilePlayingTest, EveryFramePlaysOneOfTheBlendedLoopsAtOneOfTheGains)
+{
+    // Configuration 1 at position 0 is model 0's loop, at position 1 model
+    // 1's, both without arithmetic on the samples.
+    const std::array<float, 3> gains{0.25f, 0.5f, 1.0f};
+    std::vector<std::array<float, 6>> allowed(loopLength);
+    for (int t = 0; t < loopLength; t++)
+        for (int g = 0; g < 3; g++)
+            for (int m = 0; m < 2; m++)
+                allowed[t][g * 2 + m] = static_cast<float>(static_cast<double>(gains[g]) * sound_overlap[m][t]);
+    ASSERT_NE(sound_overlap[0][1000], sound_overlap[1][1000]) << "the two loops must differ to tell them apart";
+
+    soundInterp(1, 0.0f);
+    masterVolume = gains[0];
+    pbp = 0;
+
+    std::atomic<bool> blending{true};
+    std::thread blender([&] {
+        for (int i = 0; i < 60; i++)
+            soundInterp(1, i % 2 == 0 ? 1.0f : 0.0f);
+        blending = false;
+    });
+
+    long buffers = 0;
+    long wrongFrames = 0;
+    long unequalFrames = 0;
+    long positionErrors = 0;
+    std::thread audio([&] {
+        std::vector<float> buffer(1024 * 2);
+        while (blending || buffers < 50)
+        {
+            const int start = pbp;
+            ifftCallback(nullptr, buffer.data(), 1024, nullptr, 0, nullptr);
+            buffers++;
+            if (pbp != (start + 1024) % loopLength)
+                positionErrors++;
+            for (int f = 0; f < 1024; f++)
+            {
+                const float left = buffer[2 * f];
+                if (buffer[2 * f + 1] != left)
+                    unequalFrames++;
+                const auto& candidates = allowed[(start + f) % loopLength];
+                bool found = false;
+                for (float candidate : candidates)
+                    found = found || candidate == left;
+                if (!found)
+                    wrongFrames++;
+            }
+        }
+    });
+
+    for (int i = 0; blending; i++)
+    {
+        masterVolume = gains[i % 3];
+        std::this_thread::yield();
+    }
+    blender.join();
+    audio.join();
+
+    EXPECT_GE(buffers, 50);
+    EXPECT_EQ(positionErrors, 0);
+    EXPECT_EQ(unequalFrames, 0);
+    EXPECT_EQ(wrongFrames, 0) << "of " << buffers * 1024 << " frames";
+}
+} // namespace
