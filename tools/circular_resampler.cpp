@@ -1,0 +1,79 @@
+// The converter sees three copies of the loop in a row. Its output at
+// sample n stands for input time n / ratio, so the copy in the middle, whose
+// filter taps reach only into the neighbouring copies and never past the
+// ends, comes out as exactly one period of the resampled signal: the last
+// sample of the cut leads into its first one as smoothly as anywhere else.
+#include "circular_resampler.h"
+
+#include <samplerate.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace skyhum::render
+{
+namespace
+{
+struct ConverterDeleter
+{
+    void operator()(SRC_STATE* state) const { src_delete(state); }
+};
+using Converter = std::unique_ptr<SRC_STATE, ConverterDeleter>;
+
+Converter newConverter()
+{
+    int error = 0;
+    Converter converter(src_new(SRC_SINC_BEST_QUALITY, 1, &error));
+    if (!converter)
+        throw std::runtime_error(std::string("cannot start the resampler: ") + src_strerror(error));
+    return converter;
+}
+} // namespace
+
+std::vector<float> resampleLoop(const std::vector<float>& loop, int fromRate, int toRate)
+{
+    const long period = static_cast<long>(loop.size());
+    if (period == 0 || (period * toRate) % fromRate != 0)
+        throw std::logic_error("a loop must resample to a whole number of samples");
+    const long outPeriod = period * toRate / fromRate;
+    const double ratio = static_cast<double>(toRate) / fromRate;
+
+    std::vector<float> input;
+    input.reserve(3 * loop.size());
+    for (int copy = 0; copy < 3; copy++)
+        input.insert(input.end(), loop.begin(), loop.end());
+
+    std::vector<float> output(static_cast<size_t>(std::ceil(input.size() * ratio)) + 64);
+    const Converter converter = newConverter();
+    SRC_DATA data{};
+    data.data_in = input.data();
+    data.input_frames = static_cast<long>(input.size());
+    data.data_out = output.data();
+    data.output_frames = static_cast<long>(output.size());
+    data.src_ratio = ratio;
+    data.end_of_input = 1;
+
+    // With the end of the input announced, the converter may still need a
+    // few calls to drain its filter.
+    long produced = 0;
+    for (;;)
+    {
+        const int error = src_process(converter.get(), &data);
+        if (error != 0)
+            throw std::runtime_error(std::string("resampling failed: ") + src_strerror(error));
+        produced += data.output_frames_gen;
+        data.data_in += data.input_frames_used;
+        data.input_frames -= data.input_frames_used;
+        data.data_out += data.output_frames_gen;
+        data.output_frames -= data.output_frames_gen;
+        if (data.output_frames_gen == 0 || data.output_frames == 0)
+            break;
+    }
+    if (produced < 2 * outPeriod)
+        throw std::runtime_error("resampling ended early");
+
+    return std::vector<float>(output.begin() + outPeriod, output.begin() + 2 * outPeriod);
+}
+} // namespace skyhum::render

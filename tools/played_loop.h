@@ -1,0 +1,23 @@
+// The engine run behind skyhum-render: the program's start-up work, then the
+// synthesis and the blend the options ask for.
+#pragma once
+
+#include "render_options.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace skyhum::render
+{
+// One loop of 17988 samples at 5996 per second, exactly as the program's
+// audio callback plays it: float(gain * sound_out[t]), with the engine run as
+// the program runs it, so the random phases are drawn in the same order.
+// `spectra` is the folder of the fifteen spectrum files. Must be called once
+// per process, before anything else draws from rand(). The peak table that
+// the analysis prints is kept off standard output.
+std::vector<float> renderPlayedLoop(const RenderOptions& options, const std::filesystem::path& spectra);
+
+// Reads the spectra in `spectra`, runs the peak analysis and lets it print
+// its table on standard output.
+void printPeakTable(const std::filesystem::path& spectra);
+} // namespace skyhum::render

@@ -1,0 +1,269 @@
+// Parsing skyhum-render's options with getopt_long, and checking each value
+// against the range of the control it stands for.
+#include "render_options.h"
+
+#include <getopt.h>
+
+#include <charconv>
+#include <cmath>
+#include <set>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace skyhum::render
+{
+namespace
+{
+enum OptionId
+{
+    OptConfig = 256, // above every character getopt_long can return
+    OptPosition,
+    OptBand,
+    OptPeakWidth,
+    OptGain,
+    OptLoops,
+    OptRate,
+    OptFormat,
+    OptData,
+    OptPeaks,
+    OptHelp,
+    OptVersion,
+};
+
+struct OptionEntry
+{
+    const char* name;
+    int hasArgument;
+    int id;
+    const char* allowed; // what the value must be, for the error messages
+};
+
+const OptionEntry optionTable[] = {
+    {"config", required_argument, OptConfig, "a whole number from 1 to 5"},
+    {"position", required_argument, OptPosition, "a number from 0 to 2"},
+    {"band", required_argument, OptBand, "LO:HI, whole numbers with 40 <= LO <= HI <= 2999"},
+    {"peak-width", required_argument, OptPeakWidth, "a number from 0.01 to 1"},
+    {"gain", required_argument, OptGain, "a number from 0 to 1"},
+    {"loops", required_argument, OptLoops, "a whole number from 1 to 1000"},
+    {"rate", required_argument, OptRate, "5996, 44100 or 48000"},
+    {"format", required_argument, OptFormat, "float or pcm16"},
+    {"data", required_argument, OptData, "a folder holding conf1_min.dat .. conf5_max.dat"},
+    {"peaks", no_argument, OptPeaks, ""},
+    {"help", no_argument, OptHelp, ""},
+    {"version", no_argument, OptVersion, ""},
+};
+
+std::vector<option> longOptions()
+{
+    std::vector<option> options;
+    for (const OptionEntry& entry : optionTable)
+        options.push_back({entry.name, entry.hasArgument, nullptr, entry.id});
+    options.push_back({nullptr, 0, nullptr, 0});
+    return options;
+}
+
+const OptionEntry& entryOf(int id)
+{
+    for (const OptionEntry& entry : optionTable)
+        if (entry.id == id)
+            return entry;
+    throw std::logic_error("an option without a description");
+}
+
+std::string optionName(int id)
+{
+    return std::string("--") + entryOf(id).name;
+}
+
+[[noreturn]] void reject(int id, std::string_view given)
+{
+    throw UsageError(optionName(id) + " must be " + entryOf(id).allowed + " (got '" + std::string(given) + "')");
+}
+
+// The whole text as one number, or nothing. from_chars ignores the locale,
+// so "0.5" means the same everywhere.
+template <typename Number>
+bool parseWhole(std::string_view text, Number& value)
+{
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end && !text.empty();
+}
+
+int parseInteger(int id, std::string_view text, int low, int high)
+{
+    int value = 0;
+    if (!parseWhole(text, value) || value < low || value > high)
+        reject(id, text);
+    return value;
+}
+
+double parseReal(int id, std::string_view text, double low, double high)
+{
+    double value = 0.0;
+    if (!parseWhole(text, value) || !std::isfinite(value) || value < low || value > high)
+        reject(id, text);
+    return value;
+}
+
+// The position slider runs from 0 to 2 in steps of 0.001 and snaps every
+// value to the nearest step, half-way values upward. Rendering the snapped
+// value means every file is a loop the program can actually play.
+float snapPosition(double x)
+{
+    const double snapped = 0.001 * std::floor(x / 0.001 + 0.5);
+    return static_cast<float>(std::fmin(std::fmax(snapped, 0.0), 2.0));
+}
+
+void parseBand(std::string_view text, RenderOptions& options)
+{
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos)
+        reject(OptBand, text);
+    int low = 0, high = 0;
+    if (!parseWhole(text.substr(0, colon), low) || !parseWhole(text.substr(colon + 1), high) ||
+        low < 40 || high > 2999 || low > high)
+        reject(OptBand, text);
+    options.bandLow = low;
+    options.bandHigh = high;
+}
+
+void applyOption(int id, std::string_view value, RenderOptions& options)
+{
+    switch (id)
+    {
+    case OptConfig:
+        options.configuration = parseInteger(id, value, 1, 5);
+        break;
+    case OptPosition:
+        options.position = snapPosition(parseReal(id, value, 0.0, 2.0));
+        break;
+    case OptBand:
+        parseBand(value, options);
+        break;
+    case OptPeakWidth:
+        options.peakWidth = parseReal(id, value, 0.01, 1.0);
+        break;
+    case OptGain:
+        // The program keeps its gain as a 32-bit float.
+        options.gain = static_cast<float>(parseReal(id, value, 0.0, 1.0));
+        break;
+    case OptLoops:
+        options.loops = parseInteger(id, value, 1, 1000);
+        break;
+    case OptRate:
+    {
+        int rate = 0;
+        if (!parseWhole(value, rate) || (rate != 5996 && rate != 44100 && rate != 48000))
+            reject(id, value);
+        options.rate = rate;
+        break;
+    }
+    case OptFormat:
+        if (value == "float")
+            options.format = SampleFormat::Float;
+        else if (value == "pcm16")
+            options.format = SampleFormat::Pcm16;
+        else
+            reject(id, value);
+        break;
+    case OptData:
+        if (value.empty())
+            reject(id, value);
+        options.dataFolder = std::filesystem::path(value);
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
+ParsedCommandLine parseCommandLine(int argc, char* argv[])
+{
+    ParsedCommandLine parsed;
+    std::set<int> given;
+
+    // getopt_long keeps its position in globals; start from the beginning,
+    // and let us word the errors ourselves (the leading ':' reports a missing
+    // value apart from an unknown option).
+    optind = 0;
+    opterr = 0;
+    const std::vector<option> options = longOptions();
+    int id = 0;
+    while ((id = getopt_long(argc, argv, ":", options.data(), nullptr)) != -1)
+    {
+        if (id == ':')
+            throw UsageError(optionName(optopt) + " needs a value: it must be " + entryOf(optopt).allowed);
+        if (id == '?' && optopt >= OptConfig)
+            throw UsageError(optionName(optopt) + " takes no value (see --help)");
+        if (id == '?')
+            throw UsageError("unknown or ambiguous option '" + std::string(argv[optind - 1]) + "' (see --help)");
+        if (id == OptHelp)
+            return {Command::Help, {}};
+        if (id == OptVersion)
+            return {Command::Version, {}};
+        given.insert(id);
+        applyOption(id, optarg != nullptr ? optarg : "", parsed.options);
+    }
+
+    const std::vector<std::string_view> operands(argv + optind, argv + argc);
+
+    if (given.count(OptPeaks) != 0)
+    {
+        parsed.command = Command::PrintPeaks;
+        for (const int other : given)
+            if (other != OptPeaks && other != OptData)
+                throw UsageError("--peaks prints the peak table only and takes no option but --data (got " +
+                                 optionName(other) + ")");
+        if (!operands.empty())
+            throw UsageError("--peaks prints the peak table and writes no file (got '" +
+                             std::string(operands.front()) + "')");
+        return parsed;
+    }
+
+    if (operands.empty())
+        throw UsageError("no output file given (usage: skyhum-render [options] OUTPUT.wav)");
+    if (operands.size() > 1)
+        throw UsageError("one output file expected, got '" + std::string(operands[0]) + "' and '" +
+                         std::string(operands[1]) + "'");
+    if (operands.front().empty())
+        throw UsageError("the output file name is empty");
+    parsed.options.output = std::filesystem::path(operands.front());
+    return parsed;
+}
+
+std::string helpText()
+{
+    return R"(Usage: skyhum-render [options] OUTPUT.wav
+       skyhum-render --peaks [--data DIR]
+
+Writes the loop that Skyhum plays to a stereo WAV file (both channels equal),
+with no display and no audio device. Without options the file holds, sample
+for sample, what Skyhum's first Play after start-up plays: configuration 1,
+position 0, band 40..2999, peak-width factor 1.0, gain 0.5, one 3-second loop
+at 5996 frames per second.
+
+Options:
+  --config N        configuration 1..5 (default 1)
+  --position X      position between the variants, 0 (min) .. 1 (med) .. 2 (max);
+                    rounded to the position slider's steps of 0.001 (default 0)
+  --band LO:HI      multipoles kept, 40 <= LO <= HI <= 2999 (default 40:2999)
+  --peak-width F    factor on the peak widths, 0.01..1 (default 1.0)
+  --gain G          output gain, 0..1 (default 0.5)
+  --loops N         whole loops, one after another, 1..1000 (default 1)
+  --rate R          5996 (native), 44100 or 48000 frames per second
+                    (default 5996; other rates through a band-limited resampler)
+  --format F        float (32-bit, default) or pcm16
+  --data DIR        folder holding conf1_min.dat .. conf5_max.dat
+                    (default: CMB_Data beside this executable)
+  --peaks           print the peak table of the spectra instead of rendering
+  --help            print this help and exit
+  --version         print the version and exit
+
+Exit status: 0 on success, 2 for a bad command line or missing spectrum files
+given with --data, 1 when the output cannot be written. The file appears only
+when it is complete.
+)";
+}
+} // namespace skyhum::render
