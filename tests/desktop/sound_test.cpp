@@ -14,8 +14,8 @@ using namespace std::chrono_literals;
 
 namespace
 {
-// The first frames of a new stream may not reach the recording.
-constexpr int maximumMissingFrames = 4096;
+// Stopping drops what the output device still held, at most this much.
+constexpr int maximumDroppedFrames = 5996;
 
 const EngineReplica& engine()
 {
@@ -49,11 +49,11 @@ TEST(Sound, PlayGivesTheStartUpLoopAtHalfVolumeAndStopThenPlayContinues)
     rig::Recorder recorder(TestServers::get().sound);
 
     session.click(panel::playButton);
-    std::this_thread::sleep_for(2500ms);
+    std::this_thread::sleep_for(1000ms);
     session.click(panel::stopButton);
     std::this_thread::sleep_for(1000ms);
     session.click(panel::playButton);
-    std::this_thread::sleep_for(2500ms);
+    std::this_thread::sleep_for(1500ms);
     session.click(panel::stopButton);
     std::this_thread::sleep_for(800ms);
     recorder.stop();
@@ -63,12 +63,13 @@ TEST(Sound, PlayGivesTheStartUpLoopAtHalfVolumeAndStopThenPlayContinues)
     for (const auto& run : runs)
         EXPECT_TRUE(run.exact()) << run.describe();
 
-    // The first Play starts the loop at sample 0; the second goes on where
-    // the first stopped, well away from 0.
-    EXPECT_LT(runs[0].loopStart, maximumMissingFrames) << runs[0].describe();
-    ASSERT_GT(runs[0].loopEnd(), 2 * maximumMissingFrames) << runs[0].describe();
+    // The first Play starts the loop at sample 0. The second goes on where
+    // the first stopped (less what the device dropped at Stop); starting
+    // over at 0 would land more than a second past the first run's end.
+    EXPECT_EQ(runs[0].loopStart, 0) << runs[0].describe();
+    ASSERT_LT(runs[0].loopEnd() + maximumDroppedFrames, static_cast<int>(loop.size())) << runs[0].describe();
     const int resumedAfter = rig::loopPosition(runs[1].loopStart, -runs[0].loopEnd(), loop.size());
-    EXPECT_LT(resumedAfter, maximumMissingFrames) << runs[0].describe() << "; then " << runs[1].describe();
+    EXPECT_LT(resumedAfter, maximumDroppedFrames) << runs[0].describe() << "; then " << runs[1].describe();
 }
 
 TEST(Sound, VolumeSliderChangesTheGain)
