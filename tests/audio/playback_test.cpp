@@ -60,7 +60,7 @@ TEST(PlaybackStream, PlaysTheStartupLoopExactlyAndResumesWhereItStopped)
     ASSERT_TRUE(recorder.waitForFrames(recorder.frames() + 3000, 10s));
     recorder.stop();
 
-    const auto loop = rig::startupLoop();
+    const auto loop = rig::EngineReplica().loop(1, 0.0f);
     const auto runs = rig::findLoopRuns(recorder.samples(), 2, loop, 0.5);
     ASSERT_EQ(runs.size(), 2u) << "one run per Play expected:" << describe(runs) << "\nserver log:\n" << server.log();
     for (const auto& run : runs)

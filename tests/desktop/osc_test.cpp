@@ -1,6 +1,5 @@
 // Remote control: another program moves the two model sliders over OSC, with
 // liblo's own oscsend (and, for floods, liblo in this process) as the peer.
-#include "engine_replica.h"
 #include "playing.h"
 #include "skyhum_session.h"
 
@@ -15,12 +14,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-const EngineReplica& engine()
-{
-    static const EngineReplica replica;
-    return replica;
-}
-
 void oscsend(const std::vector<std::string>& message)
 {
     std::vector<std::string> argv{"oscsend", "localhost", "7770"};
@@ -89,7 +82,7 @@ TEST(RemoteControl, MessagesMoveTheSlidersWithinTheirRangesAndSteps)
         ASSERT_TRUE(session.process().waitForStdout(c.trace, 5s));
         SkyhumSession::settle();
         EXPECT_EQ(session.process().stdoutText(), expectedOutput);
-        EXPECT_TRUE(playsLoop(record(1200ms), engine().loop(c.config, c.position), 0.5));
+        EXPECT_TRUE(playsLoop(record(1200ms), programEngine().loop(c.config, c.position), 0.5));
     }
 }
 
@@ -107,7 +100,7 @@ TEST(RemoteControl, MessagesThatFitNoMethodAreIgnored)
     SkyhumSession::settle();
 
     EXPECT_EQ(session.process().stdoutText(), before);
-    EXPECT_TRUE(playsLoop(record(1200ms), engine().loop(1, 0.0f), 0.5));
+    EXPECT_TRUE(playsLoop(record(1200ms), programEngine().loop(1, 0.0f), 0.5));
 }
 
 TEST(RemoteControl, AFloodOfMessagesEndsAtTheLastValue)
@@ -127,7 +120,7 @@ TEST(RemoteControl, AFloodOfMessagesEndsAtTheLastValue)
     ASSERT_TRUE(session.process().waitForStdout("omegaB_DM <- f:0.777000 \n\n", 30s));
     SkyhumSession::settle();
     EXPECT_EQ(occurrences(session.process().stdoutText(), "omegaB_DM <- f:"), static_cast<std::size_t>(count + 1));
-    EXPECT_TRUE(playsLoop(record(1200ms), engine().loop(1, 0.777f), 0.5));
+    EXPECT_TRUE(playsLoop(record(1200ms), programEngine().loop(1, 0.777f), 0.5));
 
     // Still answering the user.
     session.click(panel::stopButton);

@@ -3,6 +3,12 @@
 #include <stdexcept>
 #include <thread>
 
+const rig::EngineReplica& programEngine()
+{
+    static const rig::EngineReplica engine;
+    return engine;
+}
+
 TestServers& TestServers::get()
 {
     static TestServers servers;

@@ -33,6 +33,9 @@ constexpr int width = 700;
 constexpr int height = 340;
 } // namespace panel
 
+// The program's engine replayed in this process, computed on first use.
+const rig::EngineReplica& programEngine();
+
 // The desktop and the sound server the sessions share.
 struct TestServers
 {

@@ -1,6 +1,5 @@
 // What the program plays, and how its controls change it, heard through the
 // default audio output sample for sample.
-#include "engine_replica.h"
 #include "playing.h"
 #include "skyhum_session.h"
 
@@ -16,12 +15,6 @@ namespace
 {
 // Stopping drops what the output device still held, at most this much.
 constexpr int maximumDroppedFrames = 5996;
-
-const EngineReplica& engine()
-{
-    static const EngineReplica replica;
-    return replica;
-}
 
 // The one whole number in first..last for which `fits` holds, if exactly
 // one does.
@@ -44,7 +37,7 @@ std::optional<int> theOnly(int first, int last, Fits fits)
 
 TEST(Sound, PlayGivesTheStartUpLoopAtHalfVolumeAndStopThenPlayContinues)
 {
-    const auto loop = engine().loop(1, 0.0f);
+    const auto loop = programEngine().loop(1, 0.0f);
     SkyhumSession session;
     rig::Recorder recorder(TestServers::get().sound);
 
@@ -74,7 +67,7 @@ TEST(Sound, PlayGivesTheStartUpLoopAtHalfVolumeAndStopThenPlayContinues)
 
 TEST(Sound, VolumeSliderChangesTheGain)
 {
-    const auto loop = engine().loop(1, 0.0f);
+    const auto loop = programEngine().loop(1, 0.0f);
     SkyhumSession session;
     session.click(panel::playButton);
     // A click on the track, well above the middle, sets a higher volume.
@@ -96,7 +89,7 @@ TEST(Sound, ModelSlidersChangeTheLoopToTheirBlend)
     // Configuration 2: the "+" button at the right end of the number box.
     session.click(panel::omVSlider.x + panel::omVSlider.width - 17, panel::omVSlider.centreY());
     SkyhumSession::settle();
-    EXPECT_TRUE(playsLoop(record(1500ms), engine().loop(2, 0.0f), 0.5)) << "configuration 2, position 0";
+    EXPECT_TRUE(playsLoop(record(1500ms), programEngine().loop(2, 0.0f), 0.5)) << "configuration 2, position 0";
 
     // A click on the interpolation slider's track, about 70% along, sets a
     // position near 1.4 that the slider snaps to a multiple of 0.001.
@@ -105,7 +98,7 @@ TEST(Sound, ModelSlidersChangeTheLoopToTheirBlend)
     SkyhumSession::settle();
     const auto recording = record(1500ms);
     const auto position = theOnly(1200, 1600, [&](int k) {
-        return bool(playsLoop(recording, engine().loop(2, static_cast<float>(k * 0.001)), 0.5));
+        return bool(playsLoop(recording, programEngine().loop(2, static_cast<float>(k * 0.001)), 0.5));
     });
     ASSERT_TRUE(position.has_value()) << "the loop is the blend of configuration 2 at no single position";
     EXPECT_NE(*position, 1000);
@@ -165,7 +158,7 @@ TEST(Sound, ClosingWhilePlayingStopsTheSoundAndExitsCleanly)
     recorder.stop();
 
     const auto samples = recorder.samples();
-    const auto runs = rig::findLoopRuns(samples, 2, engine().loop(1, 0.0f), 0.5);
+    const auto runs = rig::findLoopRuns(samples, 2, programEngine().loop(1, 0.0f), 0.5);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_TRUE(runs[0].exact()) << runs[0].describe();
     // Nothing sounds once the program has gone.

@@ -1,6 +1,5 @@
 // Start-up as a user sees it: what the program prints, the window it shows
 // and what that window looks like.
-#include "engine_replica.h"
 #include "skyhum_session.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +30,7 @@ std::size_t countIn(const rig::Image& panel, const Bounds& area, Test test)
 
 TEST(StartUp, PrintsTheChannelLineThenThePeakTableAndExitsCleanlyOnClose)
 {
-    const EngineReplica engine;
+    const auto& engine = programEngine();
     SkyhumSession session;
 
     // The peak table is printed before the window shows.

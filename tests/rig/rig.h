@@ -7,4 +7,4 @@
 #include "loop_match.h"
 #include "process.h"
 #include "sound.h"
-#include "startup_loop.h"
+#include "engine_replica.h"

@@ -9,6 +9,8 @@
 #include <iostream>
 #include <stdexcept>
 
+namespace rig
+{
 namespace
 {
 // Runs `work` with this process's stdout going to a temporary file and
@@ -74,3 +76,4 @@ std::vector<double> EngineReplica::loop(int index, float x) const
         samples[t] = sound_out[t].load(std::memory_order_relaxed);
     return samples;
 }
+} // namespace rig

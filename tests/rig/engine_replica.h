@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+namespace rig
+{
 class EngineReplica
 {
 public:
     // Runs the start-up work and the band notification that follows it.
+    // The engine is process-wide: one replica at a time.
     EngineReplica();
     ~EngineReplica(); // releases the FFT resources
     EngineReplica(const EngineReplica&) = delete;
@@ -23,3 +26,4 @@ public:
 private:
     std::string peakTable_;
 };
+} // namespace rig
