@@ -68,8 +68,8 @@ extern std::filesystem::path spectrumFolder;
 class SpectrumView
 {
 public:
-    // spec: fft_out, 5996 doubles in half-complex order.
-    virtual void setPlaySpec(double* spec) = 0;
+    // spectrum: fft_out, 5996 doubles in half-complex order.
+    virtual void setPlaySpec(double* spectrum) = 0;
 
 protected:
     ~SpectrumView() = default;

@@ -19,20 +19,20 @@ MyOpenGLCanvas::~MyOpenGLCanvas()
     context.detach();
 }
 
-void MyOpenGLCanvas::setPlaySpec(double* spec)
+void MyOpenGLCanvas::setPlaySpec(double* spectrum)
 {
     double largest = 0.0;
     for (int i = 0; i < 2999; i++)
-        if (spec[i] > largest)
-            largest = spec[i];
+        if (spectrum[i] > largest)
+            largest = spectrum[i];
 
     // With no positive real part there is nothing to scale by (the silent
     // loop before the first synthesis): publish all zeros, which draws an
     // empty view.
     Spectrum scaled{};
     if (largest > 0.0)
-        for (int i = 0; i < 2999; i++)
-            scaled[i] = spec[i] / largest;
+        for (size_t i = 0; i < scaled.size(); i++)
+            scaled[i] = spectrum[i] / largest;
 
     const std::lock_guard<std::mutex> lock(handOver);
     published = scaled;
@@ -59,12 +59,12 @@ void MyOpenGLCanvas::renderOpenGL()
     glTranslatef(-1.0f, 0.0f, 0.0f);
     glColor3f(1.0f, 1.0f, 1.0f);
     glBegin(GL_LINE_STRIP);
-    for (int i = 0; i < 2999; i++)
+    for (size_t i = 0; i < playSpec.size(); i++)
     {
         const double v = playSpec[i];
         // A bin of exactly 0 emits no vertex: the line joins its neighbours.
         if (v != 0.0)
-            glVertex3f(static_cast<float>(i / 1499.5), static_cast<float>(2.0 * v - 1.0), 0.0f);
+            glVertex3f(static_cast<float>(static_cast<double>(i) / 1499.5), static_cast<float>(2.0 * v - 1.0), 0.0f);
     }
     glEnd();
     glFlush();

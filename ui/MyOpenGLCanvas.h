@@ -21,7 +21,7 @@ public:
 
     // Takes the real parts of bins 0..2998 of a half-complex spectrum,
     // scaled so that the largest is 1. Called on the GUI thread.
-    void setPlaySpec(double* spec) override;
+    void setPlaySpec(double* spectrum) override;
 
 private:
     using Spectrum = std::array<double, 2999>;
