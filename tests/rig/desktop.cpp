@@ -212,14 +212,21 @@ VirtualDesktop::VirtualDesktop(int width, int height, Milliseconds timeout) : fo
     display_ = ":" + displayNumber;
 
     environment["DISPLAY"] = display_;
-    windowManager_ = std::make_unique<Process>(std::vector<std::string>{"openbox", "--sm-disable"}, environment);
+    // wmctrl sees openbox as soon as it owns the screen, before it has
+    // entered its event loop; a window mapped in between can stay unmapped
+    // and unmanaged until some later event reaches openbox. The --startup
+    // command runs only just before that loop, so its file says openbox is
+    // ready for clients.
+    const auto ready = folder_.path() / "openbox-ready";
+    windowManager_ = std::make_unique<Process>(
+        std::vector<std::string>{"openbox", "--sm-disable", "--startup", "touch " + ready.string()}, environment);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;)
     {
         if (auto status = windowManager_->waitFor(0ms))
             throw std::runtime_error("openbox ended (" + status->describe() + "):\n" + windowManager_->stderrText());
         const auto answer = runCommand({"wmctrl", "-m"}, environment, 5s);
-        if (answer.succeeded() && answer.out.find("Openbox") != std::string::npos)
+        if (answer.succeeded() && answer.out.find("Openbox") != std::string::npos && std::filesystem::exists(ready))
             break;
         if (std::chrono::steady_clock::now() >= deadline)
             throw std::runtime_error("openbox did not start in time:\n" + windowManager_->stderrText());
