@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
+
 #include <cmath>
+#include <memory>
+#include <stdexcept>
 #include <optional>
 #include <thread>
 
@@ -33,6 +37,27 @@ std::optional<int> theOnly(int first, int last, Fits fits)
     }
     return found;
 }
+
+// What skyhum-render writes with no options: one channel of its stereo file.
+std::vector<double> renderedDefaultLoop()
+{
+    rig::TempDir folder("skyhum-render");
+    const auto file = folder.path() / "default.wav";
+    const auto result = rig::runCommand({SKYHUM_RENDER, file.string()}, rig::currentEnvironment(), 60s);
+    if (!result.succeeded())
+        throw std::runtime_error("skyhum-render failed: " + result.err);
+
+    SF_INFO info{};
+    const std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> wav(sf_open(file.c_str(), SFM_READ, &info), sf_close);
+    if (wav == nullptr || info.channels != 2)
+        throw std::runtime_error("cannot read the rendered file");
+    std::vector<float> frames(static_cast<size_t>(info.frames) * 2);
+    sf_readf_float(wav.get(), frames.data(), info.frames);
+    std::vector<double> left(static_cast<size_t>(info.frames));
+    for (size_t i = 0; i < left.size(); i++)
+        left[i] = frames[2 * i];
+    return left;
+}
 } // namespace
 
 TEST(Sound, PlayGivesTheStartUpLoopAtHalfVolumeAndStopThenPlayContinues)
@@ -41,6 +66,10 @@ TEST(Sound, PlayGivesTheStartUpLoopAtHalfVolumeAndStopThenPlayContinues)
     SkyhumSession session;
     rig::Recorder recorder(TestServers::get().sound);
 
+    // Stop with nothing playing, and a second Play while playing, change
+    // nothing: one stream at a time.
+    session.click(panel::stopButton);
+    session.click(panel::playButton);
     session.click(panel::playButton);
     std::this_thread::sleep_for(1000ms);
     session.click(panel::stopButton);
@@ -63,6 +92,10 @@ TEST(Sound, PlayGivesTheStartUpLoopAtHalfVolumeAndStopThenPlayContinues)
     ASSERT_LT(runs[0].loopEnd() + maximumDroppedFrames, static_cast<int>(loop.size())) << runs[0].describe();
     const int resumedAfter = rig::loopPosition(runs[1].loopStart, -runs[0].loopEnd(), loop.size());
     EXPECT_LT(resumedAfter, maximumDroppedFrames) << runs[0].describe() << "; then " << runs[1].describe();
+
+    // skyhum-render's default file holds exactly what was played.
+    for (const auto& run : rig::findLoopRuns(recorder.samples(), 2, renderedDefaultLoop(), 1.0))
+        EXPECT_TRUE(run.exact()) << "against the rendered file: " << run.describe();
 }
 
 TEST(Sound, VolumeSliderChangesTheGain)
