@@ -4,7 +4,7 @@
 #include "circular_resampler.h"
 #include "played_loop.h"
 #include "render_options.h"
-#include "spectrum_folder.h"
+#include "data_folder.h"
 #include "wav_output.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "spectrum_folder.h"
+#include "data_folder.h"
 
 #include "engine/engine.h"
 #include "render_options.h"
