@@ -1,6 +1,7 @@
 // The table of the fifteen spectrum files and the two readers that fill the
 // model spectra `fft` from them.
 #include "engine/engine.h"
+#include "data_location.h"
 #include "text_numbers.h"
 
 #include <cmath>
@@ -23,22 +24,23 @@ std::filesystem::path spectrumFolder;
 
 namespace
 {
-std::filesystem::path executableFolder()
-{
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::current_path() : exe.parent_path();
-}
-
+// The fifteen paths: the entries of file_names beside the executable when
+// its CMB_Data folder is there, otherwise the same files in the default data
+// folder found elsewhere (an installed tree), or in spectrumFolder when set.
 void locateFiles()
 {
-    const std::string folder = executableFolder().string();
+    const auto beside = skyhum::data::executableFolder();
+    const auto folder = skyhum::data::defaultDataFolder();
+    const bool besideExecutable = folder == beside / "CMB_Data";
     for (int i = 0; file_names[i] != nullptr; i++)
     {
-        if (spectrumFolder.empty())
-            files[i] = folder + file_names[i];
+        const auto name = std::filesystem::path(file_names[i]).filename();
+        if (!spectrumFolder.empty())
+            files[i] = spectrumFolder / name;
+        else if (besideExecutable)
+            files[i] = beside.string() + file_names[i];
         else
-            files[i] = spectrumFolder / std::filesystem::path(file_names[i]).filename();
+            files[i] = folder / name;
     }
 }
 

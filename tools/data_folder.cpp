@@ -1,5 +1,6 @@
 #include "data_folder.h"
 
+#include "data/data_location.h"
 #include "engine/engine.h"
 #include "render_options.h"
 
@@ -12,15 +13,6 @@ namespace skyhum::render
 {
 namespace
 {
-std::filesystem::path executableFolder()
-{
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        throw std::runtime_error("cannot locate the running executable: " + error.message());
-    return exe.parent_path();
-}
-
 // The first of the fifteen files that is missing or unreadable in folder,
 // or the empty path when all are there.
 std::filesystem::path firstMissingFile(const std::filesystem::path& folder)
@@ -52,7 +44,7 @@ std::filesystem::path checkedSpectrumFolder(const std::filesystem::path& request
         return requested;
     }
 
-    const auto folder = executableFolder() / "CMB_Data";
+    const auto folder = skyhum::data::defaultDataFolder();
     const auto missing = firstMissingFile(folder);
     if (!missing.empty())
         throw std::runtime_error("cannot read the spectrum file '" + missing.string() +

@@ -1,0 +1,52 @@
+// Skyhum's command line: what a launch may choose before the window opens.
+// Parsed once, before the framework starts; the rest of the program reads
+// the typed values through launchOptions().
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace skyhum::app
+{
+struct LaunchOptions
+{
+    // The data set to play; empty: CMB_Data beside the executable.
+    std::filesystem::path dataFolder;
+    // Where the OSC server listens: a UDP port, and an interface address
+    // (empty: every interface).
+    int oscPort = 7770;
+    std::string oscListen;
+};
+
+enum class LaunchCommand
+{
+    Run,
+    Help,
+    Version,
+};
+
+struct ParsedLaunch
+{
+    LaunchCommand command = LaunchCommand::Run;
+    LaunchOptions options;
+};
+
+// A command line Skyhum cannot accept; the message is one line naming the
+// option and what it allows.
+class LaunchUsageError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses and checks argv; throws LaunchUsageError. Looks at no file.
+ParsedLaunch parseLaunchCommandLine(int argc, char* argv[]);
+
+// The text --help prints.
+std::string launchHelpText();
+
+// The options of this launch, set once by main() before the framework runs.
+const LaunchOptions& launchOptions();
+void setLaunchOptions(const LaunchOptions& options);
+} // namespace skyhum::app

@@ -1,0 +1,32 @@
+// Finding the executable's folder and the default data set beside it.
+#include "data_location.h"
+
+#include <system_error>
+
+namespace skyhum::data
+{
+std::filesystem::path executableFolder()
+{
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::current_path(error) : exe.parent_path();
+}
+
+std::vector<std::filesystem::path> defaultDataFolderCandidates()
+{
+    const auto folder = executableFolder();
+    return {folder / "CMB_Data", (folder / ".." / "share" / "skyhum" / "CMB_Data").lexically_normal()};
+}
+
+std::filesystem::path defaultDataFolder()
+{
+    const auto candidates = defaultDataFolderCandidates();
+    for (const auto& candidate : candidates)
+    {
+        std::error_code error;
+        if (std::filesystem::is_directory(candidate, error))
+            return candidate;
+    }
+    return candidates.front();
+}
+} // namespace skyhum::data
