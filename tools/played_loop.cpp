@@ -1,5 +1,6 @@
 #include "played_loop.h"
 
+#include "data/data_set.h"
 #include "engine/engine.h"
 
 #include <fcntl.h>
@@ -105,6 +106,30 @@ void printPeakTable(const std::filesystem::path& spectra)
 {
     const EngineSession engine(spectra);
     readAllFilesCMBFAST();
-    findPeaks();
+    const auto* set = skyhum::data::userDataSet();
+    if (set == nullptr)
+    {
+        // The default set: the table exactly as the program prints it.
+        findPeaks();
+        return;
+    }
+
+    // A user's set: the same rows, under the set's name and each model's
+    // slot and label.
+    {
+        const StandardOutputSilenced quiet;
+        findPeaks();
+    }
+    std::printf("set: %s\n", set->name.c_str());
+    for (int m = 0; m < 15; m++)
+    {
+        const std::string label = skyhum::data::modelLabel(*set, m);
+        std::printf("model %d, %s%s%s\n", m, skyhum::data::slotName(m).c_str(), label.empty() ? "" : ": ",
+                    label.c_str());
+        for (int n = 0; n < 20 && peak[m][n] != 0; n++)
+            std::printf("file %d peak number %d is %d, bw = %d\n", m, n, peak[m][n], peakBW[m][n]);
+        std::printf("\n\n");
+    }
+    std::fflush(stdout);
 }
 } // namespace skyhum::render

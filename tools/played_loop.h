@@ -17,7 +17,8 @@ namespace skyhum::render
 // the analysis prints is kept off standard output.
 std::vector<float> renderPlayedLoop(const RenderOptions& options, const std::filesystem::path& spectra);
 
-// Reads the spectra in `spectra`, runs the peak analysis and lets it print
-// its table on standard output.
+// Reads the spectra in `spectra` (or the user's set, when one is in use),
+// runs the peak analysis and prints its table on standard output; a user's
+// set's table comes under its name and each model's label.
 void printPeakTable(const std::filesystem::path& spectra);
 } // namespace skyhum::render

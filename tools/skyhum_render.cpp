@@ -4,15 +4,20 @@
 #include "circular_resampler.h"
 #include "played_loop.h"
 #include "render_options.h"
-#include "data_folder.h"
 #include "wav_output.h"
+
+#include "data/data_location.h"
+#include "data/data_set.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 using namespace skyhum::render;
+namespace data = skyhum::data;
 
 namespace
 {
@@ -24,9 +29,62 @@ void printError(const std::string& message)
     std::fprintf(stderr, "skyhum-render: %s\n", message.c_str());
 }
 
+// A user's set given with --data is read and checked whole before the engine
+// starts; one that cannot be played is refused like a bad option (status 2).
+// The default set must be complete, or the installation is broken (status 1).
+std::filesystem::path chooseDataSet(const std::filesystem::path& requested)
+{
+    if (!requested.empty())
+    {
+        std::error_code error;
+        if (!std::filesystem::is_directory(requested, error))
+            throw UsageError("--data must be a folder holding conf1_min.dat .. conf5_max.dat (got '" +
+                             requested.string() + "', which is not a folder)");
+        try
+        {
+            data::useDataSet(data::loadDataSet(requested));
+        }
+        catch (const data::DataSetError& fault)
+        {
+            throw UsageError(fault.what());
+        }
+        return requested;
+    }
+
+    const auto folder = data::defaultDataFolder();
+    const auto missing = data::firstUnreadableFile(folder);
+    if (!missing.empty())
+        throw std::runtime_error("cannot read the spectrum file '" + missing.string() +
+                                 "' (give the folder of the fifteen files with --data DIR)");
+    return folder;
+}
+
+// The fifteen slots of the set, as --list prints them.
+void listDataSet(const std::filesystem::path& requested)
+{
+    const auto folder = chooseDataSet(requested);
+    data::DataSet set;
+    if (const auto* chosen = data::userDataSet())
+        set = *chosen;
+    else
+    {
+        try
+        {
+            set = data::loadDataSet(folder);
+        }
+        catch (const data::DataSetError& fault)
+        {
+            throw std::runtime_error(fault.what());
+        }
+        set.isDefault = true;
+    }
+    for (const auto& line : data::listingLines(set))
+        std::printf("%s\n", line.c_str());
+}
+
 void render(const RenderOptions& options)
 {
-    const auto spectra = checkedSpectrumFolder(options.dataFolder);
+    const auto spectra = chooseDataSet(options.dataFolder);
     PendingFile file(options.output);
 
     std::vector<float> loop = renderPlayedLoop(options, spectra);
@@ -57,7 +115,12 @@ int main(int argc, char* argv[])
         }
         if (command.command == Command::PrintPeaks)
         {
-            printPeakTable(checkedSpectrumFolder(command.options.dataFolder));
+            printPeakTable(chooseDataSet(command.options.dataFolder));
+            return 0;
+        }
+        if (command.command == Command::ListDataSet)
+        {
+            listDataSet(command.options.dataFolder);
             return 0;
         }
         render(command.options);
