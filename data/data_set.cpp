@@ -57,7 +57,13 @@ bool isTextFormat(SpectrumFormat format)
 // Labels and name from the manifest into the set.
 void describe(DataSet& set, const Manifest& manifest)
 {
-    set.name = manifest.name.empty() ? set.folder.filename().string() : manifest.name;
+    std::error_code error;
+    auto folder = std::filesystem::weakly_canonical(set.folder, error);
+    if (error)
+        folder = set.folder;
+    if (folder.filename().empty())
+        folder = folder.parent_path();
+    set.name = manifest.name.empty() ? folder.filename().string() : manifest.name;
     set.tCmb = manifest.tCmb;
     set.configurations = manifest.configurations;
     set.variants = manifest.variants;
@@ -277,23 +283,18 @@ std::filesystem::path firstUnreadableFile(const std::filesystem::path& folder)
 std::vector<std::string> listingLines(const DataSet& set)
 {
     std::vector<std::string> lines;
-    lines.push_back("set: " + set.name + " (" + set.folder.string() + ")");
     char line[512];
-    std::snprintf(line, sizeof line, "%-10s %-32s %-6s %-11s %-14s %s", "slot", "file", "format", "l", "unit", "label");
+    std::snprintf(line, sizeof line, "set: %s (%s), T_cmb = %g K", set.name.c_str(), set.folder.string().c_str(),
+                  set.tCmb);
+    lines.emplace_back(line);
+    std::snprintf(line, sizeof line, "%-10s %-32s %-6s %-11s %-13s %s", "slot", "file", "format", "l", "unit", "label");
     lines.emplace_back(line);
     for (int m = 0; m < 15; m++)
     {
         const DataSetFile& file = set.files[static_cast<size_t>(m)];
         const std::string range = file.lowest < 0 ? "-" : std::to_string(file.lowest) + ".." + std::to_string(file.highest);
-        std::string unit = unitName(file.unit);
-        if (file.unit == SpectrumUnit::Dimensionless)
-        {
-            char factor[64];
-            std::snprintf(factor, sizeof factor, "%s*%gK^2", unit.c_str(), set.tCmb);
-            unit = factor;
-        }
-        std::snprintf(line, sizeof line, "%-10s %-32s %-6s %-11s %-14s %s", slotName(m).c_str(),
-                      file.path.filename().string().c_str(), formatName(file.format), range.c_str(), unit.c_str(),
+        std::snprintf(line, sizeof line, "%-10s %-32s %-6s %-11s %-13s %s", slotName(m).c_str(),
+                      file.path.filename().string().c_str(), formatName(file.format), range.c_str(), unitName(file.unit),
                       modelLabel(set, m).c_str());
         lines.emplace_back(line);
     }

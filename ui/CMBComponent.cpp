@@ -3,6 +3,7 @@
 #include "LookAndFeel.h"
 #include "MyOpenGLCanvas.h"
 #include "audio/playback.h"
+#include "data/data_set.h"
 #include "engine/engine.h"
 #include "osc/osc_server.h"
 
@@ -83,6 +84,19 @@ void CMBComponent::startUp()
     bwSlider->setValue(0.7, juce::dontSendNotification);
     modFFT();
     statusLabel->setText(readyText, juce::sendNotification);
+    showModelLabels();
+}
+
+// The labels of the model sounding, as tooltips of the two model sliders:
+// the configuration's on its slider, the configuration's and the position
+// between the variants on the position slider. Empty when the set has none.
+void CMBComponent::showModelLabels()
+{
+    const auto& set = skyhum::data::activeDataSet();
+    const auto configuration = static_cast<int>(omVSlider->getValue());
+    omVSlider->setTooltip(juce::String::fromUTF8(set.configurations[static_cast<size_t>(configuration - 1)].c_str()));
+    interpSlider->setTooltip(juce::String::fromUTF8(
+        skyhum::data::positionLabel(set, configuration, interpSlider->getValue()).c_str()));
 }
 
 CMBComponent::~CMBComponent()
@@ -218,6 +232,7 @@ void CMBComponent::blend()
     const auto x = static_cast<float>(interpSlider->getValue());
     const auto index = static_cast<int>(omVSlider->getValue());
     soundInterp(index, x);
+    showModelLabels();
 }
 
 void CMBComponent::sliderValueChanged(juce::Slider* slider)
