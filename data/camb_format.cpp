@@ -27,14 +27,18 @@ std::optional<std::vector<std::string>> cambHeader(const std::vector<TextLine>& 
 }
 } // namespace
 
+// A header "# L" followed by names of CAMB's spectra; TT need not be among
+// them, so that a file without it is told so rather than read as a table.
 bool probeCamb(std::string_view head)
 {
+    static const std::string spectra[] = {"TT", "EE", "BB", "TE", "PP", "TP", "EP", "PT", "PE"};
     const auto names = cambHeader(splitLines(head));
     if (!names)
         return false;
     for (const auto& name : *names)
-        if (name == "TT")
-            return true;
+        for (const auto& known : spectra)
+            if (name == known)
+                return true;
     return false;
 }
 

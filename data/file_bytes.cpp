@@ -1,6 +1,7 @@
 // Bounded reading of spectrum files.
 #include "file_bytes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -29,17 +30,23 @@ FileBytes readFileBytes(const std::filesystem::path& path, size_t limit)
         result.problem = std::strerror(errno);
         return result;
     }
-    // One byte past the limit tells a file of exactly `limit` bytes from a
-    // longer one.
-    result.bytes.resize(limit + 1);
-    in.read(result.bytes.data(), static_cast<std::streamsize>(limit + 1));
+    // Read in steps, so that a small file costs only its size. One byte past
+    // the limit tells a file of exactly `limit` bytes from a longer one.
+    constexpr size_t step = size_t{1} << 16;
+    while (result.bytes.size() <= limit && in)
+    {
+        const size_t before = result.bytes.size();
+        const size_t want = std::min(step, limit + 1 - before);
+        result.bytes.resize(before + want);
+        in.read(result.bytes.data() + before, static_cast<std::streamsize>(want));
+        result.bytes.resize(before + static_cast<size_t>(in.gcount()));
+    }
     if (in.bad())
     {
         result.problem = "read error";
         result.bytes.clear();
         return result;
     }
-    result.bytes.resize(static_cast<size_t>(in.gcount()));
     if (result.bytes.size() > limit)
     {
         result.bytes.resize(limit);

@@ -30,6 +30,9 @@ public:
     // a file read by line, at the end of the line); empty beyond it.
     std::u32string_view field(int k, size_t from, size_t to) const;
 
+    // The decoded text.
+    std::u32string_view characters() const { return text_; }
+
     // The characters of record k without its line end.
     std::u32string_view record(int k) const;
 

@@ -106,6 +106,37 @@ bool probeFixedColumn(std::string_view head)
            parseNumber(trimmed(text.field(0, 7, 21)), value, problem);
 }
 
+namespace
+{
+// Record k must be one line of 51 characters: anything else shifts every
+// later record and would read other columns or other lines.
+void checkRecordLength(const FixedColumnText& text, std::u32string_view bytes, int k)
+{
+    const int line = k + 1;
+    const bool last = k + 1 == text.recordsPresent();
+    size_t length = 0;
+    bool ended = true;
+    if (text.byLine())
+    {
+        length = text.record(k).size();
+        ended = !last || (bytes.size() > 0 && bytes.back() == U'\n');
+    }
+    else
+    {
+        const auto raw = cut(bytes, recordLength * static_cast<size_t>(k), recordLength * static_cast<size_t>(k + 1));
+        const size_t feed = raw.find(U'\n');
+        length = feed == std::u32string_view::npos ? raw.size() : feed;
+        ended = feed != std::u32string_view::npos;
+    }
+    if (length == 51)
+        return;
+    if (last && !ended && length < 51)
+        throw SpectrumError(line, "the last record is cut short (" + std::to_string(length) + " of 51 characters)");
+    throw SpectrumError(line, "the line has " + std::to_string(length) +
+                                  " characters; fixed-column records have 51 and a line end");
+}
+} // namespace
+
 SpectrumRead readFixedColumn(std::string_view bytes)
 {
     if (bytes.empty())
@@ -117,13 +148,11 @@ SpectrumRead readFixedColumn(std::string_view bytes)
     for (int k = 0; k < records; k++)
     {
         const int line = k + 1;
-        if (text.record(k).size() < 21)
-            throw SpectrumError(line, k + 1 == text.recordsPresent() ? "the last record is cut short"
-                                                                     : "the record is too short for its value field");
+        checkRecordLength(text, text.characters(), k);
         const std::string multipole = trimmed(text.field(k, 0, 7));
         if (multipole != std::to_string(k))
             throw SpectrumError(line, "characters 1-7 should hold the multipole " + std::to_string(k) + ", not '" +
-                                          multipole + "' (records of 51 characters and a line end)");
+                                          multipole + "'");
         double value = 0.0;
         std::string problem;
         if (!parseNumber(trimmed(text.field(k, 7, 21)), value, problem))
