@@ -28,6 +28,10 @@ std::filesystem::path spectrumFolder;
 
 namespace
 {
+// The whitespace reader's bound: 2999 lines of a few columns are far
+// shorter; anything past it is no spectrum this reader can use.
+constexpr size_t wholeTableLimit = size_t{16} << 20;
+
 // The fifteen paths: the entries of file_names beside the executable when
 // its CMB_Data folder is there, otherwise the same files in the default data
 // folder found elsewhere (an installed tree), or in spectrumFolder when set.
@@ -171,7 +175,7 @@ void readAllFiles()
     std::u32string text;
     for (int m = 0; m < 15; m++)
     {
-        loadText(files[m], skyhum::data::tableByteLimit, bytes, text);
+        loadText(files[m], wholeTableLimit, bytes, text);
         size_t pos = 0;
         int lines = 0;
         while (lines < 2999 && pos < text.size())
