@@ -128,9 +128,11 @@ TEST(RealOutputs, EveryFormatReadsIntoTheSameMagnitudes)
         {
             ASSERT_EQ(cambLensed[k], 0.0) << "l = " << l;
         }
-        // Lensing moves the large scales by far less than CAMB's six digits.
+        // Lensing changes the largest scales by well under 0.1 %.
         if (l <= 30)
+        {
             ASSERT_NEAR(cambScalar[k] / cambLensed[k], 1.0, 1e-3) << "l = " << l;
+        }
     }
     for (const auto& file : set.files)
         for (size_t k = 0; k < 2; k++)
