@@ -94,7 +94,13 @@ void CMBComponent::showModelLabels()
 {
     const auto& set = skyhum::data::activeDataSet();
     const auto configuration = static_cast<int>(omVSlider->getValue());
-    omVSlider->setTooltip(juce::String::fromUTF8(set.configurations[static_cast<size_t>(configuration - 1)].c_str()));
+    const auto configurationLabel = juce::String::fromUTF8(set.configurations[static_cast<size_t>(configuration - 1)].c_str());
+    omVSlider->setTooltip(configurationLabel);
+    // The mouse rests on the slider's text box or buttons, which keep the
+    // tooltip they had when they were made; give them the label too.
+    for (auto* child : omVSlider->getChildren())
+        if (auto* client = dynamic_cast<juce::SettableTooltipClient*>(child))
+            client->setTooltip(configurationLabel);
     interpSlider->setTooltip(juce::String::fromUTF8(
         skyhum::data::positionLabel(set, configuration, interpSlider->getValue()).c_str()));
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace
 {
@@ -95,4 +96,76 @@ TEST(DataSetDesktop, ASetThatCannotBePlayedIsRefusedBeforeAnyWindow)
     EXPECT_TRUE(status->exited && status->code == 2) << status->describe();
     EXPECT_EQ(app.stderrText(), "skyhum: " + bad.string() + ":2: TT value 'nan' is not a finite number\n");
     EXPECT_EQ(app.stdoutText(), "") << "nothing started: no audio, no peak table";
+}
+
+namespace
+{
+// Visible windows of the program other than `main`: its tooltip, when one
+// shows.
+std::vector<rig::WindowId> otherWindows(pid_t pid, rig::WindowId main)
+{
+    const auto found = rig::runCommand({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), ""},
+                                       TestServers::get().desktop.environment());
+    std::vector<rig::WindowId> others;
+    std::istringstream ids(found.out);
+    for (std::string id; std::getline(ids, id);)
+        if (!id.empty() && std::stoul(id) != main)
+            others.push_back(std::stoul(id));
+    return others;
+}
+
+// Rests the mouse on a point of the panel (after a move away, so that a
+// tooltip shows anew) and waits for the tooltip; its width, or 0 if none
+// showed in time.
+int tooltipWidthAt(const rig::Process& app, rig::WindowId main, const rig::Area& panelArea, int x, int y)
+{
+    auto& desktop = TestServers::get().desktop;
+    const std::string window = std::to_string(panelArea.window);
+    desktop.tool({"xdotool", "mousemove", "--window", window, "1", "1"});
+    const auto hidden = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!otherWindows(app.pid(), main).empty() && std::chrono::steady_clock::now() < hidden)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    desktop.tool({"xdotool", "mousemove", "--window", window, std::to_string(panelArea.x + x),
+                  std::to_string(panelArea.y + y)});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do
+    {
+        const auto others = otherWindows(app.pid(), main);
+        if (!others.empty())
+            return desktop.geometry(others.front()).width;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return 0;
+}
+} // namespace
+
+// The two model sliders show the set's labels as tooltips: the position
+// slider's names the blend, so half-way between two variants it reads
+// "... between ... and ...", wider than at a variant.
+TEST(DataSetDesktop, ModelSlidersShowTheLabelsOfTheSetAsTooltips)
+{
+    const rig::TempDir folder("skyhum-set");
+    writePeakedSet(folder.path());
+    rig::Process app({SKYHUM_PROGRAM, "--data", folder.path().string()}, SkyhumSession::defaultEnvironment());
+    auto& desktop = TestServers::get().desktop;
+    const auto window = desktop.findWindow("Skyhum - Test grid", std::chrono::seconds(30));
+    ASSERT_TRUE(window) << app.stderrText();
+    const rig::Area panelArea = desktop.contentArea(*window, panel::width, panel::height);
+    SkyhumSession::settle();
+
+    const int atVariant = tooltipWidthAt(app, *window, panelArea, panel::interpSlider.x + 2, panel::interpSlider.centreY());
+    EXPECT_GT(atVariant, 0) << "a tooltip on the position slider";
+    EXPECT_GT(tooltipWidthAt(app, *window, panelArea, panel::omVSlider.x + 20, panel::omVSlider.centreY()), 0)
+        << "a tooltip on the configuration slider";
+
+    // Half-way between min and med.
+    desktop.click(panelArea, panel::interpSlider.x + panel::interpSlider.width / 4, panel::interpSlider.centreY());
+    SkyhumSession::settle();
+    const int between = tooltipWidthAt(app, *window, panelArea, panel::interpSlider.x + 2, panel::interpSlider.centreY());
+    EXPECT_GT(between, atVariant + 40) << "\"w = -1.0 · N_eff between 2 and 3\" is longer";
+
+    desktop.close(*window);
+    const auto status = app.waitFor(std::chrono::seconds(20));
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->succeeded()) << status->describe();
 }
