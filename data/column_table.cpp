@@ -25,6 +25,18 @@ std::string quoted(std::string_view field)
     return out + (field.size() > shown ? "...'" : "'");
 }
 
+// "nan", "inf", "-Infinity", "NaN(0x1)": what C and Python print for
+// values that are not finite.
+bool isNonFinite(std::string_view text)
+{
+    if (!text.empty() && (text[0] == '+' || text[0] == '-'))
+        text.remove_prefix(1);
+    std::string lower;
+    for (const char c : text)
+        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lower == "nan" || lower == "inf" || lower == "infinity" || lower.rfind("nan(", 0) == 0;
+}
+
 // The multipole of a row: digits, or a number with a zero fraction as
 // numpy's savetxt writes it ("2.000000000000000000e+00").
 int parseMultipole(std::string_view field)
@@ -96,9 +108,7 @@ bool parseNumber(std::string_view field, double& value, std::string& problem)
         const bool allowed = (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
         if (!allowed)
         {
-            const bool nonFinite = text.find_first_of("nN") != std::string::npos ||
-                                   text.find_first_of("iI") != std::string::npos;
-            problem = quoted(field) + (nonFinite && text.size() <= 9 ? " is not a finite number" : " is not a number");
+            problem = quoted(field) + (isNonFinite(text) ? " is not a finite number" : " is not a number");
             return false;
         }
         digits = digits || (c >= '0' && c <= '9');
