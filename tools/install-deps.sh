@@ -13,10 +13,12 @@ build_packages=(
   portaudio19-dev libasound2-plugins liblo-dev libfftw3-dev
   libsndfile1-dev libsamplerate0-dev
   libgtest-dev libbenchmark-dev
+  scdoc librsvg2-bin dpkg-dev file
 )
 test_packages=(
   xvfb xauth openbox xdotool wmctrl x11-utils imagemagick
   pulseaudio pulseaudio-utils liblo-tools procps
+  desktop-file-utils appstream man-db lintian debootstrap
 )
 
 wanted=("${build_packages[@]}")

@@ -256,7 +256,8 @@ Options:
                     (default 5996; other rates through a band-limited resampler)
   --format F        float (32-bit, default) or pcm16
   --data DIR        folder holding conf1_min.dat .. conf5_max.dat
-                    (default: CMB_Data beside this executable)
+                    (default: CMB_Data beside this executable, else
+                    ../share/skyhum/CMB_Data from it, as installed)
   --peaks           print the peak table of the spectra instead of rendering
   --help            print this help and exit
   --version         print the version and exit
