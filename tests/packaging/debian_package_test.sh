@@ -99,6 +99,9 @@ fresh-root)
   mirror=$(debian_sources | awk '$2 == "bookworm" { print $1; exit }')
   security=$(debian_sources | awk '$2 == "bookworm-security" { print $1; exit }')
   [[ -n $mirror ]] || skip "this machine's apt sources name no Debian bookworm mirror"
+  # debootstrap downloads with wget, which it depends on.
+  wget -q -T 30 --tries=2 --spider "$mirror/dists/bookworm/Release" ||
+    skip "the Debian mirror $mirror cannot be reached"
   new_work_folder
   make_package
   (cd "$work" && "$build/bin/skyhum-render" built.wav && "$build/bin/skyhum" --help >built-help.txt)
@@ -125,18 +128,20 @@ fresh-root)
     in_root apt-get update -q >"$WORK/apt.log" 2>&1 || { cat "$WORK/apt.log"; exit 1; }
     in_root sh -c "cd /tmp && apt-get install -y -q --no-install-recommends ./skyhum_*.deb" >>"$WORK/apt.log" 2>&1 ||
       { cat "$WORK/apt.log"; exit 1; }
-    grep -E "^(Setting up|Unpacking) " "$WORK/apt.log" | wc -l | xargs echo "packages set up:"
+    echo "apt-get install ./$(basename "$DEB"): $(grep -c "^Setting up " "$WORK/apt.log") packages set up"
 
     [[ $(in_root skyhum-render --version) == "skyhum-render $VERSION" ]] || { echo "FAIL: skyhum-render --version"; exit 1; }
     in_root sh -c "cd /tmp && skyhum-render default.wav"
     cmp "$root/tmp/default.wav" "$WORK/built.wav" || { echo "FAIL: the default render differs"; exit 1; }
     in_root skyhum --help >"$WORK/root-help.txt" || { echo "FAIL: skyhum --help failed in the root"; exit 1; }
     cmp "$WORK/root-help.txt" "$WORK/built-help.txt" || { echo "FAIL: skyhum --help prints another text"; exit 1; }
+    echo "skyhum-render --version, its default render and skyhum --help are as in the build tree"
 
     in_root apt-get purge -y -q skyhum >>"$WORK/apt.log" 2>&1 || { cat "$WORK/apt.log"; exit 1; }
     for gone in /usr/bin/skyhum /usr/bin/skyhum-render /usr/share/skyhum /usr/share/doc/skyhum; do
       [[ ! -e $root$gone ]] || { echo "FAIL: $gone is left after purging"; exit 1; }
     done
+    echo "apt-get purge skyhum removed it"
   ' || fail "the package did not install, run and uninstall in a fresh root"
   ;;
 
