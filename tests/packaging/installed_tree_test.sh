@@ -116,11 +116,14 @@ validators)
   ;;
 
 man-covers-help)
-  # Every option a program's --help lists is documented in its manual page.
+  # Every option a program's --help lists has an entry of its own in the
+  # OPTIONS section of its manual page.
   for page in skyhum skyhum-render; do
-    text=$(LC_ALL=C.UTF-8 MANWIDTH=1000 man -l "$prefix/share/man/man1/$page.1.gz")
+    entries=$(LC_ALL=C.UTF-8 MANWIDTH=1000 man -l "$prefix/share/man/man1/$page.1.gz" |
+      awk '/^[A-Z]/ { inside = ($0 == "OPTIONS") } inside && /^ +--/ { print $1 }')
+    [[ -n $entries ]] || fail "$page(1) has no OPTIONS section"
     while read -r option; do
-      grep -qE -- "(^|[^a-z-])$option([^a-z-]|$)" <<<"$text" || fail "$page(1) does not document $option"
+      grep -qxF -- "$option" <<<"$entries" || fail "$page(1) has no entry for $option"
     done < <(help_options "$prefix/bin/$page")
   done
   ;;
