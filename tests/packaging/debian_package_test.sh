@@ -27,6 +27,7 @@ new_work_folder() {
   mkdir -p "$build/package-test"
   work=$(mktemp -d "$build/package-test/$check.XXXXXX")
   trap 'rm -rf --one-file-system "$work"' EXIT
+  trap 'exit 143' TERM INT
 }
 
 make_package() {
