@@ -69,6 +69,8 @@ bool openStandardDescriptors()
 
 // What a command that prints (--help, --version, --peaks) returns: a text
 // that did not reach standard output is a failure.
+// The texts are held back until then (their buffer is larger than any of
+// them), so that the one write that fails reports the reason.
 int finishPrinting(bool stdoutOpen)
 {
     errno = 0;
@@ -76,7 +78,7 @@ int finishPrinting(bool stdoutOpen)
         errno = EBADF;
     else if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0)
         return 0;
-    printError(std::string("write error: ") + std::strerror(errno != 0 ? errno : EIO));
+    printError(errno != 0 ? std::string("write error: ") + std::strerror(errno) : std::string("write error"));
     return exitFailure;
 }
 } // namespace
@@ -84,6 +86,7 @@ int finishPrinting(bool stdoutOpen)
 int main(int argc, char* argv[])
 {
     const bool stdoutOpen = openStandardDescriptors();
+    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
     try
     {
         const ParsedCommandLine command = parseCommandLine(argc, argv);
@@ -99,7 +102,7 @@ int main(int argc, char* argv[])
         }
         if (command.command == Command::PrintPeaks)
         {
-            printPeakTable(checkedSpectrumFolder(command.options.dataFolder));
+            std::fputs(peakTable(checkedSpectrumFolder(command.options.dataFolder)).c_str(), stdout);
             return finishPrinting(stdoutOpen);
         }
         if (!stdoutOpen && command.options.output == "-")
