@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sndfile.h>
 #include <spawn.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -21,7 +22,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <future>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -90,6 +90,13 @@ public:
     RenderChild& operator=(const RenderChild&) = delete;
 
     pid_t pid() const { return pid_; }
+    // Whether the child has ended, without waiting.
+    bool ended()
+    {
+        if (!ended_ && waitpid(pid_, &status_, WNOHANG) == pid_)
+            ended_ = true;
+        return ended_;
+    }
     // The raw wait status.
     int wait()
     {
@@ -108,6 +115,36 @@ private:
     int status_ = 0;
     bool ended_ = false;
 };
+
+// Reads a non-blocking descriptor until the child has ended and all it
+// wrote has been read; `childEnded` runs once the child is gone (to close
+// this process's own write end, so that the reading meets its end).
+template <typename OnEnd>
+std::string drain(int fd, RenderChild& child, OnEnd childEnded)
+{
+    std::string bytes;
+    bool ended = false;
+    char buffer[65536];
+    for (;;)
+    {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0)
+        {
+            bytes.append(buffer, static_cast<size_t>(n));
+            continue;
+        }
+        if (n == 0 && ended)
+            return bytes;
+        if (!ended && child.ended())
+        {
+            ended = true;
+            childEnded();
+            continue;
+        }
+        pollfd waiting{fd, POLLIN, 0};
+        poll(&waiting, 1, 100);
+    }
+}
 
 struct Outcome
 {
@@ -240,39 +277,47 @@ TEST(RenderTargets, StreamsAreWrittenStraightThrough)
         const TempFolder folder;
         const fs::path fifo = folder / "pipe.wav";
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-        auto received = std::async(std::launch::async, [&] { return fileBytes(fifo); });
-        const Outcome outcome = run({fifo.string()});
-        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
-        EXPECT_TRUE(received.get() == reference);
+        // This process holds both ends, so that the reading never waits for
+        // a writer that a faulty render would never be.
+        const int readEnd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        const int writeEnd = open(fifo.c_str(), O_WRONLY);
+        ASSERT_GE(readEnd, 0);
+        ASSERT_GE(writeEnd, 0);
+        const TempFolder capture;
+        RenderChild child({fifo.string()}, "/dev/null", capture / "stderr");
+        const std::string received = drain(readEnd, child, [&] { close(writeEnd); });
+        close(readEnd);
+        EXPECT_EQ(child.wait(), 0) << fileBytes(capture / "stderr");
+        EXPECT_TRUE(received == reference) << received.size() << " bytes";
         EXPECT_EQ(typeOf(fifo), fs::file_type::fifo);
         EXPECT_EQ(folder.entries(), std::vector<std::string>{"pipe.wav"});
     }
     {
         SCOPED_TRACE("Unix socket");
         const TempFolder folder;
+        const TempFolder capture;
         const fs::path path = folder / "socket.wav";
-        const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+        const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         ASSERT_LT(path.native().size(), sizeof address.sun_path);
         std::strcpy(address.sun_path, path.c_str());
         ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         ASSERT_EQ(listen(listener, 1), 0);
-        auto received = std::async(std::launch::async, [&] {
-            std::string bytes;
-            const int connection = accept(listener, nullptr, nullptr);
-            char buffer[65536];
-            ssize_t n = 0;
-            while (connection >= 0 && (n = read(connection, buffer, sizeof buffer)) > 0)
-                bytes.append(buffer, static_cast<size_t>(n));
-            if (connection >= 0)
-                close(connection);
-            return bytes;
-        });
-        const Outcome outcome = run({path.string()});
-        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
-        EXPECT_TRUE(received.get() == reference);
+        RenderChild child({path.string()}, "/dev/null", capture / "stderr");
+        int connection = -1;
+        while (connection < 0 && !child.ended())
+        {
+            pollfd waiting{listener, POLLIN, 0};
+            if (poll(&waiting, 1, 100) > 0)
+                connection = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+        }
+        ASSERT_GE(connection, 0) << "the render never connected: " << fileBytes(capture / "stderr");
+        const std::string received = drain(connection, child, [] {});
+        close(connection);
         close(listener);
+        EXPECT_EQ(child.wait(), 0);
+        EXPECT_TRUE(received == reference) << received.size() << " bytes";
         EXPECT_EQ(typeOf(path), fs::file_type::socket);
     }
     {
