@@ -69,8 +69,6 @@ bool openStandardDescriptors()
 
 // What a command that prints (--help, --version, --peaks) returns: a text
 // that did not reach standard output is a failure.
-// The texts are held back until then (their buffer is larger than any of
-// them), so that the one write that fails reports the reason.
 int finishPrinting(bool stdoutOpen)
 {
     errno = 0;
@@ -86,6 +84,8 @@ int finishPrinting(bool stdoutOpen)
 int main(int argc, char* argv[])
 {
     const bool stdoutOpen = openStandardDescriptors();
+    // Printed texts wait in a buffer larger than any of them, so that the one
+    // write that fails is the final flush, which reports the reason.
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
     try
     {
