@@ -263,8 +263,9 @@ Options:
   --version         print the version and exit
 
 Exit status: 0 on success, 2 for a bad command line or missing spectrum files
-given with --data, 1 when the output cannot be written. The file appears only
-when it is complete.
+given with --data, 1 when the output cannot be written. A regular file appears
+only when it is complete; OUTPUT may also be '-' (standard output), a FIFO, a
+socket or a device, which get the file's bytes as they are written.
 )";
 }
 } // namespace skyhum::render
