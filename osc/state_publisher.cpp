@@ -1,7 +1,11 @@
 // The publisher's thread: replies, subscriptions and throttled updates.
 #include "state_publisher.h"
 
+#include <netdb.h>
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 namespace skyhum::osc
 {
@@ -19,14 +23,26 @@ lo_message newStateMessage(const ShowState& state)
     return message;
 }
 
+// Sent straight on the server's socket rather than through an lo_address:
+// liblo may be built without IPv6, and then cannot answer a controller on
+// an IPv6 address that the server itself receives from.
 bool ServerOutput::send(const Peer& to, const char* path, lo_message message)
 {
-    lo_address address = lo_address_new(to.host.c_str(), to.port.c_str());
-    if (address == nullptr)
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_DGRAM;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(to.host.c_str(), to.port.c_str(), &hints, &found) != 0)
         return false;
-    const int sent = lo_send_message_from(address, server_, path, message);
-    lo_address_free(address);
-    return sent >= 0;
+    std::size_t size = 0;
+    void* data = lo_message_serialise(message, path, nullptr, &size);
+    const bool sent = data != nullptr &&
+                      sendto(lo_server_get_socket_fd(server_), data, size, MSG_NOSIGNAL, found->ai_addr,
+                             found->ai_addrlen) == static_cast<ssize_t>(size);
+    std::free(data);
+    freeaddrinfo(found);
+    return sent;
 }
 
 StatePublisher::StatePublisher(std::unique_ptr<OscOutput> output)
