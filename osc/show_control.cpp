@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace skyhum::osc
 {
@@ -89,24 +90,35 @@ int osc_stop_handler(const char* path, const char*, lo_arg**, int, lo_message, v
     return 0;
 }
 
-int osc_state_handler(const char* path, const char*, lo_arg**, int, lo_message message, void* userData)
+// A request's trace line and whom to answer: the sender, or with one int
+// argument the sender's host at that port, for tools such as oscsend that
+// cannot receive on the port they send from. Nothing for a port that
+// cannot be one.
+std::optional<Peer> requester(const char* path, int argc, lo_arg** argv, lo_message message)
 {
-    traceBare(path);
-    static_cast<ShowControl*>(userData)->postRequest(ShowControl::Request::State, senderOf(message));
-    return 0;
+    Peer peer = senderOf(message);
+    if (argc == 0)
+    {
+        traceBare(path);
+        return peer;
+    }
+    const int port = argv[0]->i;
+    std::printf("%s <- i:%d \n\n", path, port);
+    std::fflush(stdout);
+    if (port < 1 || port > 65535)
+    {
+        std::fprintf(stderr, "skyhum: %s ignored: %d is not a UDP port\n", path, port);
+        return std::nullopt;
+    }
+    peer.port = std::to_string(port);
+    return peer;
 }
 
-int osc_subscribe_handler(const char* path, const char*, lo_arg**, int, lo_message message, void* userData)
+template <ShowControl::Request request>
+int osc_request_handler(const char* path, const char*, lo_arg** argv, int argc, lo_message message, void* userData)
 {
-    traceBare(path);
-    static_cast<ShowControl*>(userData)->postRequest(ShowControl::Request::Subscribe, senderOf(message));
-    return 0;
-}
-
-int osc_unsubscribe_handler(const char* path, const char*, lo_arg**, int, lo_message message, void* userData)
-{
-    traceBare(path);
-    static_cast<ShowControl*>(userData)->postRequest(ShowControl::Request::Unsubscribe, senderOf(message));
+    if (auto peer = requester(path, argc, argv, message))
+        static_cast<ShowControl*>(userData)->postRequest(request, std::move(*peer));
     return 0;
 }
 } // namespace
@@ -143,9 +155,14 @@ void ShowControl::addMethods(lo_server_thread server)
     lo_server_thread_add_method(server, "/skyhum/band", "ff", osc_band_handler, this);
     lo_server_thread_add_method(server, "/skyhum/play", "", osc_play_handler, this);
     lo_server_thread_add_method(server, "/skyhum/stop", "", osc_stop_handler, this);
-    lo_server_thread_add_method(server, "/skyhum/state", "", osc_state_handler, this);
-    lo_server_thread_add_method(server, "/skyhum/subscribe", "", osc_subscribe_handler, this);
-    lo_server_thread_add_method(server, "/skyhum/unsubscribe", "", osc_unsubscribe_handler, this);
+    for (const char* types : {"", "i"})
+    {
+        lo_server_thread_add_method(server, "/skyhum/state", types, osc_request_handler<Request::State>, this);
+        lo_server_thread_add_method(server, "/skyhum/subscribe", types, osc_request_handler<Request::Subscribe>,
+                                    this);
+        lo_server_thread_add_method(server, "/skyhum/unsubscribe", types,
+                                    osc_request_handler<Request::Unsubscribe>, this);
+    }
 }
 
 void ShowControl::postValue(Control control, float value)

@@ -51,6 +51,8 @@ public:
     std::optional<skyhum::osc::ShowState> state(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
     const std::vector<Received>& received() const { return received_; }
+    // The port this controller sends from and receives on.
+    int port() const { return lo_server_get_port(server_); }
 
 private:
     static int handle(const char* path, const char* types, lo_arg** argv, int argc, lo_message message, void* self);

@@ -211,3 +211,30 @@ TEST(ShowControl, ASubscriberSeesTheMasterSliderMovedByTheMouse)
     ASSERT_TRUE(admitted.has_value());
     EXPECT_EQ(admitted->path, "/skyhum/state");
 }
+
+TEST(ShowControl, ARequestCanNameThePortToAnswer)
+{
+    SkyhumSession session;
+    OscController listener; // like oscdump: receives, sends nothing
+    const std::string port = std::to_string(listener.port());
+    const auto oscsend = [](const std::vector<std::string>& message) {
+        std::vector<std::string> argv{"oscsend", "localhost", "7770"};
+        argv.insert(argv.end(), message.begin(), message.end());
+        const auto result = rig::runCommand(argv, rig::currentEnvironment(), 10s);
+        ASSERT_TRUE(result.succeeded()) << result.err;
+    };
+
+    oscsend({"/skyhum/state", "i", port});
+    ASSERT_TRUE(session.process().waitForStdout("/skyhum/state <- i:" + port + " \n\n", 5s));
+    const auto reply = listener.waitFor([](const auto& r) { return r.path == "/skyhum/state"; }, 10s);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_FLOAT_EQ(reply->state.master, 0.5f);
+
+    oscsend({"/skyhum/subscribe", "i", port});
+    oscsend({"/skyhum/master", "f", "0.75"});
+    EXPECT_TRUE(listener.waitFor([](const auto& r) { return r.state.master == 0.75f; }, 10s));
+
+    oscsend({"/skyhum/state", "i", "70000"});
+    EXPECT_TRUE(session.process().waitForStderr("skyhum: /skyhum/state ignored: 70000 is not a UDP port\n", 5s))
+        << session.process().stderrText();
+}
