@@ -29,6 +29,22 @@ void unpackBand(std::uint64_t packed, float& low, float& high)
     std::memcpy(&high, &highBits, sizeof high);
 }
 
+// liblo's arguments are only 4-byte aligned, less than its lo_arg union
+// asks for, so they are copied out rather than read through the union.
+float floatAt(lo_arg** argv, int index)
+{
+    float value = 0.0f;
+    std::memcpy(&value, argv[index], sizeof value);
+    return value;
+}
+
+int intAt(lo_arg** argv, int index)
+{
+    std::int32_t value = 0;
+    std::memcpy(&value, argv[index], sizeof value);
+    return value;
+}
+
 // The trace line of a message without arguments, in the form of the
 // original methods' lines.
 void traceBare(const char* path)
@@ -48,7 +64,7 @@ Peer senderOf(lo_message message)
 int osc_value_handler(const char* path, const char*, lo_arg** argv, int, lo_message, void* userData)
 {
     const auto* method = static_cast<const ShowControl::ValueMethod*>(userData);
-    const float value = argv[0]->f;
+    const float value = floatAt(argv, 0);
     std::printf("%s <- f:%f \n\n", path, static_cast<double>(value));
     // A value that is not a number has no place on a slider; infinities
     // end at the slider's range like any other value outside it.
@@ -61,8 +77,8 @@ int osc_value_handler(const char* path, const char*, lo_arg** argv, int, lo_mess
 int osc_band_handler(const char* path, const char*, lo_arg** argv, int, lo_message, void* userData)
 {
     auto* control = static_cast<ShowControl*>(userData);
-    const float low = argv[0]->f;
-    const float high = argv[1]->f;
+    const float low = floatAt(argv, 0);
+    const float high = floatAt(argv, 1);
     std::printf("%s <- f:%f f:%f \n\n", path, static_cast<double>(low), static_cast<double>(high));
     if (!std::isnan(low) && !std::isnan(high))
     {
@@ -102,7 +118,7 @@ std::optional<Peer> requester(const char* path, int argc, lo_arg** argv, lo_mess
         traceBare(path);
         return peer;
     }
-    const int port = argv[0]->i;
+    const int port = intAt(argv, 0);
     std::printf("%s <- i:%d \n\n", path, port);
     std::fflush(stdout);
     if (port < 1 || port > 65535)

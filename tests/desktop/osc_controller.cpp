@@ -5,8 +5,28 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+
+namespace
+{
+// liblo's arguments are only 4-byte aligned, less than lo_arg asks for.
+float floatAt(lo_arg** argv, int index)
+{
+    float value = 0.0f;
+    std::memcpy(&value, argv[index], sizeof value);
+    return value;
+}
+
+int intAt(lo_arg** argv, int index)
+{
+    std::int32_t value = 0;
+    std::memcpy(&value, argv[index], sizeof value);
+    return value;
+}
+} // namespace
 
 OscController::OscController(std::string host, int port)
     : host_(std::move(host)), port_(port), server_(lo_server_new(nullptr, nullptr)),
@@ -83,17 +103,17 @@ int OscController::handle(const char* path, const char* types, lo_arg** argv, in
     if (received.path == skyhum::osc::stateAddress && typeString == skyhum::osc::stateTypes)
     {
         auto& state = received.state;
-        state.playing = argv[0]->i != 0;
-        state.master = argv[1]->f;
-        state.config = argv[2]->f;
-        state.position = argv[3]->f;
-        state.peakWidth = argv[4]->f;
-        state.bandLow = argv[5]->f;
-        state.bandHigh = argv[6]->f;
-        state.dataSet = &argv[7]->s;
+        state.playing = intAt(argv, 0) != 0;
+        state.master = floatAt(argv, 1);
+        state.config = floatAt(argv, 2);
+        state.position = floatAt(argv, 3);
+        state.peakWidth = floatAt(argv, 4);
+        state.bandLow = floatAt(argv, 5);
+        state.bandHigh = floatAt(argv, 6);
+        state.dataSet = reinterpret_cast<const char*>(argv[7]);
     }
     else if (typeString == "s")
-        received.text = &argv[0]->s;
+        received.text = reinterpret_cast<const char*>(argv[0]);
     controller->received_.push_back(received);
     return 0;
 }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,6 +22,14 @@ using Clock = std::chrono::steady_clock;
 
 namespace
 {
+// liblo's arguments are only 4-byte aligned, less than lo_arg asks for.
+float floatAt(lo_arg** argv, int index)
+{
+    float value = 0.0f;
+    std::memcpy(&value, argv[index], sizeof value);
+    return value;
+}
+
 // What the publisher sent, as a controller would see it.
 struct Sent
 {
@@ -41,11 +51,11 @@ public:
         lo_arg** argv = lo_message_get_argv(message);
         if (sent.types == stateTypes)
         {
-            sent.master = argv[1]->f;
-            sent.text = &argv[7]->s;
+            sent.master = floatAt(argv, 1);
+            sent.text = reinterpret_cast<const char*>(argv[7]);
         }
         else if (sent.types == "s")
-            sent.text = &argv[0]->s;
+            sent.text = reinterpret_cast<const char*>(argv[0]);
         const std::lock_guard<std::mutex> lock(mutex_);
         const bool fails = std::find(failing_.begin(), failing_.end(), to) != failing_.end();
         if (!fails)
@@ -249,8 +259,8 @@ struct Receiver
     {
         auto* receiver = static_cast<Receiver*>(self);
         receiver->fromPort = lo_address_get_port(lo_message_get_source(message));
-        receiver->master = argv[1]->f;
-        receiver->dataSet = &argv[7]->s;
+        receiver->master = floatAt(argv, 1);
+        receiver->dataSet = reinterpret_cast<const char*>(argv[7]);
         receiver->received = true;
         return 0;
     }
