@@ -1,4 +1,6 @@
+// The main window: its frame, its panel and its closing.
 #include "HelloWorldWindow.h"
+#include "window_name.h"
 
 #include "ui/CMBComponent.h"
 
@@ -23,6 +25,7 @@ HelloWorldWindow::HelloWorldWindow()
     // is shown.
     setContentOwned(new CMBComponent(), true);
     centreWithSize(getWidth(), getHeight());
+    setWindowManagerName(*this, getName());
     setVisible(true);
 }
 

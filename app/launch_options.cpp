@@ -131,7 +131,8 @@ Options:
                      conf1_min.dat .. conf5_max.dat or listed in its
                      skyhum-data.json, each in the fixed-column layout, CLASS
                      or CAMB output, or a table of l and TT (default: CMB_Data
-                     beside this executable). A set that cannot be played is
+                     beside this executable, else ../share/skyhum/CMB_Data
+                     from it, as installed). A set that cannot be played is
                      refused with one line naming the file and the fault, and
                      exit status 2.
   --osc-port N       UDP port of the OSC remote control (default 7770)

@@ -32,6 +32,10 @@ namespace
 // shorter; anything past it is no spectrum this reader can use.
 constexpr size_t wholeTableLimit = size_t{16} << 20;
 
+// Set with the paths: the places looked in when the default data set was
+// wanted and neither holds it, so that the warnings say where to put it.
+std::string placesLookedIn;
+
 // The fifteen paths: the entries of file_names beside the executable when
 // its CMB_Data folder is there, otherwise the same files in the default data
 // folder found elsewhere (an installed tree), or in spectrumFolder when set.
@@ -40,6 +44,9 @@ void locateFiles()
     const auto beside = skyhum::data::executableFolder();
     const auto folder = skyhum::data::defaultDataFolder();
     const bool besideExecutable = folder == beside / "CMB_Data";
+    placesLookedIn = spectrumFolder.empty() && !skyhum::data::defaultDataFolderFound()
+                         ? skyhum::data::describeDefaultDataFolderCandidates()
+                         : std::string();
     for (int i = 0; file_names[i] != nullptr; i++)
     {
         const auto name = std::filesystem::path(file_names[i]).filename();
@@ -50,6 +57,17 @@ void locateFiles()
         else
             files[i] = folder / name;
     }
+}
+
+// One line on stderr for a file that cannot be read, naming the places
+// looked in when the default data set was found in none of them.
+void reportUnreadable(const std::filesystem::path& path)
+{
+    if (placesLookedIn.empty())
+        std::fprintf(stderr, "skyhum: cannot read spectrum file %s\n", path.string().c_str());
+    else
+        std::fprintf(stderr, "skyhum: cannot read spectrum file %s: looked in %s\n",
+                     path.filename().string().c_str(), placesLookedIn.c_str());
 }
 
 // At most `limit` bytes of the file as characters, into `text` (whose
@@ -63,7 +81,7 @@ void loadText(const std::filesystem::path& path, size_t limit, std::string& byte
     skyhum::data::FileBytes file = skyhum::data::readFileBytes(path, limit);
     if (!file.problem.empty())
     {
-        std::fprintf(stderr, "skyhum: cannot read spectrum file %s\n", path.string().c_str());
+        reportUnreadable(path);
         bytes.clear();
         return;
     }
@@ -86,7 +104,7 @@ void readFixedColumnValues(const std::filesystem::path& path, double (&values)[2
     const auto file = skyhum::data::readFileBytes(path, skyhum::data::fixedColumnByteLimit);
     if (!file.problem.empty())
     {
-        std::fprintf(stderr, "skyhum: cannot read spectrum file %s\n", path.string().c_str());
+        reportUnreadable(path);
         return;
     }
     if (file.truncated)

@@ -5,6 +5,7 @@
 #include "render_options.h"
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace skyhum::render
@@ -18,7 +19,8 @@ namespace skyhum::render
 std::vector<float> renderPlayedLoop(const RenderOptions& options, const std::filesystem::path& spectra);
 
 // Reads the spectra in `spectra` (or the user's set, when one is in use),
-// runs the peak analysis and prints its table on standard output; a user's
-// set's table comes under its name and each model's label.
-void printPeakTable(const std::filesystem::path& spectra);
+// runs the peak analysis and returns the table it prints; a user's set's
+// table comes under its name and each model's label. The caller writes it
+// out in one piece, so that a failed write is seen with its reason.
+std::string peakTable(const std::filesystem::path& spectra);
 } // namespace skyhum::render

@@ -274,7 +274,8 @@ Options:
   --data DIR        a data set: a folder of fifteen spectra, conf1_min.dat ..
                     conf5_max.dat or as its skyhum-data.json lists them, in
                     the fixed-column layout, CLASS or CAMB output, or a table
-                    of l and TT (default: CMB_Data beside this executable)
+                    of l and TT (default: CMB_Data beside this executable,
+                    else ../share/skyhum/CMB_Data from it, as installed)
   --peaks           print the peak table of the spectra instead of rendering
                     (with --data, under the set's name and each model's label)
   --list            print the fifteen slots of the data set: file, format,
@@ -284,8 +285,9 @@ Options:
 
 Exit status: 0 on success, 2 for a bad command line or a data set given with
 --data that cannot be played (one line names the file, the line and the
-fault), 1 when the output cannot be written. The file appears only
-when it is complete.
+fault), 1 when the output cannot be written. A regular file appears only when
+it is complete; OUTPUT may also be '-' (standard output), a FIFO, a socket or
+a device, which get the file's bytes as they are written.
 )";
 }
 } // namespace skyhum::render

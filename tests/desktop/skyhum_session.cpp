@@ -25,10 +25,21 @@ SkyhumSession::SkyhumSession() : SkyhumSession(defaultEnvironment())
 {
 }
 
-SkyhumSession::SkyhumSession(rig::Environment environment)
+SkyhumSession::SkyhumSession(rig::Environment environment) : SkyhumSession({}, std::move(environment))
+{
+}
+
+SkyhumSession::SkyhumSession(const std::vector<std::string>& arguments)
+    : SkyhumSession(arguments, defaultEnvironment())
+{
+}
+
+SkyhumSession::SkyhumSession(const std::vector<std::string>& arguments, rig::Environment environment)
 {
     auto& desktop = TestServers::get().desktop;
-    process_ = std::make_unique<rig::Process>(std::vector<std::string>{SKYHUM_PROGRAM}, std::move(environment));
+    std::vector<std::string> argv{SKYHUM_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    process_ = std::make_unique<rig::Process>(argv, std::move(environment));
     const auto found = windowOf(process_->pid(), std::chrono::seconds(30));
     if (!found)
         throw std::runtime_error("no Skyhum window appeared; stderr:\n" + process_->stderrText());

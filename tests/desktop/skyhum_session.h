@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // A widget's bounds on the 700 x 340 panel.
 struct Bounds
@@ -54,6 +55,8 @@ public:
     // Starts the program with the given environment (which must reach the
     // test desktop).
     explicit SkyhumSession(rig::Environment environment);
+    // Starts the program with these command-line arguments.
+    explicit SkyhumSession(const std::vector<std::string>& arguments);
     ~SkyhumSession();
     SkyhumSession(const SkyhumSession&) = delete;
     SkyhumSession& operator=(const SkyhumSession&) = delete;
@@ -79,6 +82,8 @@ public:
     static std::optional<rig::WindowId> windowOf(pid_t pid, rig::Milliseconds timeout);
 
 private:
+    SkyhumSession(const std::vector<std::string>& arguments, rig::Environment environment);
+
     std::unique_ptr<rig::Process> process_;
     rig::WindowId window_ = 0;
     rig::Area panel_;
