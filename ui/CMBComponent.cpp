@@ -59,6 +59,11 @@ CMBComponent::CMBComponent()
     addAndMakeVisible(*spectrumView);
 
     installDefaultLookAndFeel();
+    // The widgets were built under the framework's own look: the slider's
+    // text box and buttons were made by it. Installing a default tells only
+    // windows already on the desktop, and the panel is not in one yet, so
+    // it passes the change on itself and every widget remakes its parts.
+    sendLookAndFeelChange();
     setSize(700, 340);
 
     startUp();
