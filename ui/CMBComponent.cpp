@@ -259,7 +259,7 @@ skyhum::osc::ShowSurface CMBComponent::showSurface()
 // The name of the data set being played, as remote controllers are told.
 std::string CMBComponent::dataSetName() const
 {
-    return "CMB_Data";
+    return skyhum::data::activeDataSet().name;
 }
 
 // Blends the loop to play from the two model sliders' current values.
