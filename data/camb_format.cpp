@@ -1,7 +1,7 @@
 // CAMB's output (*_lensedCls.dat, *_scalCls.dat, *_totCls.dat): one header
 // line "# L TT EE BB TE" or "# L TT EE TE PP TP", values l(l+1)C_l/2π in μK².
 #include "column_table.h"
-#include "spectrum_formats.h"
+#include "cl_formats.h"
 
 #include <optional>
 

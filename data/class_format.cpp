@@ -3,7 +3,7 @@
 // dimensionless, l(l+1)C_l/2π, unless the header says they are in μK² (as
 // with CLASS's format = camb, which also orders the columns differently).
 #include "column_table.h"
-#include "spectrum_formats.h"
+#include "cl_formats.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 // CAMB and plain tables write them, with every check a user's file needs.
 #pragma once
 
-#include "spectrum_file.h"
+#include "cl_file.h"
 
 #include <string>
 #include <string_view>

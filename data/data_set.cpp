@@ -4,7 +4,7 @@
 #include "data_location.h"
 #include "engine/engine.h"
 #include "file_bytes.h"
-#include "spectrum_formats.h"
+#include "cl_formats.h"
 
 #include <algorithm>
 #include <cmath>

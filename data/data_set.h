@@ -5,7 +5,7 @@
 #pragma once
 
 #include "manifest.h"
-#include "spectrum_file.h"
+#include "cl_file.h"
 
 #include <array>
 #include <filesystem>

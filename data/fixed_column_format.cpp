@@ -4,7 +4,7 @@
 #include "fixed_column.h"
 
 #include "column_table.h"
-#include "spectrum_formats.h"
+#include "cl_formats.h"
 #include "text_numbers.h"
 
 #include <algorithm>

@@ -14,7 +14,7 @@
 //   }
 #pragma once
 
-#include "spectrum_file.h"
+#include "cl_file.h"
 
 #include <array>
 #include <filesystem>

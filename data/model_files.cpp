@@ -6,7 +6,7 @@
 #include "data_set.h"
 #include "file_bytes.h"
 #include "fixed_column.h"
-#include "spectrum_file.h"
+#include "cl_file.h"
 
 #include <cmath>
 #include <cstdio>

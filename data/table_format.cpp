@@ -2,7 +2,7 @@
 // second, lines starting with '#' are comments. Most scripts and the Planck
 // archive's text tables have this form.
 #include "column_table.h"
-#include "spectrum_formats.h"
+#include "cl_formats.h"
 
 namespace skyhum::data
 {

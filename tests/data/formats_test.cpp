@@ -3,7 +3,7 @@
 // every kind of bad file.
 #include "data/data_set.h"
 #include "data/file_bytes.h"
-#include "data/spectrum_formats.h"
+#include "data/cl_formats.h"
 #include "set_builder.h"
 #include "support.h"
 

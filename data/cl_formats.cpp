@@ -1,5 +1,5 @@
 // Format and unit names, and choosing a format by probing a file's content.
-#include "spectrum_formats.h"
+#include "cl_formats.h"
 
 namespace skyhum::data
 {

@@ -2,7 +2,7 @@
 // reader per format (each in a file of its own), and detection by content.
 #pragma once
 
-#include "spectrum_file.h"
+#include "cl_file.h"
 
 #include <optional>
 #include <string>
