@@ -82,7 +82,7 @@ deb)
       real=$(readlink -f "$library")
       owner=
       for path in "$library" "$real" "${real#/usr}" "/usr$library"; do
-        owner=$(dpkg -S "$path" 2>/dev/null | head -n1 | cut -d: -f1)
+        owner=$(dpkg -S "$path" 2>/dev/null | head -n1 | cut -d: -f1) || owner=
         [[ -z $owner ]] || break
       done
       [[ -n $owner ]] || fail "no package holds $library"
