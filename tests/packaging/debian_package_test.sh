@@ -90,7 +90,7 @@ deb)
     done < <(objdump -p "$binary" | awk '$1 == "NEEDED" { print $2 }')
   done
   # The copyright file is machine-readable.
-  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/skyhum/copyright | head -n1 |
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/skyhum/copyright | sed -n 1p |
     grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
     fail "the copyright file is not in the machine-readable format"
   # The package holds exactly the tree `cmake --install` makes under /usr.
