@@ -69,14 +69,28 @@ deb)
   [[ $(field Section) == sound ]] || fail "Section: $(field Section)"
   [[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
   (($(field Description | wc -l) > 3)) || fail "the description has no long part"
-  # Dependencies come from dpkg-shlibdeps: every library the programs link.
+  # Dependencies come from dpkg-shlibdeps: the package of every library the
+  # two programs link directly is among them.
   depends=$(field Depends)
-  names=$(sed 's/ ([^)]*)//g; s/, /\n/g' <<<"$depends")
-  for library in libc6 libstdc++6 libfftw3-double3 libportaudio2 liblo7 libsamplerate0 libasound2 libgl1 libfreetype6; do
-    grep -qxF "$library" <<<"$names" || fail "Depends lacks $library: $depends"
+  names=$(sed 's/ ([^)]*)//g; s/, /\n/g; s/ | /\n/g' <<<"$depends")
+  for program in skyhum skyhum-render; do
+    binary=$build/bin/$program
+    while read -r soname; do
+      library=$(ldd "$binary" | awk -v so="$soname" '$1 == so && $2 == "=>" { print $3 }')
+      [[ -n $library ]] || fail "$program: ldd does not resolve $soname"
+      # With merged /usr a library has two paths, and dpkg knows one of them.
+      real=$(readlink -f "$library")
+      owner=
+      for path in "$library" "$real" "${real#/usr}" "/usr$library"; do
+        owner=$(dpkg -S "$path" 2>/dev/null | head -n1 | cut -d: -f1) || owner=
+        [[ -z $owner ]] || break
+      done
+      [[ -n $owner ]] || fail "no package holds $library"
+      grep -qxF "$owner" <<<"$names" || fail "Depends lacks $owner (for $soname of $program): $depends"
+    done < <(objdump -p "$binary" | awk '$1 == "NEEDED" { print $2 }')
   done
   # The copyright file is machine-readable.
-  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/skyhum/copyright | head -n1 |
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/skyhum/copyright | sed -n 1p |
     grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
     fail "the copyright file is not in the machine-readable format"
   # The package holds exactly the tree `cmake --install` makes under /usr.

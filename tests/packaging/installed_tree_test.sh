@@ -138,7 +138,7 @@ version)
   done
   grep -qE "<release version=\"$version\" date=\"[0-9]{4}-[0-9]{2}-[0-9]{2}\"" \
     "$prefix/share/metainfo/$app_id.metainfo.xml" || fail "the AppStream release is not $version"
-  zcat "$prefix/share/doc/skyhum/changelog.gz" | head -1 | grep -qF "skyhum ($version)" ||
+  zcat "$prefix/share/doc/skyhum/changelog.gz" | sed -n 1p | grep -qF "skyhum ($version)" ||
     fail "the change log's latest entry is not $version"
   ;;
 
