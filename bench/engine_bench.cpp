@@ -91,14 +91,16 @@ void runInverseTransforms()
             fftw_execute(ifft_plan_sec[m][j]);
 }
 
-// The draws of a pass with the cos and sin of each phase, as the pass needs
-// them for a sounding bin.
+// One floor of a pass: as many draws of the C library's rand() as a pass
+// makes, each turned into a phase with its cos and sin. The engine has its
+// own generator; the floor stays on rand() so that it is the same yardstick
+// on every build.
 void runPhaseDraws()
 {
     double re = 0.0, im = 0.0;
     for (int i = 0; i < 15 * 6 * 2999; i++)
     {
-        const double phase = randomPhase();
+        const double phase = std::rand() / 2147483647.0 * 6.2831853 - 3.14159265;
         re += std::cos(phase);
         im += std::sin(phase);
     }

@@ -29,7 +29,7 @@ double maskedMagnitude(int m, int k)
 
 double dRand()
 {
-    return static_cast<double>(std::rand()) / 2147483647.0;
+    return static_cast<double>(engineRand()) / 2147483647.0;
 }
 
 void modFFT()

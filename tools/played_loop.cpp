@@ -70,6 +70,8 @@ private:
 std::vector<float> renderPlayedLoop(const RenderOptions& options, const std::filesystem::path& spectra)
 {
     EngineSession engine(spectra);
+    // The draws a fresh program makes, whatever ran before in this process.
+    restartEngineRand();
     readAllFilesCMBFAST();
     {
         const StandardOutputSilenced quiet;

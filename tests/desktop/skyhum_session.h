@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // A widget's bounds on the 700 x 340 panel.
 struct Bounds
@@ -52,8 +53,11 @@ public:
     // and sound server, waits for its window and for the start-up to settle.
     SkyhumSession();
     // Starts the program with the given environment (which must reach the
-    // test desktop).
-    explicit SkyhumSession(rig::Environment environment);
+    // test desktop). `command` runs the program; its last word may be the
+    // program itself or a wrapper that ends by executing it in place, so that
+    // the window belongs to the process started here.
+    explicit SkyhumSession(rig::Environment environment,
+                           std::vector<std::string> command = {SKYHUM_PROGRAM});
     ~SkyhumSession();
     SkyhumSession(const SkyhumSession&) = delete;
     SkyhumSession& operator=(const SkyhumSession&) = delete;
@@ -79,6 +83,11 @@ public:
     static std::optional<rig::WindowId> windowOf(pid_t pid, rig::Milliseconds timeout);
 
 private:
+    // Waits until the window shows what start-up leads to: the status line
+    // holds text, the view has drawn the first loop's spectrum, and two
+    // screenshots a view refresh apart are identical.
+    void waitUntilShown(rig::Milliseconds timeout);
+
     std::unique_ptr<rig::Process> process_;
     rig::WindowId window_ = 0;
     rig::Area panel_;

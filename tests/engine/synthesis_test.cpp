@@ -109,7 +109,7 @@ protected:
     }
     static void TearDownTestSuite() { engine_.reset(); }
 
-    void SetUp() override { std::srand(1); }
+    void SetUp() override { restartEngineRand(); }
     void TearDown() override { apply({"", 40, 3000, 1.0}); }
 
     // The magnitude that bin k of model m keeps: its modulus when it lies
@@ -159,7 +159,7 @@ TEST_P(ShippedSynthesisSettings, APassDrawsExactly269910Phases)
 {
     apply(GetParam());
     modFFT();
-    const int next = std::rand();
+    const int next = engineRand();
     EXPECT_EQ(next, randAfter(kPassDraws));
 }
 
@@ -239,7 +239,7 @@ protected:
         // model 0's 20 slots would find this peak.
         peak[1][0] = 2500;
         peakBW[1][0] = 30;
-        std::srand(1);
+        restartEngineRand();
     }
     void TearDown() override { apply({"", 40, 3000, 1.0}); }
 
