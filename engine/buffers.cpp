@@ -1,5 +1,10 @@
-// The engine's process-wide state and the FFT resources behind it.
+// The engine's process-wide state and the FFT resources behind it, and the
+// worker pool that shares a synthesis pass out over the machine's cores.
 #include "engine.h"
+#include "engine_pool.h"
+
+#include <memory>
+#include <thread>
 
 int peak[15][20];
 int minima[15][20];
@@ -25,6 +30,17 @@ int pbp = 0;
 
 SpectrumView* gl = nullptr;
 
+namespace
+{
+std::unique_ptr<skyhum::WorkerPool> workers;
+} // namespace
+
+skyhum::WorkerPool& engineWorkers()
+{
+    static skyhum::WorkerPool inline_(0);
+    return workers ? *workers : inline_;
+}
+
 static_assert(std::atomic<double>::is_always_lock_free,
               "the audio callback must never wait for the loop");
 static_assert(std::atomic<float>::is_always_lock_free,
@@ -32,6 +48,12 @@ static_assert(std::atomic<float>::is_always_lock_free,
 
 void fftwSetup()
 {
+    // One thread per core, counting the thread that runs the engine. Only
+    // that thread makes, and later destroys, the FFT plans; the helpers
+    // only execute them, each plan on its own buffers.
+    const unsigned cores = std::thread::hardware_concurrency();
+    workers = std::make_unique<skyhum::WorkerPool>(cores > 1 ? cores - 1 : 0);
+
     fft_out = static_cast<double*>(fftw_malloc(sizeof(double) * 5996));
     fft_out_plan = fftw_plan_r2r_1d(5996, sound_for_fft, fft_out, FFTW_R2HC, FFTW_ESTIMATE);
 
@@ -55,6 +77,9 @@ void fftwSetup()
 
 void fftwTeardown()
 {
+    // The helpers are joined before the buffers they worked on go.
+    workers.reset();
+
     for (int m = 0; m < 15; m++)
     {
         fftw_free(fft[m]);
