@@ -3,6 +3,8 @@
 #include "engine.h"
 #include "engine_pool.h"
 
+#include <sched.h>
+
 #include <memory>
 #include <thread>
 
@@ -33,6 +35,22 @@ SpectrumView* gl = nullptr;
 namespace
 {
 std::unique_ptr<skyhum::WorkerPool> workers;
+
+// The cores this process may run on: the machine's, or fewer when the
+// process is pinned (taskset, a container's cpuset). Helpers beyond that
+// would only take turns with the engine's own thread.
+unsigned usableCores()
+{
+    unsigned cores = std::thread::hardware_concurrency();
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+    {
+        const auto pinned = static_cast<unsigned>(CPU_COUNT(&allowed));
+        if (pinned > 0 && (cores == 0 || pinned < cores))
+            cores = pinned;
+    }
+    return cores;
+}
 } // namespace
 
 skyhum::WorkerPool& engineWorkers()
@@ -51,7 +69,7 @@ void fftwSetup()
     // One thread per core, counting the thread that runs the engine. Only
     // that thread makes, and later destroys, the FFT plans; the helpers
     // only execute them, each plan on its own buffers.
-    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned cores = usableCores();
     workers = std::make_unique<skyhum::WorkerPool>(cores > 1 ? cores - 1 : 0);
 
     fft_out = static_cast<double*>(fftw_malloc(sizeof(double) * 5996));
