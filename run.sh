@@ -11,4 +11,4 @@ if [[ -z "${DISPLAY:-}" ]]; then
   echo "skyhum: no display (DISPLAY is not set): start ./run.sh from a desktop session" >&2
   exit 1
 fi
-exec build/bin/Skyhum
+exec build/bin/skyhum "$@"

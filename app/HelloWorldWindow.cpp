@@ -1,4 +1,6 @@
+// The main window: its frame, its panel and its closing.
 #include "HelloWorldWindow.h"
+#include "window_name.h"
 
 #include "ui/CMBComponent.h"
 
@@ -9,6 +11,7 @@ HelloWorldWindow::HelloWorldWindow()
     // is shown.
     setContentOwned(new CMBComponent(), true);
     centreWithSize(getWidth(), getHeight());
+    setWindowManagerName(*this, getName());
     setVisible(true);
 }
 

@@ -1,6 +1,7 @@
 // Skyhum: the application object and the entry point.
 #include "HelloWorldWindow.h"
 #include "launch_options.h"
+#include "quit_signals.h"
 #include "ui/LookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,12 +20,15 @@ public:
 
     void initialise(const juce::String&) override
     {
+        // First, so that a signal during the start-up quits once it is done.
+        quitSignals = std::make_unique<QuitSignals>();
         mainWindow = std::make_unique<HelloWorldWindow>();
     }
 
     void shutdown() override
     {
         mainWindow = nullptr;
+        quitSignals = nullptr;
         // Only now that every widget is gone may the look-and-feel go.
         releaseDefaultLookAndFeel();
     }
@@ -35,6 +39,7 @@ public:
     void anotherInstanceStarted(const juce::String&) override {}
 
 private:
+    std::unique_ptr<QuitSignals> quitSignals;
     std::unique_ptr<HelloWorldWindow> mainWindow;
 };
 

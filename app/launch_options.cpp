@@ -128,7 +128,8 @@ and blend the models and an OSC remote control.
 
 Options:
   --data DIR         play the data set in DIR
-                     (default: CMB_Data beside this executable)
+                     (default: CMB_Data beside this executable, else
+                     ../share/skyhum/CMB_Data from it, as installed)
   --osc-port N       UDP port of the OSC remote control (default 7770)
   --osc-listen ADDR  listen for OSC on this address only, for example
                      127.0.0.1 (default: every interface)

@@ -1,6 +1,7 @@
 #include "playback.h"
 
 #include "engine/engine.h"
+#include "library_diagnostics.h"
 
 #include <cstdio>
 #include <iostream>
@@ -20,6 +21,7 @@ void reportError(const char* what, PaError error)
 
 void audioSetup()
 {
+    silenceAudioLibraryDiagnostics();
     const PaError error = Pa_Initialize();
     initialised = error == paNoError;
     if (!initialised)

@@ -29,4 +29,23 @@ std::filesystem::path defaultDataFolder()
     }
     return candidates.front();
 }
+
+bool defaultDataFolderFound()
+{
+    for (const auto& candidate : defaultDataFolderCandidates())
+    {
+        std::error_code error;
+        if (std::filesystem::is_directory(candidate, error))
+            return true;
+    }
+    return false;
+}
+
+std::string describeDefaultDataFolderCandidates()
+{
+    std::string text;
+    for (const auto& candidate : defaultDataFolderCandidates())
+        text += (text.empty() ? "" : ", then ") + candidate.string();
+    return text;
+}
 } // namespace skyhum::data

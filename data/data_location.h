@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace skyhum::data
@@ -19,4 +20,11 @@ std::vector<std::filesystem::path> defaultDataFolderCandidates();
 
 // The first candidate that is a folder, or the first candidate when none is.
 std::filesystem::path defaultDataFolder();
+
+// Whether one of the candidates is a folder.
+bool defaultDataFolderFound();
+
+// The candidates as one phrase for messages that name the places tried:
+// "A, then B".
+std::string describeDefaultDataFolderCandidates();
 } // namespace skyhum::data

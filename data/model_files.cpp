@@ -24,6 +24,10 @@ std::filesystem::path spectrumFolder;
 
 namespace
 {
+// Set with the paths: the places looked in when the default data set was
+// wanted and neither holds it, so that the warnings say where to put it.
+std::string placesLookedIn;
+
 // The fifteen paths: the entries of file_names beside the executable when
 // its CMB_Data folder is there, otherwise the same files in the default data
 // folder found elsewhere (an installed tree), or in spectrumFolder when set.
@@ -32,6 +36,9 @@ void locateFiles()
     const auto beside = skyhum::data::executableFolder();
     const auto folder = skyhum::data::defaultDataFolder();
     const bool besideExecutable = folder == beside / "CMB_Data";
+    placesLookedIn = spectrumFolder.empty() && !skyhum::data::defaultDataFolderFound()
+                         ? skyhum::data::describeDefaultDataFolderCandidates()
+                         : std::string();
     for (int i = 0; file_names[i] != nullptr; i++)
     {
         const auto name = std::filesystem::path(file_names[i]).filename();
@@ -67,7 +74,11 @@ void loadText(const std::filesystem::path& path, std::string& bytes, std::u32str
     }
     if (!in.is_open() || in.bad())
     {
-        std::fprintf(stderr, "skyhum: cannot read spectrum file %s\n", path.string().c_str());
+        if (placesLookedIn.empty())
+            std::fprintf(stderr, "skyhum: cannot read spectrum file %s\n", path.string().c_str());
+        else
+            std::fprintf(stderr, "skyhum: cannot read spectrum file %s: looked in %s\n",
+                         path.filename().string().c_str(), placesLookedIn.c_str());
         bytes.clear();
         return;
     }

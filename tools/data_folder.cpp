@@ -44,6 +44,10 @@ std::filesystem::path checkedSpectrumFolder(const std::filesystem::path& request
         return requested;
     }
 
+    if (!skyhum::data::defaultDataFolderFound())
+        throw std::runtime_error("cannot find the spectra: looked in " +
+                                 skyhum::data::describeDefaultDataFolderCandidates() +
+                                 " (give the folder of the fifteen files with --data DIR)");
     const auto folder = skyhum::data::defaultDataFolder();
     const auto missing = firstMissingFile(folder);
     if (!missing.empty())

@@ -7,16 +7,18 @@ set -euo pipefail
 
 build_packages=(
   cmake g++ make pkg-config ccache
-  juce-modules-source libfreetype-dev fonts-dejavu-core
+  juce-modules-source libfreetype-dev fonts-dejavu-core fonts-liberation
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
   libgl-dev libgl1-mesa-dri
-  portaudio19-dev libasound2-plugins liblo-dev libfftw3-dev
+  portaudio19-dev libasound2-dev libjack-jackd2-dev libasound2-plugins liblo-dev libfftw3-dev
   libsndfile1-dev libsamplerate0-dev
   libgtest-dev libbenchmark-dev
+  scdoc librsvg2-bin dpkg-dev file
 )
 test_packages=(
   xvfb xauth openbox xdotool wmctrl x11-utils imagemagick
   pulseaudio pulseaudio-utils liblo-tools procps
+  desktop-file-utils appstream man-db lintian debootstrap
 )
 
 wanted=("${build_packages[@]}")

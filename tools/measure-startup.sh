@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
-program=build/bin/Skyhum
+program=build/bin/skyhum
 [[ -n "${DISPLAY:-}" ]] || { echo "measure-startup: DISPLAY is not set" >&2; exit 1; }
 [[ -x $program ]] || { echo "measure-startup: build $program first" >&2; exit 1; }
 

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,40 +31,54 @@ public:
     EngineSession& operator=(const EngineSession&) = delete;
 };
 
-// Points file descriptor 1 at /dev/null for its lifetime. The peak analysis
+// Points file descriptor 1 at `fd` for its lifetime. The peak analysis
 // writes its table with both printf and std::cout; both end up on fd 1.
-class StandardOutputSilenced
+class StandardOutputRedirected
 {
 public:
-    StandardOutputSilenced()
+    explicit StandardOutputRedirected(int fd)
     {
         std::fflush(stdout);
         std::cout.flush();
         saved_ = dup(STDOUT_FILENO);
-        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ < 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0)
+        if (fd < 0 || saved_ < 0 || dup2(fd, STDOUT_FILENO) < 0)
         {
             const std::string reason = std::strerror(errno);
-            if (null >= 0)
-                close(null);
             if (saved_ >= 0)
                 close(saved_);
             throw std::runtime_error("cannot keep the peak table off standard output: " + reason);
         }
-        close(null);
     }
-    ~StandardOutputSilenced()
+    ~StandardOutputRedirected()
     {
         std::fflush(stdout);
         std::cout.flush();
         dup2(saved_, STDOUT_FILENO);
         close(saved_);
     }
-    StandardOutputSilenced(const StandardOutputSilenced&) = delete;
-    StandardOutputSilenced& operator=(const StandardOutputSilenced&) = delete;
+    StandardOutputRedirected(const StandardOutputRedirected&) = delete;
+    StandardOutputRedirected& operator=(const StandardOutputRedirected&) = delete;
 
 private:
     int saved_ = -1;
+};
+
+// A descriptor closed when the object goes.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
 };
 } // namespace
 
@@ -74,7 +89,8 @@ std::vector<float> renderPlayedLoop(const RenderOptions& options, const std::fil
     restartEngineRand();
     readAllFilesCMBFAST();
     {
-        const StandardOutputSilenced quiet;
+        const Descriptor null(open("/dev/null", O_WRONLY | O_CLOEXEC));
+        const StandardOutputRedirected quiet(null.get());
         findPeaks();
     }
 
@@ -103,10 +119,23 @@ std::vector<float> renderPlayedLoop(const RenderOptions& options, const std::fil
     return loop;
 }
 
-void printPeakTable(const std::filesystem::path& spectra)
+std::string peakTable(const std::filesystem::path& spectra)
 {
     const EngineSession engine(spectra);
     readAllFilesCMBFAST();
-    findPeaks();
+    const Descriptor memory(memfd_create("skyhum-peaks", MFD_CLOEXEC));
+    {
+        const StandardOutputRedirected captured(memory.get());
+        findPeaks();
+    }
+    std::string table;
+    char buffer[4096];
+    ssize_t n = 0;
+    lseek(memory.get(), 0, SEEK_SET);
+    while ((n = read(memory.get(), buffer, sizeof buffer)) > 0)
+        table.append(buffer, static_cast<std::size_t>(n));
+    if (n < 0)
+        throw std::runtime_error(std::string("cannot read back the peak table: ") + std::strerror(errno));
+    return table;
 }
 } // namespace skyhum::render

@@ -5,6 +5,7 @@
 #include "render_options.h"
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace skyhum::render
@@ -18,7 +19,8 @@ namespace skyhum::render
 // analysis prints is kept off standard output.
 std::vector<float> renderPlayedLoop(const RenderOptions& options, const std::filesystem::path& spectra);
 
-// Reads the spectra in `spectra`, runs the peak analysis and lets it print
-// its table on standard output.
-void printPeakTable(const std::filesystem::path& spectra);
+// Reads the spectra in `spectra`, runs the peak analysis and returns the
+// table it prints. The caller writes it out in one piece, so that a failed
+// write is seen with its reason.
+std::string peakTable(const std::filesystem::path& spectra);
 } // namespace skyhum::render

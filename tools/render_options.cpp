@@ -256,14 +256,16 @@ Options:
                     (default 5996; other rates through a band-limited resampler)
   --format F        float (32-bit, default) or pcm16
   --data DIR        folder holding conf1_min.dat .. conf5_max.dat
-                    (default: CMB_Data beside this executable)
+                    (default: CMB_Data beside this executable, else
+                    ../share/skyhum/CMB_Data from it, as installed)
   --peaks           print the peak table of the spectra instead of rendering
   --help            print this help and exit
   --version         print the version and exit
 
 Exit status: 0 on success, 2 for a bad command line or missing spectrum files
-given with --data, 1 when the output cannot be written. The file appears only
-when it is complete.
+given with --data, 1 when the output cannot be written. A regular file appears
+only when it is complete; OUTPUT may also be '-' (standard output), a FIFO, a
+socket or a device, which get the file's bytes as they are written.
 )";
 }
 } // namespace skyhum::render

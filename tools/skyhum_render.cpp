@@ -7,8 +7,13 @@
 #include "data_folder.h"
 #include "wav_output.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -27,7 +32,8 @@ void printError(const std::string& message)
 void render(const RenderOptions& options)
 {
     const auto spectra = checkedSpectrumFolder(options.dataFolder);
-    PendingFile file(options.output);
+    removeTemporaryOnInterrupt();
+    OutputTarget file(options.output.string());
 
     std::vector<float> loop = renderPlayedLoop(options, spectra);
     if (std::all_of(loop.begin(), loop.end(), [](float s) { return s == 0.0f; }))
@@ -38,28 +44,69 @@ void render(const RenderOptions& options)
     writeStereoWav(file, loop, options.loops, options.rate, options.format);
     file.commit();
 }
+
+// Descriptors 0, 1 and 2 that the caller left closed are opened on
+// /dev/null, so that no file the tool opens takes their place (and receives
+// what is meant for standard output). Returns whether stdout was open.
+bool openStandardDescriptors()
+{
+    bool stdoutOpen = true;
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; fd++)
+    {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        if (fd == STDOUT_FILENO)
+            stdoutOpen = false;
+        const int null = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd)
+        {
+            dup2(null, fd);
+            close(null);
+        }
+    }
+    return stdoutOpen;
+}
+
+// What a command that prints (--help, --version, --peaks) returns: a text
+// that did not reach standard output is a failure.
+int finishPrinting(bool stdoutOpen)
+{
+    errno = 0;
+    if (!stdoutOpen)
+        errno = EBADF;
+    else if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0)
+        return 0;
+    printError(errno != 0 ? std::string("write error: ") + std::strerror(errno) : std::string("write error"));
+    return exitFailure;
+}
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    const bool stdoutOpen = openStandardDescriptors();
+    // Printed texts wait in a buffer larger than any of them, so that the one
+    // write that fails is the final flush, which reports the reason.
+    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
     try
     {
         const ParsedCommandLine command = parseCommandLine(argc, argv);
         if (command.command == Command::Help)
         {
             std::fputs(helpText().c_str(), stdout);
-            return 0;
+            return finishPrinting(stdoutOpen);
         }
         if (command.command == Command::Version)
         {
             std::printf("skyhum-render %s\n", SKYHUM_VERSION);
-            return 0;
+            return finishPrinting(stdoutOpen);
         }
         if (command.command == Command::PrintPeaks)
         {
-            printPeakTable(checkedSpectrumFolder(command.options.dataFolder));
-            return 0;
+            std::fputs(peakTable(checkedSpectrumFolder(command.options.dataFolder)).c_str(), stdout);
+            return finishPrinting(stdoutOpen);
         }
+        if (!stdoutOpen && command.options.output == "-")
+            throw OutputError("cannot write standard output: " + std::string(std::strerror(EBADF)));
         render(command.options);
         return 0;
     }

@@ -1,120 +1,110 @@
 #include "wav_output.h"
 
-#include <sndfile.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <memory>
+#include <limits>
 #include <string>
-#include <system_error>
 
 namespace skyhum::render
 {
 namespace
 {
-struct SoundFileCloser
+// Little-endian fields, whatever the machine's byte order.
+class Bytes
 {
-    void operator()(SNDFILE* file) const { sf_close(file); }
+public:
+    void text(const char (&fourCharacters)[5]) { bytes_.insert(bytes_.end(), fourCharacters, fourCharacters + 4); }
+    void u16(std::uint32_t value) { put(value, 2); }
+    void u32(std::uint32_t value) { put(value, 4); }
+    void zeros(std::size_t count) { bytes_.insert(bytes_.end(), count, 0); }
+    const std::vector<unsigned char>& data() const { return bytes_; }
+
+private:
+    void put(std::uint32_t value, int size)
+    {
+        for (int i = 0; i < size; i++)
+            bytes_.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    }
+    std::vector<unsigned char> bytes_;
 };
-using SoundFile = std::unique_ptr<SNDFILE, SoundFileCloser>;
 
-std::string quoted(const std::filesystem::path& path)
+// RIFF, then "fmt ", for float a "fact" chunk with the frame count and a
+// "PAD " chunk where libsndfile's PEAK chunk would stand, then "data".
+Bytes header(std::uint32_t frames, std::uint32_t dataSize, int rate, SampleFormat format)
 {
-    return "'" + path.string() + "'";
+    const bool isFloat = format == SampleFormat::Float;
+    const std::uint32_t bytesPerFrame = isFloat ? 8 : 4;
+    const std::uint32_t extra = isFloat ? (8 + 4) + (8 + 24) : 0;
+    Bytes out;
+    out.text("RIFF");
+    out.u32(4 + (8 + 16) + extra + (8 + dataSize));
+    out.text("WAVE");
+    out.text("fmt ");
+    out.u32(16);
+    out.u16(isFloat ? 3 : 1); // IEEE float or integer PCM
+    out.u16(2);
+    out.u32(static_cast<std::uint32_t>(rate));
+    out.u32(static_cast<std::uint32_t>(rate) * bytesPerFrame);
+    out.u16(bytesPerFrame);
+    out.u16(isFloat ? 32 : 16);
+    if (isFloat)
+    {
+        out.text("fact");
+        out.u32(4);
+        out.u32(frames);
+        out.text("PAD ");
+        out.u32(24);
+        out.zeros(24);
+    }
+    out.text("data");
+    out.u32(dataSize);
+    return out;
 }
 
-std::string systemError()
+// One loop as stereo frames. Resampling may overshoot full scale a little;
+// integer samples are limited first, then scaled by 32767 and rounded to
+// nearest, as libsndfile converts, so they never wrap around.
+Bytes frames(const std::vector<float>& loop, SampleFormat format)
 {
-    return std::strerror(errno);
-}
-
-// Files are created with the permissions the user's umask gives new files,
-// not the owner-only mode mkstemp uses.
-mode_t newFileMode()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+    Bytes out;
+    for (const float sample : loop)
+    {
+        if (format == SampleFormat::Float)
+        {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &sample, sizeof bits);
+            out.u32(bits);
+            out.u32(bits);
+        }
+        else
+        {
+            const float limited = std::clamp(sample, -1.0f, 1.0f);
+            const auto value = static_cast<std::int16_t>(std::lrintf(static_cast<float>(limited * 32767.0)));
+            const auto bits = static_cast<std::uint16_t>(value);
+            out.u16(bits);
+            out.u16(bits);
+        }
+    }
+    return out;
 }
 } // namespace
 
-PendingFile::PendingFile(const std::filesystem::path& target) : target_(target)
-{
-    std::error_code error;
-    if (std::filesystem::is_directory(target, error))
-        throw OutputError("cannot write " + quoted(target) + ": it is a folder");
-
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string name = (folder / ("." + target.filename().string() + ".partial-XXXXXX")).string();
-    const int fd = mkstemp(name.data());
-    if (fd < 0)
-        throw OutputError("cannot write " + quoted(target) + ": " + systemError());
-    path_ = name;
-    if (fchmod(fd, newFileMode()) != 0)
-    {
-        const std::string reason = systemError();
-        close(fd);
-        std::filesystem::remove(path_, error);
-        throw OutputError("cannot write " + quoted(target) + ": " + reason);
-    }
-    close(fd);
-}
-
-PendingFile::~PendingFile()
-{
-    if (!committed_)
-    {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
-}
-
-void PendingFile::commit()
-{
-    if (std::rename(path_.c_str(), target_.c_str()) != 0)
-        throw OutputError("cannot write " + quoted(target_) + ": " + systemError());
-    committed_ = true;
-}
-
-void writeStereoWav(const PendingFile& file, const std::vector<float>& loop, int loops, int rate,
+void writeStereoWav(OutputTarget& target, const std::vector<float>& loop, int loops, int rate,
                     SampleFormat format)
 {
-    const std::string failed = "cannot write " + quoted(file.target()) + ": ";
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | (format == SampleFormat::Float ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_16);
+    const std::uint64_t bytesPerFrame = format == SampleFormat::Float ? 8 : 4;
+    const std::uint64_t frameCount = static_cast<std::uint64_t>(loop.size()) * static_cast<std::uint64_t>(loops);
+    const std::uint64_t dataSize = frameCount * bytesPerFrame;
+    // RIFF sizes are 32-bit; the largest render allowed stays far below.
+    if (dataSize > std::numeric_limits<std::uint32_t>::max() - 100)
+        throw OutputError("cannot write " + target.description() + ": the render is too long for a WAV file");
 
-    SoundFile sound(sf_open(file.path().c_str(), SFM_WRITE, &info));
-    if (!sound)
-        throw OutputError(failed + sf_strerror(nullptr));
-
-    // Without the PEAK chunk (which carries a time stamp) the same render
-    // gives the same bytes every time.
-    sf_command(sound.get(), SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
-
-    // Resampling may overshoot full scale a little. Integer samples are
-    // limited here, so that libsndfile's plain conversion (scale by 32767,
-    // round to nearest) never wraps around; its own clipping conversion
-    // would round down instead.
-    const bool integer = format == SampleFormat::Pcm16;
-    std::vector<float> frames(2 * loop.size());
-    for (size_t t = 0; t < loop.size(); t++)
-        frames[2 * t] = frames[2 * t + 1] = integer ? std::clamp(loop[t], -1.0f, 1.0f) : loop[t];
-
-    const auto frameCount = static_cast<sf_count_t>(loop.size());
+    const Bytes head = header(static_cast<std::uint32_t>(frameCount), static_cast<std::uint32_t>(dataSize), rate, format);
+    target.write(head.data().data(), head.data().size());
+    const Bytes body = frames(loop, format);
     for (int i = 0; i < loops; i++)
-    {
-        if (sf_writef_float(sound.get(), frames.data(), frameCount) != frameCount)
-            throw OutputError(failed + sf_strerror(sound.get()));
-    }
-
-    // Closing writes the final header; a failure there is a failed file too.
-    if (const int error = sf_close(sound.release()); error != 0)
-        throw OutputError(failed + sf_error_number(error));
+        target.write(body.data().data(), body.data().size());
 }
 } // namespace skyhum::render

@@ -5,6 +5,7 @@
 #include "audio/playback.h"
 #include "engine/engine.h"
 #include "osc/osc_server.h"
+#include "osc/show_control.h"
 
 namespace
 {
@@ -58,6 +59,11 @@ CMBComponent::CMBComponent()
     addAndMakeVisible(*spectrumView);
 
     installDefaultLookAndFeel();
+    // The widgets were built under the framework's own look: the slider's
+    // text box and buttons were made by it. Installing a default tells only
+    // windows already on the desktop, and the panel is not in one yet, so
+    // it passes the change on itself and every widget remakes its parts.
+    sendLookAndFeelChange();
     setSize(700, 340);
 
     startUp();
@@ -69,6 +75,7 @@ void CMBComponent::startUp()
 {
     OscOmV_p = omVSlider.get();
     OscInterpSlider_p = interpSlider.get();
+    osc_set_surface(showSurface());
     audioSetup();
     osc_init();
     fftwSetup();
@@ -212,6 +219,29 @@ void CMBComponent::resized()
     spectrumView->setBounds(10, 10, 500, 200);
 }
 
+// What the OSC show control drives and reads back: the five sliders, the
+// two buttons' actions, and what the program plays.
+skyhum::osc::ShowSurface CMBComponent::showSurface()
+{
+    skyhum::osc::ShowSurface surface;
+    surface.master = masterSlider.get();
+    surface.config = omVSlider.get();
+    surface.position = interpSlider.get();
+    surface.peakWidth = bwSlider.get();
+    surface.band = bandSlider.get();
+    surface.play = [this] { buttonClicked(playButton.get()); };
+    surface.stop = [this] { buttonClicked(stopButton.get()); };
+    surface.playing = [] { return stream != nullptr; };
+    surface.dataSetName = [this] { return dataSetName(); };
+    return surface;
+}
+
+// The name of the data set being played, as remote controllers are told.
+std::string CMBComponent::dataSetName() const
+{
+    return "CMB_Data";
+}
+
 // Blends the loop to play from the two model sliders' current values.
 void CMBComponent::blend()
 {
@@ -247,6 +277,7 @@ void CMBComponent::sliderValueChanged(juce::Slider* slider)
         modFFT();
         blend();
     }
+    osc_state_changed();
 }
 
 void CMBComponent::buttonClicked(juce::Button* button)
@@ -264,4 +295,5 @@ void CMBComponent::buttonClicked(juce::Button* button)
     {
         stopPlayback();
     }
+    osc_state_changed();
 }

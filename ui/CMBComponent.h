@@ -6,8 +6,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <string>
 
 class MyOpenGLCanvas;
+
+namespace skyhum::osc
+{
+struct ShowSurface;
+}
 
 class CMBComponent : public juce::Component,
                      public juce::Button::Listener,
@@ -22,7 +28,11 @@ public:
     void buttonClicked(juce::Button* button) override;
     void sliderValueChanged(juce::Slider* slider) override;
 
+    // The name of the data set being played.
+    std::string dataSetName() const;
+
 private:
+    skyhum::osc::ShowSurface showSurface();
     void addButton(std::unique_ptr<juce::TextButton>& member, const juce::String& name, const juce::String& text);
     void addLabel(std::unique_ptr<juce::Label>& member, const juce::String& text, float fontHeight, juce::Colour textColour,
                   const juce::String& name = "new label");

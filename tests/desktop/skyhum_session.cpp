@@ -25,6 +25,26 @@ SkyhumSession::SkyhumSession() : SkyhumSession(defaultEnvironment())
 {
 }
 
+SkyhumSession::SkyhumSession(rig::Environment environment)
+    : SkyhumSession(std::move(environment), std::vector<std::string>{SKYHUM_PROGRAM})
+{
+}
+
+namespace
+{
+std::vector<std::string> programWith(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> argv{SKYHUM_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+}
+} // namespace
+
+SkyhumSession::SkyhumSession(const std::vector<std::string>& arguments)
+    : SkyhumSession(defaultEnvironment(), programWith(arguments))
+{
+}
+
 SkyhumSession::SkyhumSession(rig::Environment environment, std::vector<std::string> command)
 {
     auto& desktop = TestServers::get().desktop;

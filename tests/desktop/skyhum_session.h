@@ -53,11 +53,14 @@ public:
     // and sound server, waits for its window and for the start-up to settle.
     SkyhumSession();
     // Starts the program with the given environment (which must reach the
-    // test desktop). `command` runs the program; its last word may be the
+    // test desktop).
+    explicit SkyhumSession(rig::Environment environment);
+    // Starts the program with these command-line arguments.
+    explicit SkyhumSession(const std::vector<std::string>& arguments);
+    // Runs `command` with the given environment. Its last word may be the
     // program itself or a wrapper that ends by executing it in place, so that
     // the window belongs to the process started here.
-    explicit SkyhumSession(rig::Environment environment,
-                           std::vector<std::string> command = {SKYHUM_PROGRAM});
+    SkyhumSession(rig::Environment environment, std::vector<std::string> command);
     ~SkyhumSession();
     SkyhumSession(const SkyhumSession&) = delete;
     SkyhumSession& operator=(const SkyhumSession&) = delete;

@@ -1,0 +1,11 @@
+// Keeps the sound libraries' own diagnostics off standard error. While
+// PortAudio probes the devices, ALSA reports every card and plugin it cannot
+// open ("cannot find card '0'", "Unknown PCM cards.pcm.*", /dev/dsp) and
+// JACK that its server is not running: some eighty lines on every start
+// that are no errors of this program and bury its own "skyhum:" lines.
+// What matters reaches the user through PortAudio's error codes, which the
+// program reports itself.
+#pragma once
+
+// Installs silent handlers with ALSA and JACK. Call before Pa_Initialize.
+void silenceAudioLibraryDiagnostics();

@@ -1,0 +1,204 @@
+// The publisher's thread: replies, subscriptions and throttled updates.
+#include "state_publisher.h"
+
+#include <netdb.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace skyhum::osc
+{
+lo_message newStateMessage(const ShowState& state)
+{
+    lo_message message = lo_message_new();
+    lo_message_add_int32(message, state.playing ? 1 : 0);
+    lo_message_add_float(message, state.master);
+    lo_message_add_float(message, state.config);
+    lo_message_add_float(message, state.position);
+    lo_message_add_float(message, state.peakWidth);
+    lo_message_add_float(message, state.bandLow);
+    lo_message_add_float(message, state.bandHigh);
+    lo_message_add_string(message, state.dataSet.c_str());
+    return message;
+}
+
+// Sent straight on the server's socket rather than through an lo_address:
+// liblo may be built without IPv6, and then cannot answer a controller on
+// an IPv6 address that the server itself receives from.
+bool ServerOutput::send(const Peer& to, const char* path, lo_message message)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_DGRAM;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(to.host.c_str(), to.port.c_str(), &hints, &found) != 0)
+        return false;
+    std::size_t size = 0;
+    void* data = lo_message_serialise(message, path, nullptr, &size);
+    const bool sent = data != nullptr &&
+                      sendto(lo_server_get_socket_fd(server_), data, size, MSG_NOSIGNAL, found->ai_addr,
+                             found->ai_addrlen) == static_cast<ssize_t>(size);
+    std::free(data);
+    freeaddrinfo(found);
+    return sent;
+}
+
+StatePublisher::StatePublisher(std::unique_ptr<OscOutput> output)
+    : output_(std::move(output)), thread_([this] { run(); })
+{
+}
+
+StatePublisher::~StatePublisher()
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void StatePublisher::reply(const Peer& to, const ShowState& state)
+{
+    enqueue({Kind::Reply, to, state});
+}
+
+void StatePublisher::subscribe(const Peer& peer, const ShowState& state)
+{
+    enqueue({Kind::Subscribe, peer, state});
+}
+
+void StatePublisher::unsubscribe(const Peer& peer)
+{
+    enqueue({Kind::Unsubscribe, peer, {}});
+}
+
+void StatePublisher::changed(const ShowState& state)
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        latest_ = state;
+        changed_ = true;
+    }
+    wake_.notify_one();
+}
+
+std::vector<Peer> StatePublisher::subscribers() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return subscribers_;
+}
+
+void StatePublisher::enqueue(Request request)
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (requests_.size() >= maxWaitingRequests)
+            return;
+        requests_.push_back(std::move(request));
+    }
+    wake_.notify_one();
+}
+
+void StatePublisher::run()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stopping_)
+    {
+        if (!requests_.empty())
+        {
+            const Request request = std::move(requests_.front());
+            requests_.pop_front();
+            lock.unlock();
+            handle(request);
+            lock.lock();
+            continue;
+        }
+        if (changed_ && subscribers_.empty())
+            changed_ = false; // nobody to tell; a later subscriber gets the state then
+        if (!changed_)
+        {
+            wake_.wait(lock);
+            continue;
+        }
+        // Changes that come faster than the interval fold into one update
+        // with the latest state, sent when the interval is over.
+        const auto due = lastUpdate_ + updateInterval;
+        if (std::chrono::steady_clock::now() < due)
+        {
+            wake_.wait_until(lock, due);
+            continue;
+        }
+        const ShowState state = latest_;
+        changed_ = false;
+        lastUpdate_ = std::chrono::steady_clock::now();
+        lock.unlock();
+        broadcast(state);
+        lock.lock();
+    }
+}
+
+void StatePublisher::handle(const Request& request)
+{
+    switch (request.kind)
+    {
+    case Kind::Reply:
+        sendState(request.peer, request.state);
+        return;
+    case Kind::Unsubscribe:
+        drop({request.peer});
+        return;
+    case Kind::Subscribe:
+    {
+        bool full = false;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            const bool known =
+                std::find(subscribers_.begin(), subscribers_.end(), request.peer) != subscribers_.end();
+            full = !known && subscribers_.size() >= maxSubscribers;
+            if (!known && !full)
+                subscribers_.push_back(request.peer);
+        }
+        if (full)
+        {
+            lo_message message = lo_message_new();
+            lo_message_add_string(message, "too many subscribers: at most 8");
+            output_->send(request.peer, "/skyhum/error", message);
+            lo_message_free(message);
+            return;
+        }
+        if (!sendState(request.peer, request.state))
+            drop({request.peer});
+        return;
+    }
+    }
+}
+
+bool StatePublisher::sendState(const Peer& to, const ShowState& state)
+{
+    lo_message message = newStateMessage(state);
+    const bool sent = output_->send(to, stateAddress, message);
+    lo_message_free(message);
+    return sent;
+}
+
+void StatePublisher::broadcast(const ShowState& state)
+{
+    const std::vector<Peer> peers = subscribers();
+    std::vector<Peer> failed;
+    for (const Peer& peer : peers)
+        if (!sendState(peer, state))
+            failed.push_back(peer);
+    // A subscriber that can no longer be reached is dropped.
+    drop(failed);
+}
+
+void StatePublisher::drop(const std::vector<Peer>& peers)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (const Peer& peer : peers)
+        subscribers_.erase(std::remove(subscribers_.begin(), subscribers_.end(), peer), subscribers_.end());
+}
+} // namespace skyhum::osc

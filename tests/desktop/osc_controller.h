@@ -1,0 +1,65 @@
+// A show controller in the test process: a liblo server of its own, so that
+// the program's replies and updates come back to it, and the messages it
+// sends are built like oscsend's, from a type string and argument texts.
+#pragma once
+
+#include "osc/show_state.h"
+
+#include <lo/lo.h>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class OscController
+{
+public:
+    // A controller that talks to the program at host:port.
+    explicit OscController(std::string host = "127.0.0.1", int port = 7770);
+    ~OscController();
+    OscController(const OscController&) = delete;
+    OscController& operator=(const OscController&) = delete;
+
+    // Sends `path` with arguments of `types` ('f', 'i', 'd' or 's') read
+    // from `args`, as oscsend does.
+    void send(const std::string& path, const std::string& types = "", const std::vector<std::string>& args = {});
+    // Sends raw bytes as one datagram.
+    void sendRaw(const std::string& bytes);
+
+    // A message this controller received.
+    struct Received
+    {
+        std::string path;
+        std::string fromPort;
+        skyhum::osc::ShowState state; // for /skyhum/state
+        std::string text;             // for /skyhum/error
+    };
+
+    // Waits up to `timeout` for a message that `wanted` accepts, looking at
+    // the messages from index `from` of received() on; every message that
+    // arrives meanwhile is kept there.
+    std::optional<Received> waitFor(const std::function<bool(const Received&)>& wanted,
+                                    std::chrono::milliseconds timeout, std::size_t from = 0);
+    // Asks for the state until a reply satisfies `wanted`. Returns the last
+    // reply (or nothing when none came at all).
+    std::optional<skyhum::osc::ShowState> waitForState(
+        const std::function<bool(const skyhum::osc::ShowState&)>& wanted, std::chrono::milliseconds timeout);
+    // The state now.
+    std::optional<skyhum::osc::ShowState> state(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+    const std::vector<Received>& received() const { return received_; }
+    // The port this controller sends from and receives on.
+    int port() const { return lo_server_get_port(server_); }
+
+private:
+    static int handle(const char* path, const char* types, lo_arg** argv, int argc, lo_message message, void* self);
+
+    std::string host_;
+    int port_;
+    lo_server server_;
+    lo_address program_;
+    std::vector<Received> received_;
+};
