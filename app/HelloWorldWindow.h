@@ -1,4 +1,6 @@
-// The main window: the control panel in a window titled "Skyhum".
+// The main window: the control panel in a window titled "Skyhum" (with the
+// name of the data set when the user chose one), and the window that shows
+// the panel's tooltips.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,5 +14,7 @@ public:
     void closeButtonPressed() override;
 
 private:
+    juce::TooltipWindow tooltips{nullptr, 700};
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HelloWorldWindow)
 };

@@ -4,6 +4,8 @@
 #include "quit_signals.h"
 #include "ui/LookAndFeel.h"
 
+#include "data/data_set.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cerrno>
@@ -77,10 +79,20 @@ int main(int argc, char* argv[])
         if (launch.command == LaunchCommand::Version)
             return printAndExit(std::string("skyhum ") + SKYHUM_VERSION + "\n");
         setLaunchOptions(launch.options);
+
+        // A set the user asked for is read and checked whole before any
+        // window opens: it plays complete or not at all.
+        if (!launch.options.dataFolder.empty())
+            skyhum::data::useDataSet(skyhum::data::loadDataSet(launch.options.dataFolder));
     }
     catch (const LaunchUsageError& error)
     {
         std::fprintf(stderr, "skyhum: %s\nTry 'skyhum --help'.\n", error.what());
+        return 2;
+    }
+    catch (const skyhum::data::DataSetError& error)
+    {
+        std::fprintf(stderr, "skyhum: %s\n", error.what());
         return 2;
     }
 

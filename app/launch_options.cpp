@@ -127,9 +127,14 @@ cosmological models as sound, multipole l at l Hz, with a window to choose
 and blend the models and an OSC remote control.
 
 Options:
-  --data DIR         play the data set in DIR
-                     (default: CMB_Data beside this executable, else
-                     ../share/skyhum/CMB_Data from it, as installed)
+  --data DIR         play the data set in DIR: fifteen spectra named
+                     conf1_min.dat .. conf5_max.dat or listed in its
+                     skyhum-data.json, each in the fixed-column layout, CLASS
+                     or CAMB output, or a table of l and TT (default: CMB_Data
+                     beside this executable, else ../share/skyhum/CMB_Data
+                     from it, as installed). A set that cannot be played is
+                     refused with one line naming the file and the fault, and
+                     exit status 2.
   --osc-port N       UDP port of the OSC remote control (default 7770)
   --osc-listen ADDR  listen for OSC on this address only, for example
                      127.0.0.1 (default: every interface)

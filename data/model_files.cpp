@@ -3,6 +3,10 @@
 #include "engine/engine.h"
 #include "data_location.h"
 #include "text_numbers.h"
+#include "data_set.h"
+#include "file_bytes.h"
+#include "fixed_column.h"
+#include "cl_file.h"
 
 #include <cmath>
 #include <cstdio>
@@ -24,6 +28,10 @@ std::filesystem::path spectrumFolder;
 
 namespace
 {
+// The whitespace reader's bound: 2999 lines of a few columns are far
+// shorter; anything past it is no spectrum this reader can use.
+constexpr size_t wholeTableLimit = size_t{16} << 20;
+
 // Set with the paths: the places looked in when the default data set was
 // wanted and neither holds it, so that the warnings say where to put it.
 std::string placesLookedIn;
@@ -51,38 +59,77 @@ void locateFiles()
     }
 }
 
-// The whole file as characters, into `text` (whose storage, like that of
-// `bytes`, is reused from file to file). A file that cannot be read gives the
-// empty text, so its model is silent; one line on stderr says which file.
-void loadText(const std::filesystem::path& path, std::string& bytes, std::u32string& text)
+// One line on stderr for a file that cannot be read, naming the places
+// looked in when the default data set was found in none of them.
+void reportUnreadable(const std::filesystem::path& path)
 {
-    bytes.clear();
+    if (placesLookedIn.empty())
+        std::fprintf(stderr, "skyhum: cannot read spectrum file %s\n", path.string().c_str());
+    else
+        std::fprintf(stderr, "skyhum: cannot read spectrum file %s: looked in %s\n",
+                     path.filename().string().c_str(), placesLookedIn.c_str());
+}
+
+// At most `limit` bytes of the file as characters, into `text` (whose
+// storage, like that of `bytes`, is reused from file to file). A file that
+// cannot be read gives the empty text, so its model is silent; one line on
+// stderr says which file. So does a file larger than the limit, of which
+// only the start is kept.
+void loadText(const std::filesystem::path& path, size_t limit, std::string& bytes, std::u32string& text)
+{
     text.clear();
-    std::error_code error;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(path, error))
+    skyhum::data::FileBytes file = skyhum::data::readFileBytes(path, limit);
+    if (!file.problem.empty())
     {
-        const auto size = std::filesystem::file_size(path, error);
-        if (!error)
-            in.open(path, std::ios::binary);
-        if (in.is_open())
-        {
-            bytes.resize(static_cast<size_t>(size));
-            in.read(bytes.data(), static_cast<std::streamsize>(size));
-            bytes.resize(static_cast<size_t>(in.gcount()));
-        }
-    }
-    if (!in.is_open() || in.bad())
-    {
-        if (placesLookedIn.empty())
-            std::fprintf(stderr, "skyhum: cannot read spectrum file %s\n", path.string().c_str());
-        else
-            std::fprintf(stderr, "skyhum: cannot read spectrum file %s: looked in %s\n",
-                         path.filename().string().c_str(), placesLookedIn.c_str());
+        reportUnreadable(path);
         bytes.clear();
         return;
     }
+    if (file.truncated)
+        std::fprintf(stderr, "skyhum: spectrum file %s is larger than %zu bytes; only its first %zu bytes are read\n",
+                     path.string().c_str(), limit, limit);
+    bytes = std::move(file.bytes);
     skyhum::decodeText(bytes, text);
+}
+
+// Model m's values from a fixed-column file, read as the shipped layout is
+// read: the leading number of each value field, 0 where there is none. A
+// file of CR LF records is read by line. What would leave the model silent
+// or partial without a word is said on stderr: a short file, and values too
+// large to sound (which would overflow the synthesis), after which the
+// model is silent.
+void readFixedColumnValues(const std::filesystem::path& path, double (&values)[2999])
+{
+    std::fill(std::begin(values), std::end(values), 0.0);
+    const auto file = skyhum::data::readFileBytes(path, skyhum::data::fixedColumnByteLimit);
+    if (!file.problem.empty())
+    {
+        reportUnreadable(path);
+        return;
+    }
+    if (file.truncated)
+        std::fprintf(stderr,
+                     "skyhum: spectrum file %s is larger than %zu bytes; only its first 2999 records are read\n",
+                     path.string().c_str(), skyhum::data::fixedColumnByteLimit);
+
+    const skyhum::data::FixedColumnText text(file.bytes);
+    for (int k = 0; k < 2999; k++)
+        values[k] = skyhum::leadingDecimal(text.field(k, 7, 21));
+
+    if (text.completeRecords() < 2999)
+        std::fprintf(stderr, "skyhum: spectrum file %s holds %d of 2999 records; the bins after them are silent\n",
+                     path.string().c_str(), text.completeRecords());
+
+    for (int k = 0; k < 2999; k++)
+        if (!(std::fabs(values[k]) <= skyhum::data::largestAmplitude))
+        {
+            std::fprintf(stderr,
+                         "skyhum: spectrum file %s: the value %g of record %d is too large to sound; the model is "
+                         "silent\n",
+                         path.string().c_str(), values[k], k);
+            std::fill(std::begin(values), std::end(values), 0.0);
+            return;
+        }
 }
 
 // Characters [start, end) of text, cut at its end.
@@ -120,17 +167,22 @@ std::u32string_view nextField(std::u32string_view line, size_t& pos)
 void readAllFilesCMBFAST()
 {
     locateFiles();
-    std::string bytes;
-    std::u32string text;
+
+    // A user's set was read and checked whole before the engine started.
+    if (const auto* set = skyhum::data::userDataSet())
+    {
+        for (int m = 0; m < 15; m++)
+            files[m] = set->files[static_cast<size_t>(m)].path;
+        skyhum::data::commitSpectra(*set);
+        return;
+    }
+
+    double values[2999];
     for (int m = 0; m < 15; m++)
     {
-        loadText(files[m], bytes, text);
+        readFixedColumnValues(files[m], values);
         for (int k = 0; k < 2999; k++)
-        {
-            // Record k is 52 characters; its value field is characters 7..20.
-            const double value = skyhum::leadingDecimal(slice(text, 7 + 52 * static_cast<size_t>(k), 21 + 52 * static_cast<size_t>(k)));
-            storePolar(m, k, value, randomPhase());
-        }
+            storePolar(m, k, values[k], randomPhase());
     }
 }
 
@@ -141,7 +193,7 @@ void readAllFiles()
     std::u32string text;
     for (int m = 0; m < 15; m++)
     {
-        loadText(files[m], bytes, text);
+        loadText(files[m], wholeTableLimit, bytes, text);
         size_t pos = 0;
         int lines = 0;
         while (lines < 2999 && pos < text.size())

@@ -147,6 +147,7 @@ ShowControl::ShowControl(ShowSurface surface, StatePublisher& publisher)
 ShowControl::~ShowControl()
 {
     cancelPendingUpdate();
+    afterValues_.cancelPendingUpdate();
 }
 
 void ShowControl::addMethods(lo_server_thread server)
@@ -231,8 +232,7 @@ juce::Slider* ShowControl::sliderFor(Control control) const
     return nullptr;
 }
 
-// GUI thread. Values first, so that a state request answers with the values
-// that arrived before it.
+// GUI thread. Values first; what depends on them follows their notifications.
 void ShowControl::handleAsyncUpdate()
 {
     for (std::size_t control = 0; control < values_.size(); control++)
@@ -257,6 +257,12 @@ void ShowControl::handleAsyncUpdate()
         const double upper = juce::jlimit(slider.getMinimum(), slider.getMaximum(), static_cast<double>(high));
         slider.setMinAndMaxValues(lower, upper, juce::sendNotificationAsync);
     }
+    afterValues_.triggerAsyncUpdate();
+}
+
+// GUI thread, after the notifications of the values set before.
+void ShowControl::actOnRequests()
+{
     const int transport = transport_.exchange(NoTransport, std::memory_order_acquire);
     if (transport == PlayRequested && surface_.play)
         surface_.play();

@@ -95,7 +95,24 @@ private:
         Peer peer;
     };
 
+    // Runs what must follow the sliders' change notifications: Play, Stop
+    // and the answers to requests. Triggered after the values are set, it
+    // comes after their notifications in the GUI thread's queue, so that
+    // "/skyhum/master 0.8" then "/skyhum/play" starts at 0.8, and a state
+    // reply reports values the engine already uses.
+    class AfterValues : public juce::AsyncUpdater
+    {
+    public:
+        explicit AfterValues(ShowControl& owner) : owner_(owner) {}
+        ~AfterValues() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { owner_.actOnRequests(); }
+
+    private:
+        ShowControl& owner_;
+    };
+
     void handleAsyncUpdate() override;
+    void actOnRequests();
     juce::Slider* sliderFor(Control control) const;
 
     ShowSurface surface_;
@@ -116,5 +133,7 @@ private:
 
     std::mutex requestsMutex_;
     std::vector<PendingRequest> requests_;
+
+    AfterValues afterValues_{*this};
 };
 } // namespace skyhum::osc

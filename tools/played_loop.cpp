@@ -1,5 +1,6 @@
 #include "played_loop.h"
 
+#include "data/data_set.h"
 #include "engine/engine.h"
 
 #include <fcntl.h>
@@ -136,6 +137,26 @@ std::string peakTable(const std::filesystem::path& spectra)
         table.append(buffer, static_cast<std::size_t>(n));
     if (n < 0)
         throw std::runtime_error(std::string("cannot read back the peak table: ") + std::strerror(errno));
-    return table;
+    const auto* set = skyhum::data::userDataSet();
+    if (set == nullptr)
+        return table; // the default set: exactly as the program prints it
+
+    // A user's set: the same rows, under the set's name and each model's
+    // slot and label.
+    std::string labelled = "set: " + set->name + "\n";
+    char row[128];
+    for (int m = 0; m < 15; m++)
+    {
+        const std::string label = skyhum::data::modelLabel(*set, m);
+        labelled += "model " + std::to_string(m) + ", " + skyhum::data::slotName(m) + (label.empty() ? "" : ": ") +
+                    label + "\n";
+        for (int n = 0; n < 20 && peak[m][n] != 0; n++)
+        {
+            std::snprintf(row, sizeof row, "file %d peak number %d is %d, bw = %d\n", m, n, peak[m][n], peakBW[m][n]);
+            labelled += row;
+        }
+        labelled += "\n\n";
+    }
+    return labelled;
 }
 } // namespace skyhum::render

@@ -19,8 +19,9 @@ namespace skyhum::render
 // analysis prints is kept off standard output.
 std::vector<float> renderPlayedLoop(const RenderOptions& options, const std::filesystem::path& spectra);
 
-// Reads the spectra in `spectra`, runs the peak analysis and returns the
-// table it prints. The caller writes it out in one piece, so that a failed
-// write is seen with its reason.
+// Reads the spectra in `spectra` (or the user's set, when one is in use),
+// runs the peak analysis and returns the table it prints; a user's set's
+// table comes under its name and each model's label. The caller writes it
+// out in one piece, so that a failed write is seen with its reason.
 std::string peakTable(const std::filesystem::path& spectra);
 } // namespace skyhum::render

@@ -27,6 +27,7 @@ enum OptionId
     OptFormat,
     OptData,
     OptPeaks,
+    OptList,
     OptHelp,
     OptVersion,
 };
@@ -50,6 +51,7 @@ const OptionEntry optionTable[] = {
     {"format", required_argument, OptFormat, "float or pcm16"},
     {"data", required_argument, OptData, "a folder holding conf1_min.dat .. conf5_max.dat"},
     {"peaks", no_argument, OptPeaks, ""},
+    {"list", no_argument, OptList, ""},
     {"help", no_argument, OptHelp, ""},
     {"version", no_argument, OptVersion, ""},
 };
@@ -209,6 +211,19 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[])
 
     const std::vector<std::string_view> operands(argv + optind, argv + argc);
 
+    if (given.count(OptList) != 0)
+    {
+        parsed.command = Command::ListDataSet;
+        for (const int other : given)
+            if (other != OptList && other != OptData)
+                throw UsageError("--list lists the data set only and takes no option but --data (got " +
+                                 optionName(other) + ")");
+        if (!operands.empty())
+            throw UsageError("--list lists the data set and writes no file (got '" + std::string(operands.front()) +
+                             "')");
+        return parsed;
+    }
+
     if (given.count(OptPeaks) != 0)
     {
         parsed.command = Command::PrintPeaks;
@@ -237,6 +252,7 @@ std::string helpText()
 {
     return R"(Usage: skyhum-render [options] OUTPUT.wav
        skyhum-render --peaks [--data DIR]
+       skyhum-render --list [--data DIR]
 
 Writes the loop that Skyhum plays to a stereo WAV file (both channels equal),
 with no display and no audio device. Without options the file holds, sample
@@ -255,17 +271,23 @@ Options:
   --rate R          5996 (native), 44100 or 48000 frames per second
                     (default 5996; other rates through a band-limited resampler)
   --format F        float (32-bit, default) or pcm16
-  --data DIR        folder holding conf1_min.dat .. conf5_max.dat
-                    (default: CMB_Data beside this executable, else
-                    ../share/skyhum/CMB_Data from it, as installed)
+  --data DIR        a data set: a folder of fifteen spectra, conf1_min.dat ..
+                    conf5_max.dat or as its skyhum-data.json lists them, in
+                    the fixed-column layout, CLASS or CAMB output, or a table
+                    of l and TT (default: CMB_Data beside this executable,
+                    else ../share/skyhum/CMB_Data from it, as installed)
   --peaks           print the peak table of the spectra instead of rendering
+                    (with --data, under the set's name and each model's label)
+  --list            print the fifteen slots of the data set: file, format,
+                    l range, unit and label
   --help            print this help and exit
   --version         print the version and exit
 
-Exit status: 0 on success, 2 for a bad command line or missing spectrum files
-given with --data, 1 when the output cannot be written. A regular file appears
-only when it is complete; OUTPUT may also be '-' (standard output), a FIFO, a
-socket or a device, which get the file's bytes as they are written.
+Exit status: 0 on success, 2 for a bad command line or a data set given with
+--data that cannot be played (one line names the file, the line and the
+fault), 1 when the output cannot be written. A regular file appears only when
+it is complete; OUTPUT may also be '-' (standard output), a FIFO, a socket or
+a device, which get the file's bytes as they are written.
 )";
 }
 } // namespace skyhum::render

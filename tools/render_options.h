@@ -27,7 +27,7 @@ struct RenderOptions
     int loops = 1;           // whole loops written one after another
     int rate = 5996;         // frames per second: 5996, 44100 or 48000
     SampleFormat format = SampleFormat::Float;
-    std::filesystem::path dataFolder; // empty: CMB_Data beside the executable
+    std::filesystem::path dataFolder; // empty: the default set, CMB_Data beside the executable
     std::filesystem::path output;
 };
 
@@ -35,6 +35,7 @@ enum class Command
 {
     Render,
     PrintPeaks,
+    ListDataSet,
     Help,
     Version,
 };

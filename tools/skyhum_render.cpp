@@ -4,8 +4,10 @@
 #include "circular_resampler.h"
 #include "played_loop.h"
 #include "render_options.h"
-#include "data_folder.h"
 #include "wav_output.h"
+
+#include "data/data_location.h"
+#include "data/data_set.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,9 +17,12 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 using namespace skyhum::render;
+namespace data = skyhum::data;
 
 namespace
 {
@@ -29,9 +34,65 @@ void printError(const std::string& message)
     std::fprintf(stderr, "skyhum-render: %s\n", message.c_str());
 }
 
+// A user's set given with --data is read and checked whole before the engine
+// starts; one that cannot be played is refused like a bad option (status 2).
+// The default set must be complete, or the installation is broken (status 1).
+std::filesystem::path chooseDataSet(const std::filesystem::path& requested)
+{
+    if (!requested.empty())
+    {
+        std::error_code error;
+        if (!std::filesystem::is_directory(requested, error))
+            throw UsageError("--data must be a folder holding conf1_min.dat .. conf5_max.dat (got '" +
+                             requested.string() + "', which is not a folder)");
+        try
+        {
+            data::useDataSet(data::loadDataSet(requested));
+        }
+        catch (const data::DataSetError& fault)
+        {
+            throw UsageError(fault.what());
+        }
+        return requested;
+    }
+
+    if (!data::defaultDataFolderFound())
+        throw std::runtime_error("cannot find the spectra: looked in " + data::describeDefaultDataFolderCandidates() +
+                                 " (give the folder of the fifteen files with --data DIR)");
+    const auto folder = data::defaultDataFolder();
+    const auto missing = data::firstUnreadableFile(folder);
+    if (!missing.empty())
+        throw std::runtime_error("cannot read the spectrum file '" + missing.string() +
+                                 "' (give the folder of the fifteen files with --data DIR)");
+    return folder;
+}
+
+// The fifteen slots of the set, as --list prints them.
+void listDataSet(const std::filesystem::path& requested)
+{
+    const auto folder = chooseDataSet(requested);
+    data::DataSet set;
+    if (const auto* chosen = data::userDataSet())
+        set = *chosen;
+    else
+    {
+        try
+        {
+            set = data::loadDataSet(folder);
+        }
+        catch (const data::DataSetError& fault)
+        {
+            throw std::runtime_error(fault.what());
+        }
+        set.isDefault = true;
+    }
+    for (const auto& line : data::listingLines(set))
+        std::printf("%s\n", line.c_str());
+}
+
 void render(const RenderOptions& options)
 {
-    const auto spectra = checkedSpectrumFolder(options.dataFolder);
+    const auto spectra = chooseDataSet(options.dataFolder);
     removeTemporaryOnInterrupt();
     OutputTarget file(options.output.string());
 
@@ -102,7 +163,12 @@ int main(int argc, char* argv[])
         }
         if (command.command == Command::PrintPeaks)
         {
-            std::fputs(peakTable(checkedSpectrumFolder(command.options.dataFolder)).c_str(), stdout);
+            std::fputs(peakTable(chooseDataSet(command.options.dataFolder)).c_str(), stdout);
+            return finishPrinting(stdoutOpen);
+        }
+        if (command.command == Command::ListDataSet)
+        {
+            listDataSet(command.options.dataFolder);
             return finishPrinting(stdoutOpen);
         }
         if (!stdoutOpen && command.options.output == "-")

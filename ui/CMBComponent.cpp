@@ -3,6 +3,7 @@
 #include "LookAndFeel.h"
 #include "MyOpenGLCanvas.h"
 #include "audio/playback.h"
+#include "data/data_set.h"
 #include "engine/engine.h"
 #include "osc/osc_server.h"
 #include "osc/show_control.h"
@@ -90,6 +91,25 @@ void CMBComponent::startUp()
     bwSlider->setValue(0.7, juce::dontSendNotification);
     modFFT();
     statusLabel->setText(readyText, juce::sendNotification);
+    showModelLabels();
+}
+
+// The labels of the model sounding, as tooltips of the two model sliders:
+// the configuration's on its slider, the configuration's and the position
+// between the variants on the position slider. Empty when the set has none.
+void CMBComponent::showModelLabels()
+{
+    const auto& set = skyhum::data::activeDataSet();
+    const auto configuration = static_cast<int>(omVSlider->getValue());
+    const auto configurationLabel = juce::String::fromUTF8(set.configurations[static_cast<size_t>(configuration - 1)].c_str());
+    omVSlider->setTooltip(configurationLabel);
+    // The mouse rests on the slider's text box or buttons, which keep the
+    // tooltip they had when they were made; give them the label too.
+    for (auto* child : omVSlider->getChildren())
+        if (auto* client = dynamic_cast<juce::SettableTooltipClient*>(child))
+            client->setTooltip(configurationLabel);
+    interpSlider->setTooltip(juce::String::fromUTF8(
+        skyhum::data::positionLabel(set, configuration, interpSlider->getValue()).c_str()));
 }
 
 CMBComponent::~CMBComponent()
@@ -239,7 +259,7 @@ skyhum::osc::ShowSurface CMBComponent::showSurface()
 // The name of the data set being played, as remote controllers are told.
 std::string CMBComponent::dataSetName() const
 {
-    return "CMB_Data";
+    return skyhum::data::activeDataSet().name;
 }
 
 // Blends the loop to play from the two model sliders' current values.
@@ -248,6 +268,7 @@ void CMBComponent::blend()
     const auto x = static_cast<float>(interpSlider->getValue());
     const auto index = static_cast<int>(omVSlider->getValue());
     soundInterp(index, x);
+    showModelLabels();
 }
 
 void CMBComponent::sliderValueChanged(juce::Slider* slider)

@@ -39,6 +39,7 @@ private:
     void addSlider(std::unique_ptr<juce::Slider>& member, const juce::String& name, double minimum, double maximum,
                    double interval, juce::Slider::SliderStyle style, juce::Slider::TextEntryBoxPosition textBox);
     void blend();
+    void showModelLabels();
     void startUp();
 
     // Declared, created and deleted in this order.

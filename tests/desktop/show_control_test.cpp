@@ -4,6 +4,7 @@
 #include "osc_controller.h"
 #include "playing.h"
 #include "skyhum_session.h"
+#include "data/data_set.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,10 @@ using skyhum::osc::ShowState;
 
 namespace
 {
+// The name of the set the program plays by default, from its manifest.
+const std::string shippedSetName =
+    skyhum::data::describeDefaultDataSet(std::filesystem::path(SKYHUM_PROGRAM).parent_path() / "CMB_Data").name;
+
 const std::string stateTrace = "/skyhum/state <- \n\n";
 
 // The program's stdout without the trace lines of the state requests that
@@ -124,7 +129,7 @@ TEST(ShowControl, EveryControlMovesThroughItsSliderAndReadsBack)
     const auto state = controller.state();
     ASSERT_TRUE(state.has_value());
     EXPECT_FALSE(state->playing);
-    EXPECT_EQ(state->dataSet, "CMB_Data");
+    EXPECT_EQ(state->dataSet, shippedSetName);
     // The reply comes from the port the controller sends to.
     const auto reply = controller.waitFor([](const auto& r) { return r.path == "/skyhum/state"; }, 1s);
     ASSERT_TRUE(reply.has_value());
@@ -183,7 +188,7 @@ TEST(ShowControl, ASubscriberSeesTheMasterSliderMovedByTheMouse)
     for (const auto& r : controller.received())
     {
         EXPECT_EQ(r.path, "/skyhum/state");
-        EXPECT_EQ(r.state.dataSet, "CMB_Data");
+        EXPECT_EQ(r.state.dataSet, shippedSetName);
     }
 
     // Seven more controllers find room, a ninth does not.

@@ -3,6 +3,7 @@
 // whitespace-separated reader.
 #include "support.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -277,6 +278,129 @@ TEST_F(FixedColumnReader, MissingFileGivesASilentModelAndOneLineOnStderr)
     EXPECT_EQ(next, randAfter(kReaderDraws));
 }
 
+// A spectrum with three peaks, scaled: at 1 it sounds as any; near 1e305
+// every value still fits the value field, but the synthesis, which adds up
+// thousands of them, would overflow to infinity.
+std::string peakedFile(double scale)
+{
+    std::string text;
+    for (int k = 0; k < 3000; k++)
+    {
+        double value = 0.0;
+        for (const double centre : {300.0, 700.0, 1100.0})
+            value += std::exp(-(k - centre) * (k - centre) / (2.0 * 60.0 * 60.0));
+        text += record(k, valueField((value + 0.01) * scale));
+    }
+    return text;
+}
+
+std::string withCrLf(const std::string& text)
+{
+    std::string out;
+    for (const char c : text)
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+size_t lineCount(const std::string& text)
+{
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// No sample may ever be non-finite: a file whose values would overflow the
+// synthesis is reported, and its model is silent.
+TEST_F(FixedColumnReader, ValuesTooLargeToSoundSilenceTheirModel)
+{
+    folder_.write(modelFileName(2), peakedFile(1.5e305));
+    folder_.write(modelFileName(5), peakedFile(1.0));
+
+    StreamCapture err(stderr);
+    readAllFilesCMBFAST();
+    const std::string errText = err.text();
+    expectZero(2, 0, 2999);
+    expectFileValues(3, 0, 2999);
+    ASSERT_EQ(lineCount(errText), 1u) << errText;
+    EXPECT_NE(errText.find("conf1_max.dat"), std::string::npos) << errText;
+    EXPECT_NE(errText.find("too large to sound"), std::string::npos) << errText;
+
+    {
+        StreamCapture out(stdout);
+        findPeaks();
+    }
+    modFFT();
+    double loudest = 0.0;
+    for (int m = 0; m < 15; m++)
+        for (int t = 0; t < 17988; t++)
+        {
+            ASSERT_TRUE(std::isfinite(sound_overlap[m][t])) << "model " << m << " sample " << t;
+            loudest = std::max(loudest, std::fabs(sound_overlap[m][t]));
+        }
+    EXPECT_EQ(loudest, 1.0) << "the other models still sound";
+}
+
+// A file saved with CR LF line ends has 53-character records; it is read by
+// line, into the values it holds.
+TEST_F(FixedColumnReader, CrLfRecordsAreReadByLine)
+{
+    folder_.write(modelFileName(6), withCrLf(fileOfRecords(6, 3000)));
+    folder_.write(modelFileName(7), withCrLf(fileOfRecords(7, 3000)).substr(0, 53 * 40 + 7));
+
+    StreamCapture err(stderr);
+    readAllFilesCMBFAST();
+    const std::string errText = err.text();
+    const int next = engineRand();
+
+    expectFileValues(6, 0, 2999);
+    expectFileValues(7, 0, 40);
+    expectZero(7, 40, 2999);
+    EXPECT_EQ(errText.find("conf3_min.dat"), std::string::npos) << errText;
+    EXPECT_NE(errText.find("conf3_med.dat holds 40 of 2999 records"), std::string::npos) << errText;
+    EXPECT_EQ(next, randAfter(kReaderDraws));
+}
+
+// A short or empty file leaves its model partial or silent; stderr says so,
+// with the records read, and stdout stays empty.
+TEST_F(FixedColumnReader, ShortAndEmptyFilesAreReportedWithTheRecordsRead)
+{
+    struct Short
+    {
+        int model;
+        std::string text;
+        std::string line;
+    };
+    const Short cases[] = {
+        {3, fileOfRecords(3, 100), "conf2_min.dat holds 100 of 2999 records"},
+        {8, "", "conf3_max.dat holds 0 of 2999 records"},
+        {11, fileOfRecords(11, 2999).substr(0, 52 * 2998 + 20), "conf4_max.dat holds 2998 of 2999 records"},
+    };
+    for (const auto& c : cases)
+        folder_.write(modelFileName(c.model), c.text);
+
+    StreamCapture out(stdout);
+    StreamCapture err(stderr);
+    readAllFilesCMBFAST();
+    const std::string errText = err.text();
+    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(lineCount(errText), 3u) << errText;
+    for (const auto& c : cases)
+        EXPECT_NE(errText.find(c.line), std::string::npos) << errText;
+}
+
+// A file far larger than its layout can use is read only as far as it
+// reaches: the 2999 records, whatever the size, with a note on stderr.
+TEST_F(FixedColumnReader, HugeFilesAreReadOnlyAsFarAsTheRecordsReach)
+{
+    folder_.write(modelFileName(4), fileOfRecords(4, 3000));
+    std::filesystem::resize_file(folder_.path() / modelFileName(4), std::uintmax_t{1} << 30); // sparse
+
+    StreamCapture err(stderr);
+    readAllFilesCMBFAST();
+    const std::string errText = err.text();
+    expectFileValues(4, 0, 2999);
+    EXPECT_EQ(lineCount(errText), 1u) << errText;
+    EXPECT_NE(errText.find("conf2_med.dat is larger than"), std::string::npos) << errText;
+}
+
 // Positions count decoded characters: multi-byte characters before and
 // between the value fields shift nothing. Every value field is left-aligned
 // right after a digit, so a reader counting bytes (or code units) lands on
@@ -451,5 +575,21 @@ TEST_F(WhitespaceReader, EveryLineCountsAndDrawsUpToTheLineLimit)
         expectPolar(fft[1][i], i + 0.5, phases[i]);
     expectPolar(fft[2][7], 1.5, phases[2999]);
     EXPECT_EQ(next, randAfter(3000));
+}
+
+// The whitespace reader is bounded too: a huge file is read up to the bound,
+// with a note on stderr, and its lines before it are stored.
+TEST_F(WhitespaceReader, HugeFilesAreReadOnlyUpToTheBound)
+{
+    folder_.write(modelFileName(3), "7 1.5 0\n");
+    std::filesystem::resize_file(folder_.path() / modelFileName(3), std::uintmax_t{1} << 30); // sparse
+
+    StreamCapture out(stdout);
+    StreamCapture err(stderr);
+    readAllFiles();
+    const std::string errText = err.text();
+    out.text();
+    EXPECT_DOUBLE_EQ(modulus(fft[3][7]), 1.5);
+    EXPECT_NE(errText.find("conf2_min.dat is larger than"), std::string::npos) << errText;
 }
 } // namespace

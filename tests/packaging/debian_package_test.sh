@@ -72,7 +72,7 @@ deb)
   # Dependencies come from dpkg-shlibdeps: every library the programs link.
   depends=$(field Depends)
   names=$(sed 's/ ([^)]*)//g; s/, /\n/g' <<<"$depends")
-  for library in libc6 libstdc++6 libfftw3-double3 libportaudio2 liblo7 libsndfile1 libsamplerate0 libgl1 libfreetype6; do
+  for library in libc6 libstdc++6 libfftw3-double3 libportaudio2 liblo7 libsamplerate0 libasound2 libgl1 libfreetype6; do
     grep -qxF "$library" <<<"$names" || fail "Depends lacks $library: $depends"
   done
   # The copyright file is machine-readable.

@@ -90,7 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{}, "no output file given"},
         BadArguments{{"OUT", "OUT"}, "one output file expected"},
         BadArguments{{"--peaks", "OUT"}, "--peaks prints the peak table and writes no file"},
-        BadArguments{{"--peaks", "--gain", "1"}, "--peaks prints the peak table only"}));
+        BadArguments{{"--peaks", "--gain", "1"}, "--peaks prints the peak table only"},
+        BadArguments{{"--list", "OUT"}, "--list lists the data set and writes no file"},
+        BadArguments{{"--list", "--config", "2"}, "--list lists the data set only"}));
 
 // An output that cannot be written: status 1, and nothing is left, neither
 // the target nor the temporary file beside it.

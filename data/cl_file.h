@@ -1,0 +1,64 @@
+// What reading one spectrum file yields, whatever its format, and how a
+// reader reports a file it cannot accept.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace skyhum::data
+{
+// Bins 0..2998: bin k is multipole l = k.
+constexpr int spectrumBins = 2999;
+
+// The largest magnitude a bin may have. Synthesis sums up to 2999 bins into
+// each sample (twice over, where segments overlap), so anything far above
+// this would overflow to infinity and the normalisation would turn the whole
+// sound into NaN. No real spectrum, in any unit, comes near it.
+constexpr double largestAmplitude = 1e300;
+
+enum class SpectrumFormat
+{
+    FixedColumn, // 52-character records, the value in characters 7..20
+    Class,       // CLASS's own output: "# 1:l 2:TT ..." header
+    Camb,        // CAMB's output: "# L TT EE ..." header
+    Table,       // plain whitespace table: l, then TT D_l
+};
+
+enum class SpectrumUnit
+{
+    MicroKelvin2,  // D_l in μK²
+    Kelvin2,       // D_l in K²
+    Dimensionless, // D_l / T_cmb²
+};
+
+// One file's spectrum as read, before any unit conversion.
+struct SpectrumRead
+{
+    std::vector<double> values = std::vector<double>(spectrumBins, 0.0);
+    std::vector<int> lineOfBin = std::vector<int>(spectrumBins, 0); // 1-based; 0: no line
+    SpectrumUnit unit = SpectrumUnit::MicroKelvin2;
+    std::string column = "TT"; // the column played
+    int lowest = -1;           // the lowest and highest multipole the file
+    int highest = -1;          // gives; -1 when it gives none
+};
+
+// A file a reader refuses. `line` is 1-based; 0 when the fault is the
+// file's as a whole (empty, unknown format).
+class SpectrumError : public std::runtime_error
+{
+public:
+    SpectrumError(int line, const std::string& what) : std::runtime_error(what), line_(line) {}
+    int line() const { return line_; }
+
+private:
+    int line_;
+};
+
+// Names as the manifest and --list use them: "fixed", "class", "camb",
+// "table"; "uK2", "K2", "dimensionless".
+const char* formatName(SpectrumFormat format);
+bool formatFromName(const std::string& name, SpectrumFormat& format);
+const char* unitName(SpectrumUnit unit);
+bool unitFromName(const std::string& name, SpectrumUnit& unit);
+} // namespace skyhum::data

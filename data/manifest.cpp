@@ -1,0 +1,160 @@
+// Reading skyhum-data.json with nlohmann's JSON library. Unknown keys are
+// refused rather than ignored, so that a misspelt key is never silently
+// without effect.
+#include "manifest.h"
+
+#include "file_bytes.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace skyhum::data
+{
+namespace
+{
+using nlohmann::json;
+
+constexpr size_t manifestByteLimit = 1 << 20;
+
+[[noreturn]] void refuse(const std::string& what)
+{
+    throw ManifestError(0, what);
+}
+
+void onlyKeys(const json& object, const std::set<std::string>& allowed, const std::string& where)
+{
+    for (const auto& item : object.items())
+        if (allowed.count(item.key()) == 0)
+            refuse(where + "unknown key \"" + item.key() + "\"");
+}
+
+std::string stringAt(const json& value, const std::string& what)
+{
+    if (!value.is_string())
+        refuse(what + " must be a text");
+    return value.get<std::string>();
+}
+
+template <size_t N>
+std::array<std::string, N> labelsAt(const json& value, const std::string& key)
+{
+    if (!value.is_array() || value.size() != N)
+        refuse("\"" + key + "\" must be a list of " + std::to_string(N) + " texts");
+    std::array<std::string, N> labels;
+    for (size_t i = 0; i < N; i++)
+        labels[i] = stringAt(value[i], "each entry of \"" + key + "\"");
+    return labels;
+}
+
+SlotEntry slotAt(const json& value, const std::string& slot)
+{
+    const std::string where = "\"files\" entry \"" + slot + "\": ";
+    SlotEntry entry;
+    if (value.is_string())
+    {
+        entry.file = value.get<std::string>();
+        if (entry.file.empty())
+            refuse(where + "the file name is empty");
+        return entry;
+    }
+    if (!value.is_object())
+        refuse(where + "must be a file name or an object with \"file\", \"format\", \"column\", \"unit\"");
+    onlyKeys(value, {"file", "format", "column", "unit"}, where);
+    if (value.contains("file"))
+        entry.file = stringAt(value["file"], where + "\"file\"");
+    if (value.contains("format"))
+    {
+        SpectrumFormat format{};
+        if (!formatFromName(stringAt(value["format"], where + "\"format\""), format))
+            refuse(where + "\"format\" must be \"fixed\", \"class\", \"camb\" or \"table\"");
+        entry.format = format;
+    }
+    if (value.contains("column"))
+        entry.column = stringAt(value["column"], where + "\"column\"");
+    if (value.contains("unit"))
+    {
+        SpectrumUnit unit{};
+        if (!unitFromName(stringAt(value["unit"], where + "\"unit\""), unit))
+            refuse(where + "\"unit\" must be \"uK2\", \"K2\" or \"dimensionless\"");
+        entry.unit = unit;
+    }
+    return entry;
+}
+
+int lineOfByte(const std::string& text, size_t byte)
+{
+    const size_t end = std::min(byte, text.size());
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+}
+} // namespace
+
+std::string slotName(int model)
+{
+    static const char* const variants[3] = {"min", "med", "max"};
+    return "conf" + std::to_string(model / 3 + 1) + "_" + variants[model % 3];
+}
+
+Manifest parseManifest(const std::string& text)
+{
+    json root;
+    try
+    {
+        root = json::parse(text);
+    }
+    catch (const json::parse_error& error)
+    {
+        // The library counts from 1 the byte where it stopped.
+        const size_t byte = error.byte > 0 ? error.byte - 1 : 0;
+        throw ManifestError(lineOfByte(text, byte), "not valid JSON");
+    }
+    if (!root.is_object())
+        refuse("the manifest must be a JSON object");
+    onlyKeys(root, {"name", "T_cmb", "configurations", "variants", "files"}, "");
+
+    Manifest manifest;
+    if (root.contains("name"))
+        manifest.name = stringAt(root["name"], "\"name\"");
+    if (root.contains("T_cmb"))
+    {
+        const json& t = root["T_cmb"];
+        if (!t.is_number() || !std::isfinite(t.get<double>()) || t.get<double>() <= 0.0 || t.get<double>() > 1e3)
+            refuse("\"T_cmb\" must be a temperature in kelvin, above 0 (for example 2.7255)");
+        manifest.tCmb = t.get<double>();
+    }
+    if (root.contains("configurations"))
+        manifest.configurations = labelsAt<5>(root["configurations"], "configurations");
+    if (root.contains("variants"))
+        manifest.variants = labelsAt<3>(root["variants"], "variants");
+    if (root.contains("files"))
+    {
+        const json& files = root["files"];
+        if (!files.is_object())
+            refuse("\"files\" must be an object from slot names (conf1_min .. conf5_max) to files");
+        std::set<std::string> slots;
+        for (int m = 0; m < 15; m++)
+            slots.insert(slotName(m));
+        onlyKeys(files, slots, "\"files\": ");
+        for (int m = 0; m < 15; m++)
+            if (files.contains(slotName(m)))
+                manifest.slots[static_cast<size_t>(m)] = slotAt(files[slotName(m)], slotName(m));
+    }
+    return manifest;
+}
+
+Manifest readManifest(const std::filesystem::path& folder)
+{
+    const auto path = folder / manifestName;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return {};
+    const FileBytes file = readFileBytes(path, manifestByteLimit);
+    if (!file.problem.empty())
+        refuse("cannot read it: " + file.problem);
+    if (file.truncated)
+        refuse("larger than 1 MiB; a manifest is a few lines");
+    return parseManifest(file.bytes);
+}
+} // namespace skyhum::data

@@ -1,0 +1,66 @@
+// The optional manifest of a data set, skyhum-data.json: a name, labels for
+// the five configurations and three variants, T_cmb, and for each of the
+// fifteen slots a file, format, column and unit where the defaults do not do.
+//
+//   {
+//     "name": "My grid",
+//     "T_cmb": 2.7255,
+//     "configurations": ["Ω_Λ = 0.0", "Ω_Λ = 0.3", "Ω_Λ = 0.5", "Ω_Λ = 0.7", "Ω_Λ = 0.9"],
+//     "variants": ["Ω_b/Ω_m = 0.08", "Ω_b/Ω_m = 0.16", "Ω_b/Ω_m = 0.24"],
+//     "files": {
+//       "conf1_min": "run01_cl_lensed.dat",
+//       "conf1_med": {"file": "run02_cl.dat", "format": "class", "column": "TT", "unit": "dimensionless"}
+//     }
+//   }
+#pragma once
+
+#include "cl_file.h"
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace skyhum::data
+{
+constexpr const char* manifestName = "skyhum-data.json";
+
+struct SlotEntry
+{
+    std::string file;                    // empty: the slot's own name, e.g. conf1_min.dat
+    std::optional<SpectrumFormat> format; // none: detected
+    std::string column;                  // empty: TT
+    std::optional<SpectrumUnit> unit;     // none: as the format says
+};
+
+struct Manifest
+{
+    std::string name;
+    double tCmb = 2.7255; // K
+    std::array<std::string, 5> configurations;
+    std::array<std::string, 3> variants;
+    std::array<SlotEntry, 15> slots;
+};
+
+// A manifest a set cannot be played with: what is wrong, and the 1-based line
+// of the file it concerns (0 when the fault is not on one line).
+class ManifestError : public std::runtime_error
+{
+public:
+    ManifestError(int line, const std::string& what) : std::runtime_error(what), line_(line) {}
+    int line() const { return line_; }
+
+private:
+    int line_;
+};
+
+// The slot names, "conf1_min" .. "conf5_max", model by model.
+std::string slotName(int model);
+
+// Parses the text of a manifest; throws ManifestError.
+Manifest parseManifest(const std::string& text);
+
+// The manifest of `folder`, or the empty manifest when it has none.
+// Throws ManifestError for one it cannot read or parse.
+Manifest readManifest(const std::filesystem::path& folder);
+} // namespace skyhum::data
