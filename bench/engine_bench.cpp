@@ -2,11 +2,15 @@
 //
 //   SynthesisPass        one modFFT: 90 segments, windows, overlap-add, scaling
 //   Blend                one soundInterp: 17988-sample blend + forward transform
-//   InverseTransforms    the 90 prepared inverse plans alone
-//   PhaseDraws           269910 phase draws with their cos and sin alone
+//   ForwardTransform     the blend's prepared forward plan alone
+//   InverseTransforms    the 90 prepared inverse plans alone, one after another
+//   PhaseDraws           269910 x (the C library's rand(), cos, sin) alone
 //   PassAgainstFloors    a pass and both floors in turn, timed in the same
 //                        iterations; counter pass_over_floors = pass time /
 //                        (transforms + draws)
+//   Drag                 100 passes, each with its blend, back to back as a
+//                        dragged slider asks for them; counters median_ms and
+//                        worst_ms
 //   EngineStartUp        fftwSetup + readAllFilesCMBFAST + findPeaks + modFFT,
 //                        each iteration from a cold planner
 //
@@ -19,11 +23,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <vector>
 
 namespace
 {
@@ -91,14 +97,16 @@ void runInverseTransforms()
             fftw_execute(ifft_plan_sec[m][j]);
 }
 
-// The draws of a pass with the cos and sin of each phase, as the pass needs
-// them for a sounding bin.
+// One floor of a pass: as many draws of the C library's rand() as a pass
+// makes, each turned into a phase with its cos and sin. The engine has its
+// own generator; the floor stays on rand() so that it is the same yardstick
+// on every build.
 void runPhaseDraws()
 {
     double re = 0.0, im = 0.0;
     for (int i = 0; i < 15 * 6 * 2999; i++)
     {
-        const double phase = randomPhase();
+        const double phase = std::rand() / 2147483647.0 * 6.2831853 - 3.14159265;
         re += std::cos(phase);
         im += std::sin(phase);
     }
@@ -122,6 +130,18 @@ void Blend(benchmark::State& state)
     benchmark::DoNotOptimize(sound_out[0].load());
 }
 BENCHMARK(Blend)->Unit(benchmark::kMicrosecond);
+
+// The forward transform of a blend alone.
+void ForwardTransform(benchmark::State& state)
+{
+    StartedEngine engine;
+    for (auto _ : state)
+    {
+        fftw_execute(fft_out_plan);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(ForwardTransform)->Unit(benchmark::kMicrosecond);
 
 void InverseTransforms(benchmark::State& state)
 {
@@ -173,6 +193,31 @@ void PassAgainstFloors(benchmark::State& state)
     state.counters["pass_over_floors"] = pass / (transforms + draws);
 }
 BENCHMARK(PassAgainstFloors)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A drag of the peak-width slider: one pass and one blend per notification,
+// 100 notifications back to back. Reports the median and the worst of them.
+void Drag(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    StartedEngine engine;
+    std::vector<double> times;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 100; i++)
+        {
+            const auto t0 = Clock::now();
+            bwRatio = 0.3 + 0.007 * i;
+            modFFT();
+            soundInterp(1, 0.0f);
+            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
+    }
+    bwRatio = 1.0;
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["worst_ms"] = times.back();
+}
+BENCHMARK(Drag)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Start-up's engine work. Teardown, and forgetting what the planner learnt,
 // happen outside the timed part so that every iteration starts cold.

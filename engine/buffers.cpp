@@ -1,5 +1,12 @@
-// The engine's process-wide state and the FFT resources behind it.
+// The engine's process-wide state and the FFT resources behind it, and the
+// worker pool that shares a synthesis pass out over the machine's cores.
 #include "engine.h"
+#include "engine_pool.h"
+
+#include <sched.h>
+
+#include <memory>
+#include <thread>
 
 int peak[15][20];
 int minima[15][20];
@@ -25,6 +32,33 @@ int pbp = 0;
 
 SpectrumView* gl = nullptr;
 
+namespace
+{
+std::unique_ptr<skyhum::WorkerPool> workers;
+
+// The cores this process may run on: the machine's, or fewer when the
+// process is pinned (taskset, a container's cpuset). Helpers beyond that
+// would only take turns with the engine's own thread.
+unsigned usableCores()
+{
+    unsigned cores = std::thread::hardware_concurrency();
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+    {
+        const auto pinned = static_cast<unsigned>(CPU_COUNT(&allowed));
+        if (pinned > 0 && (cores == 0 || pinned < cores))
+            cores = pinned;
+    }
+    return cores;
+}
+} // namespace
+
+skyhum::WorkerPool& engineWorkers()
+{
+    static skyhum::WorkerPool inline_(0);
+    return workers ? *workers : inline_;
+}
+
 static_assert(std::atomic<double>::is_always_lock_free,
               "the audio callback must never wait for the loop");
 static_assert(std::atomic<float>::is_always_lock_free,
@@ -32,6 +66,12 @@ static_assert(std::atomic<float>::is_always_lock_free,
 
 void fftwSetup()
 {
+    // One thread per core, counting the thread that runs the engine. Only
+    // that thread makes, and later destroys, the FFT plans; the helpers
+    // only execute them, each plan on its own buffers.
+    const unsigned cores = usableCores();
+    workers = std::make_unique<skyhum::WorkerPool>(cores > 1 ? cores - 1 : 0);
+
     fft_out = static_cast<double*>(fftw_malloc(sizeof(double) * 5996));
     fft_out_plan = fftw_plan_r2r_1d(5996, sound_for_fft, fft_out, FFTW_R2HC, FFTW_ESTIMATE);
 
@@ -55,6 +95,9 @@ void fftwSetup()
 
 void fftwTeardown()
 {
+    // The helpers are joined before the buffers they worked on go.
+    workers.reset();
+
     for (int m = 0; m < 15; m++)
     {
         fftw_free(fft[m]);

@@ -87,8 +87,16 @@ void modFFT();              // one synthesis pass: 90 segments -> 15 loops
 void windowSounds();        // triangular window on every segment
 void writeTotalSounds();    // overlap-add the segments into the loops
 void normTotalSounds();     // scale all loops so the loudest sample is 1
-double dRand();             // rand() / 2147483647.0
+double dRand();             // engineRand() / 2147483647.0
 void soundInterp(int index, float x); // blend configuration index at x
+
+// The engine's generator of random numbers, 0..2147483647: the sequence an
+// unseeded glibc rand() gives, but private to the engine, so that nothing
+// else in the process can move it. restartEngineRand() starts the sequence
+// over, as a fresh process has it (for tests and tools that replay the
+// program's draws).
+int engineRand();
+void restartEngineRand();
 
 // The random phase both the reader and the synthesis draw.
 inline double randomPhase()

@@ -11,15 +11,18 @@ void soundInterp(int index, float x)
     const int upper = static_cast<int>(std::ceil(x) + b);
     const float w = x > 1.0f ? x - 1.0f : x;
     const double weight = w;
+    const double* const low = sound_overlap[lower];
+    const double* const high = sound_overlap[upper];
 
-    for (int t = 0; t < 17988; t++)
-    {
-        const double low = sound_overlap[lower][t];
-        const double s = (sound_overlap[upper][t] - low) * weight + low;
-        sound_out[t].store(s, std::memory_order_relaxed);
-        if (t <= 5995)
-            sound_for_fft[t] = s;
-    }
+    // The samples the transform needs first, in a plain loop that the
+    // compiler vectorises; then the loop being played, in ascending order.
+    // Both compute every sample the same way, so they agree to the bit.
+    for (int t = 0; t < 5996; t++)
+        sound_for_fft[t] = (high[t] - low[t]) * weight + low[t];
+    for (int t = 0; t < 5996; t++)
+        sound_out[t].store(sound_for_fft[t], std::memory_order_relaxed);
+    for (int t = 5996; t < 17988; t++)
+        sound_out[t].store((high[t] - low[t]) * weight + low[t], std::memory_order_relaxed);
 
     fftw_execute(fft_out_plan);
 

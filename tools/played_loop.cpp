@@ -86,6 +86,8 @@ private:
 std::vector<float> renderPlayedLoop(const RenderOptions& options, const std::filesystem::path& spectra)
 {
     EngineSession engine(spectra);
+    // The draws a fresh program makes, whatever ran before in this process.
+    restartEngineRand();
     readAllFilesCMBFAST();
     {
         const Descriptor null(open("/dev/null", O_WRONLY | O_CLOEXEC));

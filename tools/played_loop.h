@@ -14,8 +14,9 @@ namespace skyhum::render
 // audio callback plays it: float(gain * sound_out[t]), with the engine run as
 // the program runs it, so the random phases are drawn in the same order.
 // `spectra` is the folder of the fifteen spectrum files. Must be called once
-// per process, before anything else draws from rand(). The peak table that
-// the analysis prints is kept off standard output.
+// per process, while the peak tables are still empty as at program load; it
+// starts the engine's generator over itself. The peak table that the
+// analysis prints is kept off standard output.
 std::vector<float> renderPlayedLoop(const RenderOptions& options, const std::filesystem::path& spectra);
 
 // Reads the spectra in `spectra` (or the user's set, when one is in use),

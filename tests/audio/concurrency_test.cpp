@@ -1,7 +1,8 @@
 // The audio callback running while the GUI thread blends new loops into
-// sound_out and moves the gain, as when a slider is dragged during playback.
-// Built with -fsanitize=thread this also shows that the hand-over is free of
-// data races.
+// sound_out and moves the gain, or runs synthesis passes on the engine's
+// worker pool, as when sliders are dragged during playback. Built with
+// -fsanitize=thread this also shows that the hand-overs are free of data
+// races.
 #include "audio/playback.h"
 #include "engine/engine.h"
 
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -93,5 +95,55 @@ TEST_F(BlendWhilePlayingTest, EveryFramePlaysOneOfTheBlendedLoopsAtOneOfTheGains
     EXPECT_EQ(positionErrors, 0);
     EXPECT_EQ(unequalFrames, 0);
     EXPECT_EQ(wrongFrames, 0) << "of " << buffers * 1024 << " frames";
+}
+
+// A drag of the peak-width or band slider: a full pass and a blend per
+// notification, back to back, while the callback plays.
+TEST_F(BlendWhilePlayingTest, PassesBackToBackOnTheWorkerPoolLeaveTheCallbackPlayingBoundedSound)
+{
+    soundInterp(1, 0.0f);
+    masterVolume = 0.5f;
+    pbp = 0;
+
+    std::atomic<bool> dragging{true};
+    std::thread gui([&] {
+        for (int i = 0; i < 12; i++)
+        {
+            bwRatio = 0.2 + 0.07 * i;
+            freq_LP = 2999 - 100 * (i % 4);
+            modFFT();
+            soundInterp(1, 0.0f);
+        }
+        dragging = false;
+    });
+
+    long buffers = 0, badFrames = 0, positionErrors = 0;
+    std::thread audio([&] {
+        std::vector<float> buffer(1024 * 2);
+        while (dragging || buffers < 50)
+        {
+            const int start = pbp;
+            ifftCallback(nullptr, buffer.data(), 1024, nullptr, 0, nullptr);
+            buffers++;
+            positionErrors += pbp != (start + 1024) % loopLength;
+            for (int f = 0; f < 1024; f++)
+            {
+                const float left = buffer[2 * f];
+                // Every loop is scaled to at most 1, and the gain is 0.5.
+                badFrames += !(std::fabs(left) <= 0.5f) || buffer[2 * f + 1] != left;
+            }
+        }
+    });
+    gui.join();
+    audio.join();
+    bwRatio = 1.0;
+    freq_LP = 3000;
+
+    EXPECT_GE(buffers, 50);
+    EXPECT_EQ(positionErrors, 0);
+    EXPECT_EQ(badFrames, 0) << "of " << buffers * 1024 << " frames";
+    // The last blend is what plays now: model 0's loop of the last pass.
+    for (int t = 0; t < loopLength; t++)
+        ASSERT_EQ(sound_out[t].load(), sound_overlap[0][t]) << t;
 }
 } // namespace

@@ -63,8 +63,11 @@ TEST(PlaybackStream, PlaysTheStartupLoopExactlyAndResumesWhereItStopped)
     const auto loop = rig::EngineReplica().loop(1, 0.0f);
     const auto runs = rig::findLoopRuns(recorder.samples(), 2, loop, 0.5);
     ASSERT_EQ(runs.size(), 2u) << "one run per Play expected:" << describe(runs) << "\nserver log:\n" << server.log();
-    for (const auto& run : runs)
-        EXPECT_TRUE(run.exact()) << run.describe();
+    for (std::size_t i = 0; i < runs.size(); i++)
+    {
+        EXPECT_TRUE(runs[i].exact()) << runs[i].describe();
+        RecordProperty("dropouts_" + std::to_string(i), static_cast<int>(runs[i].dropouts));
+    }
 
     // The first Play starts at position 0, the second where the first
     // stream's callback stopped.

@@ -109,16 +109,16 @@ TEST(DataSetSpectra, ASpectrumSoundsTheSameInEveryFormat)
     writeSet(mixed.path(), mix);
 
     spectrumFolder = fixed.path();
-    std::srand(1);
+    restartEngineRand();
     readAllFilesCMBFAST();
     const std::vector<double> fromFixedColumn = spectraNow();
-    const int afterFixedColumn = std::rand();
+    const int afterFixedColumn = engineRand();
     EXPECT_EQ(afterFixedColumn, randAfter(readerDraws));
 
     useDataSet(loadDataSet(mixed.path()));
-    std::srand(1);
+    restartEngineRand();
     readAllFilesCMBFAST();
-    const int afterDataSet = std::rand();
+    const int afterDataSet = engineRand();
     EXPECT_EQ(afterDataSet, randAfter(readerDraws));
     const std::vector<double> fromDataSet = spectraNow();
     ASSERT_EQ(fromDataSet.size(), fromFixedColumn.size());
@@ -209,11 +209,11 @@ TEST(DataSetSpectra, RealOutputsGiveTheLoopsOfTheirValues)
     writeText(folder.path() / manifestName, manifest + "}}");
 
     useDataSet(loadDataSet(folder.path()));
-    std::srand(1);
+    restartEngineRand();
     readAllFilesCMBFAST();
     const std::vector<double> played = loopsAfterSynthesis();
 
-    std::srand(1);
+    restartEngineRand();
     for (int m = 0; m < 15; m++)
     {
         const Source& source = sources[m % 6];

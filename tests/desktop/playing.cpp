@@ -23,6 +23,8 @@ double gainOf(double sliderValue)
     const auto runs = rig::findLoopRuns(recording, 2, loop, gain);
     if (runs.size() != 1)
         return ::testing::AssertionFailure() << "expected one stretch of sound, heard " << runs.size();
+    // Dropouts are the loaded sound server's; the test's report shows them.
+    ::testing::Test::RecordProperty("dropouts", static_cast<int>(runs[0].dropouts));
     if (!runs[0].exact())
         return ::testing::AssertionFailure() << runs[0].describe();
     if (runs[0].frames < minimumFrames)

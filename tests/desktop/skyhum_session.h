@@ -57,6 +57,10 @@ public:
     explicit SkyhumSession(rig::Environment environment);
     // Starts the program with these command-line arguments.
     explicit SkyhumSession(const std::vector<std::string>& arguments);
+    // Runs `command` with the given environment. Its last word may be the
+    // program itself or a wrapper that ends by executing it in place, so that
+    // the window belongs to the process started here.
+    SkyhumSession(rig::Environment environment, std::vector<std::string> command);
     ~SkyhumSession();
     SkyhumSession(const SkyhumSession&) = delete;
     SkyhumSession& operator=(const SkyhumSession&) = delete;
@@ -82,7 +86,10 @@ public:
     static std::optional<rig::WindowId> windowOf(pid_t pid, rig::Milliseconds timeout);
 
 private:
-    SkyhumSession(const std::vector<std::string>& arguments, rig::Environment environment);
+    // Waits until the window shows what start-up leads to: the status line
+    // holds text, the view has drawn the first loop's spectrum, and two
+    // screenshots a view refresh apart are identical.
+    void waitUntilShown(rig::Milliseconds timeout);
 
     std::unique_ptr<rig::Process> process_;
     rig::WindowId window_ = 0;

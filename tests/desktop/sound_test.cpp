@@ -8,6 +8,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <optional>
@@ -82,8 +83,11 @@ TEST(Sound, PlayGivesTheStartUpLoopAtHalfVolumeAndStopThenPlayContinues)
 
     const auto runs = rig::findLoopRuns(recorder.samples(), 2, loop, 0.5);
     ASSERT_EQ(runs.size(), 2u) << "two stretches of sound, one per Play";
-    for (const auto& run : runs)
-        EXPECT_TRUE(run.exact()) << run.describe();
+    for (std::size_t i = 0; i < runs.size(); i++)
+    {
+        EXPECT_TRUE(runs[i].exact()) << runs[i].describe();
+        RecordProperty("dropouts_" + std::to_string(i), static_cast<int>(runs[i].dropouts));
+    }
 
     // The first Play starts the loop at sample 0. The second goes on where
     // the first stopped (less what the device dropped at Stop); starting
@@ -96,6 +100,57 @@ TEST(Sound, PlayGivesTheStartUpLoopAtHalfVolumeAndStopThenPlayContinues)
     // skyhum-render's default file holds exactly what was played.
     for (const auto& run : rig::findLoopRuns(recorder.samples(), 2, renderedDefaultLoop(), 1.0))
         EXPECT_TRUE(run.exact()) << "against the rendered file: " << run.describe();
+}
+
+// The same loop on every launch, whatever else in the process does to the C
+// library's rand(): a library that calls srand when it is loaded, or the
+// first sound client since boot, which creates its database in an empty
+// /dev/shm and calls srand while doing so.
+TEST(Sound, PlayGivesTheStartUpLoopWhateverTheProcessDoesToRand)
+{
+    const auto loop = programEngine().loop(1, 0.0f);
+    const bool privateMounts =
+        rig::runCommand({"unshare", "--mount", "sh", "-c", "mount -t tmpfs tmpfs /dev/shm"}, rig::currentEnvironment())
+            .succeeded();
+
+    struct Launch
+    {
+        const char* name;
+        std::vector<std::string> command;
+        const char* preload;
+        const char* stderrLine; // shows that the launch did what it is for
+    };
+    const Launch launches[] = {
+        {"a library that calls srand(4242) when loaded", {SKYHUM_PROGRAM}, SKYHUM_SRAND_ON_LOAD,
+         "srand_on_load: srand(4242)\n"},
+        {"an empty private /dev/shm",
+         {"unshare", "--mount", "sh", "-c",
+          "mount -t tmpfs tmpfs /dev/shm && [ -z \"$(ls -A /dev/shm)\" ] && exec \"$0\"", SKYHUM_PROGRAM},
+         nullptr, nullptr},
+    };
+    for (const Launch& launch : launches)
+    {
+        SCOPED_TRACE(launch.name);
+        if (launch.command.front() == "unshare" && !privateMounts)
+        {
+            std::cout << "skipped (no private mounts here): " << launch.name << std::endl;
+            continue;
+        }
+        auto environment = SkyhumSession::defaultEnvironment();
+        if (launch.preload != nullptr)
+            environment["LD_PRELOAD"] = launch.preload;
+        SkyhumSession session(environment, launch.command);
+        if (launch.stderrLine != nullptr)
+        {
+            ASSERT_NE(session.process().stderrText().find(launch.stderrLine), std::string::npos)
+                << session.process().stderrText();
+        }
+
+        session.click(panel::playButton);
+        EXPECT_TRUE(playsLoop(record(1500ms), loop, 0.5));
+        const auto status = session.close();
+        EXPECT_TRUE(status.succeeded()) << status.describe() << "\n" << session.process().stderrText();
+    }
 }
 
 TEST(Sound, VolumeSliderChangesTheGain)

@@ -117,7 +117,7 @@ protected:
         for (int m = 0; m < 15; m++)
             folder_.write(modelFileName(m), fileOfRecords(m, 3000));
         spectrumFolder = folder_.path();
-        std::srand(1);
+        restartEngineRand();
     }
 
     void TearDown() override { spectrumFolder.clear(); }
@@ -199,7 +199,7 @@ TEST_F(FixedColumnReader, ReadsTheValueFieldAsALeadingDecimalNumber)
 TEST_F(FixedColumnReader, StoresEachValueAtItsPhaseInDrawOrder)
 {
     readAllFilesCMBFAST();
-    const int next = std::rand();
+    const int next = engineRand();
 
     // Bin k of model m takes draw 2999 m + k; a negative value keeps its
     // sign, which turns the phase by half a turn.
@@ -229,7 +229,7 @@ TEST_F(FixedColumnReader, ShortCutAndLongFiles)
     folder_.write(modelFileName(8), "");
 
     readAllFilesCMBFAST();
-    const int next = std::rand();
+    const int next = engineRand();
 
     expectFileValues(3, 0, 100);
     EXPECT_DOUBLE_EQ(modulus(fft[3][100]), 0.25) << "a cut field is read from the characters present";
@@ -266,7 +266,7 @@ TEST_F(FixedColumnReader, MissingFileGivesASilentModelAndOneLineOnStderr)
     readAllFilesCMBFAST();
     const std::string errText = err.text();
     const std::string outText = out.text();
-    const int next = std::rand();
+    const int next = engineRand();
 
     expectZero(9, 0, 2999);
     expectFileValues(8, 0, 2999);
@@ -348,7 +348,7 @@ TEST_F(FixedColumnReader, CrLfRecordsAreReadByLine)
     StreamCapture err(stderr);
     readAllFilesCMBFAST();
     const std::string errText = err.text();
-    const int next = std::rand();
+    const int next = engineRand();
 
     expectFileValues(6, 0, 2999);
     expectFileValues(7, 0, 40);
@@ -493,7 +493,7 @@ protected:
                 fft[m][k][1] = 2.0;
             }
         spectrumFolder = folder_.path();
-        std::srand(1);
+        restartEngineRand();
     }
 
     void TearDown() override { spectrumFolder.clear(); }
@@ -537,7 +537,7 @@ TEST_F(WhitespaceReader, StoresTheSecondFieldAtTheBinTheFirstNames)
                   "\t30   -6.25");  // draw 5: last line without a line feed
 
     const std::string out = readQuietly();
-    const int next = std::rand();
+    const int next = engineRand();
 
     const std::vector<double> phases = phasesFromStart(6);
     expectPolar(fft[0][12], 3.5, phases[0]);
@@ -567,7 +567,7 @@ TEST_F(WhitespaceReader, EveryLineCountsAndDrawsUpToTheLineLimit)
     folder_.write(modelFileName(2), "7 1.5 0\n");
 
     readQuietly();
-    const int next = std::rand();
+    const int next = engineRand();
 
     const std::vector<double> phases = phasesFromStart(3000);
     expectUntouched(fft[1][0]);

@@ -3,6 +3,8 @@
 // the peak table on stdout, the blend before any synthesis, the first pass.
 #include "support.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <sstream>
 
@@ -81,5 +83,54 @@ TEST(StartUp, EngineWorkOnTheShippedSpectra)
     soundInterp(1, 0.0f);
     for (int t = 0; t < 17988; t++)
         ASSERT_EQ(sound_out[t].load(), sound_overlap[0][t]) << t;
+}
+
+// The program's start-up and the band notification after it, with `between`
+// run before and after every step. Returns the fifteen loops.
+template <typename Between>
+std::vector<double> startUpLoops(Between between)
+{
+    std::memset(peak, 0, sizeof peak);
+    std::memset(minima, 0, sizeof minima);
+    std::memset(peakBW, 0, sizeof peakBW);
+    freq_HP = 40;
+    freq_LP = 3000;
+    bwRatio = 1.0;
+    restartEngineRand();
+    between();
+    EngineBuffers engine;
+    between();
+    readAllFilesCMBFAST();
+    between();
+    {
+        StreamCapture quiet(stdout);
+        findPeaks();
+    }
+    between();
+    soundInterp(1, 0.0f);
+    between();
+    modFFT();
+    between();
+    freq_LP = 2999;
+    modFFT();
+    between();
+    soundInterp(1, 0.0f);
+    return std::vector<double>(&sound_overlap[0][0], &sound_overlap[0][0] + 15 * 17988);
+}
+
+TEST(StartUp, LoopsDoNotDependOnTheCLibrarysGenerator)
+{
+    const std::vector<double> undisturbed = startUpLoops([] {});
+    // What a library in the process may do: start rand() over from its own
+    // value and draw from it.
+    const std::vector<double> disturbed = startUpLoops([] {
+        std::srand(12345);
+        for (int i = 0; i < 3; i++)
+            std::rand();
+    });
+    ASSERT_EQ(disturbed.size(), undisturbed.size());
+    ASSERT_GT(*std::max_element(undisturbed.begin(), undisturbed.end()), 0.0);
+    for (size_t i = 0; i < undisturbed.size(); i++)
+        ASSERT_EQ(disturbed[i], undisturbed[i]) << "model " << i / 17988 << " sample " << i % 17988;
 }
 } // namespace

@@ -1,6 +1,6 @@
 // Helpers shared by the engine tests: the engine's FFT resources as an RAII
 // object, capture of the standard streams, a private temporary folder, and
-// the phase sequence that rand() yields from its start state.
+// the phase sequence the engine's generator yields from its start.
 #pragma once
 
 #include "engine/engine.h"
@@ -128,25 +128,26 @@ inline std::string modelFileName(int m)
     return std::filesystem::path(file_names[m]).filename().string();
 }
 
-// The phases the engine draws, in order, starting from rand()'s initial
-// state (glibc starts as if srand(1) had been called).
+// The phases the engine draws, in order, from its generator's start. Leaves
+// the generator at its start.
 inline std::vector<double> phasesFromStart(size_t count)
 {
-    std::srand(1);
+    restartEngineRand();
     std::vector<double> phases(count);
     for (double& phase : phases)
-        phase = static_cast<double>(std::rand()) / 2147483647.0 * 6.2831853 - 3.14159265;
-    std::srand(1);
+        phase = static_cast<double>(engineRand()) / 2147483647.0 * 6.2831853 - 3.14159265;
+    restartEngineRand();
     return phases;
 }
 
-// The value rand() returns after `draws` earlier calls from the start state.
+// The value the engine's generator gives after `draws` earlier draws from
+// its start.
 inline int randAfter(long draws)
 {
-    std::srand(1);
+    restartEngineRand();
     for (long i = 0; i < draws; i++)
-        std::rand();
-    return std::rand();
+        engineRand();
+    return engineRand();
 }
 
 inline double modulus(const fftw_complex& z)

@@ -79,6 +79,65 @@ void expectSegmentsCarry(int m, const std::vector<double>& magnitude, const std:
     }
 }
 
+// The pass done the plain way, one bin, segment and loop after the other
+// on this thread, with the engine's plans and generator: the loops that
+// modFFT must give to the last bit, however it shares out its work.
+std::vector<double> sequentialPass()
+{
+    for (int m = 0; m < 15; m++)
+    {
+        double magnitude[2999];
+        for (int k = 0; k < 2999; k++)
+        {
+            bool nearPeak = false;
+            for (int n = 0; n < 20 && peak[m][n] != 0; n++)
+                if (peakBW[m][n] * bwRatio * 0.5 > std::abs(k - peak[m][n]))
+                {
+                    nearPeak = true;
+                    break;
+                }
+            magnitude[k] = nearPeak && k >= freq_HP && k <= freq_LP ? std::hypot(fft[m][k][0], fft[m][k][1]) : 0.0;
+        }
+        for (int j = 0; j < 6; j++)
+        {
+            for (int k = 0; k < 2999; k++)
+            {
+                const double phase = dRand() * 6.2831853 - 3.14159265;
+                const double v = magnitude[k];
+                fft_sec[m][j][k][0] = v == 0.0 ? 0.0 : v * std::cos(phase);
+                fft_sec[m][j][k][1] = v == 0.0 ? 0.0 : v * std::sin(phase);
+            }
+            fftw_execute(ifft_plan_sec[m][j]);
+            for (int t = 0; t < 5996; t++)
+                sound_sec[m][j][t] *= t <= 2997 ? t / 2998.0 : 2.0 - t / 2998.0;
+        }
+    }
+    std::vector<double> loops(15 * 17988);
+    double max = 0.0;
+    for (int m = 0; m < 15; m++)
+        for (int j = 0; j < 6; j++)
+            for (int t = 0; t < 2998; t++)
+            {
+                const double s = sound_sec[m][j][t] + sound_sec[m][j >= 1 ? j - 1 : 5][t + 2998];
+                loops[m * 17988 + j * 2998 + t] = s;
+                if (std::fabs(s) > max)
+                    max = std::fabs(s);
+            }
+    if (max != 0.0)
+        for (double& s : loops)
+            s /= max;
+    return loops;
+}
+
+// Index of the first sample whose bits differ from the reference's, or -1.
+long firstDifference(const std::vector<double>& reference)
+{
+    for (size_t i = 0; i < reference.size(); i++)
+        if (std::memcmp(&reference[i], &sound_overlap[i / 17988][i % 17988], sizeof(double)) != 0)
+            return static_cast<long>(i);
+    return -1;
+}
+
 struct Settings
 {
     const char* name;
@@ -109,7 +168,7 @@ protected:
     }
     static void TearDownTestSuite() { engine_.reset(); }
 
-    void SetUp() override { std::srand(1); }
+    void SetUp() override { restartEngineRand(); }
     void TearDown() override { apply({"", 40, 3000, 1.0}); }
 
     // The magnitude that bin k of model m keeps: its modulus when it lies
@@ -155,11 +214,27 @@ TEST_P(ShippedSynthesisSettings, SegmentsCarryTheMaskedMagnitudesAtFreshPhases)
     EXPECT_GT(sounding, 15) << "the settings leave something to hear";
 }
 
+TEST_P(ShippedSynthesisSettings, LoopsAreBitIdenticalToAPlainSequentialPass)
+{
+    apply(GetParam());
+    // Two passes back to back: the second goes on with the generator where
+    // the first left it.
+    const std::vector<double> first = sequentialPass();
+    const std::vector<double> second = sequentialPass();
+    restartEngineRand();
+
+    modFFT();
+    EXPECT_EQ(firstDifference(first), -1) << "first pass";
+    modFFT();
+    EXPECT_EQ(firstDifference(second), -1) << "second pass";
+    EXPECT_NE(first, second) << "a new pass draws new phases";
+}
+
 TEST_P(ShippedSynthesisSettings, APassDrawsExactly269910Phases)
 {
     apply(GetParam());
     modFFT();
-    const int next = std::rand();
+    const int next = engineRand();
     EXPECT_EQ(next, randAfter(kPassDraws));
 }
 
@@ -239,7 +314,7 @@ protected:
         // model 0's 20 slots would find this peak.
         peak[1][0] = 2500;
         peakBW[1][0] = 30;
-        std::srand(1);
+        restartEngineRand();
     }
     void TearDown() override { apply({"", 40, 3000, 1.0}); }
 

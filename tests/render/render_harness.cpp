@@ -139,9 +139,9 @@ WavContents readWav(const std::filesystem::path& file)
 
 std::vector<float> programLoop(const EngineSettings& settings, const std::filesystem::path& spectra)
 {
-    // A fresh process starts rand() as if srand(1) had been called; starting
-    // the sequence over gives this process the draws a fresh program makes.
-    std::srand(1);
+    // Starting the engine's generator over gives this process the draws a
+    // fresh program makes.
+    restartEngineRand();
     // Tables as at program load: the analysis only writes the slots it fills.
     std::memset(peak, 0, sizeof peak);
     std::memset(minima, 0, sizeof minima);

@@ -45,6 +45,11 @@ public:
     Image crop(int x, int y, int width, int height) const;
     // Pixels of exactly this colour.
     std::size_t count(Rgb colour) const;
+    bool operator==(const Image& other) const
+    {
+        return width_ == other.width_ && height_ == other.height_ && rgb_ == other.rgb_;
+    }
+    bool operator!=(const Image& other) const { return !(*this == other); }
     // Writes the picture as a binary PPM (for a look at a failing test).
     void savePpm(const std::filesystem::path& file) const;
 

@@ -44,8 +44,8 @@ std::string captureStdout(Work work)
 
 EngineReplica::EngineReplica()
 {
-    // rand() after srand(1) draws what a program that never calls srand does.
-    std::srand(1);
+    // The engine's generator from its start: the draws of a fresh program.
+    restartEngineRand();
     freq_HP = 40;
     freq_LP = 3000;
     bwRatio = 1.0;

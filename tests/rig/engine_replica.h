@@ -1,5 +1,6 @@
 // The program's engine, replayed in the test process: the same calls in the
-// same order as the program's start-up, with rand() started over, so the
+// same order as the program's start-up, with the engine's generator started
+// over, so the
 // loops and the peak table are the ones the program computes.
 #pragma once
 

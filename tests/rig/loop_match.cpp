@@ -74,15 +74,20 @@ int loopPosition(long long from, long long steps, std::size_t length)
 
 int LoopRun::loopEnd() const
 {
-    return loopStart < 0 ? -1 : loopPosition(loopStart, static_cast<long long>(frames), loopLength);
+    return loopStart < 0 ? -1
+                         : loopPosition(loopStart, static_cast<long long>(frames - droppedFrames), loopLength);
 }
 
 std::string LoopRun::describe() const
 {
-    return "run of " + std::to_string(frames) + " frames from recorded frame " + std::to_string(firstFrame) +
-           ", loop positions " + std::to_string(loopStart) + ".." + std::to_string(loopEnd()) + " (exclusive), " +
-           std::to_string(mismatches) + " mismatching samples, " + std::to_string(unequalFrames) +
-           " frames with unequal channels";
+    std::string text = "run of " + std::to_string(frames) + " frames from recorded frame " +
+                       std::to_string(firstFrame) + ", loop positions " + std::to_string(loopStart) + ".." +
+                       std::to_string(loopEnd()) + " (exclusive), " + std::to_string(mismatches) +
+                       " mismatching samples, " + std::to_string(unequalFrames) + " frames with unequal channels";
+    if (dropouts > 0)
+        text += "; " + std::to_string(dropouts) + " dropouts (" + std::to_string(droppedFrames) +
+                " silent frames) after which the loop resumed where it paused";
+    return text;
 }
 
 std::vector<LoopRun> findLoopRuns(const std::vector<float>& interleaved, int channels,
@@ -105,14 +110,21 @@ std::vector<LoopRun> findLoopRuns(const std::vector<float>& interleaved, int cha
         positions.emplace(bitsOf(expected[p]), static_cast<int>(p));
     }
 
-    // Whether frame g holds the loop at position `start` + (g - first) on
-    // every channel.
-    auto follows = [&](std::size_t g, std::size_t first, int start) {
-        const std::uint32_t want = bitsOf(expected[(static_cast<std::size_t>(start) + (g - first)) % length]);
+    // Whether frame g holds the loop at `position` on every channel.
+    auto holds = [&](std::size_t g, std::size_t position) {
+        const std::uint32_t want = bitsOf(expected[position % length]);
         for (std::size_t c = 0; c < ch; c++)
             if (bitsOf(data[g * ch + c]) != want)
                 return false;
         return true;
+    };
+    // Whether most of the frames from g on hold the loop from `position` on.
+    auto mostlyHolds = [&](std::size_t g, std::size_t position) {
+        const std::size_t window = std::min(confirmFrames, totalFrames - g);
+        std::size_t agree = 0;
+        for (std::size_t i = 0; i < window; i++)
+            agree += holds(g + i, position + i);
+        return agree * 10 >= window * 9; // true at the recording's end
     };
 
     std::size_t f = 0;
@@ -127,51 +139,77 @@ std::vector<LoopRun> findLoopRuns(const std::vector<float>& interleaved, int cha
         run.firstFrame = f;
         run.loopLength = length;
         run.loopStart = locate(data + f * ch, totalFrames - f, channels, expected, positions);
+        const bool located = run.loopStart >= 0;
+        const auto start = static_cast<std::size_t>(std::max(run.loopStart, 0));
 
-        // The run goes on until a silence of minimumGap frames, or until the
+        // Stretches of silence [from, to) that were dropouts.
+        std::vector<std::pair<std::size_t, std::size_t>> pauses;
+        std::size_t paused = 0; // frames of those pauses so far
+        auto positionOf = [&](std::size_t g) { return start + (g - f) - paused; };
+
+        // The run goes on through silences shorter than minimumGap, through
+        // dropouts, and through single faults; it ends at a long silence
+        // after which the loop does not resume where it paused, or where the
         // recording leaves the loop for good: a sounding frame off the loop
         // is a fault of the run when most of the frames after it are back on
         // the loop, and the start of the next run otherwise.
         std::size_t last = f;
-        std::size_t quiet = 0;
-        for (std::size_t g = f + 1; g < totalFrames; g++)
+        std::size_t g = f + 1;
+        while (g < totalFrames)
         {
             if (silent(data + g * ch, channels))
             {
-                if (++quiet >= minimumGap)
+                std::size_t resume = g;
+                while (resume < totalFrames && silent(data + resume * ch, channels))
+                    resume++;
+                if (resume == totalFrames)
                     break;
+                if (located && mostlyHolds(resume, positionOf(last) + 1))
+                {
+                    pauses.emplace_back(last + 1, resume);
+                    paused += resume - (last + 1);
+                    run.dropouts++;
+                    g = resume;
+                    continue;
+                }
+                if (resume - g >= minimumGap)
+                    break;
+                g = resume;
                 continue;
             }
-            quiet = 0;
-            if (run.loopStart >= 0 && !follows(g, f, run.loopStart))
-            {
-                const std::size_t window = std::min(confirmFrames, totalFrames - g - 1);
-                std::size_t back = 0;
-                for (std::size_t h = g + 1; h <= g + window; h++)
-                    if (follows(h, f, run.loopStart))
-                        back++;
-                if (back * 10 < window * 9)
-                    break;
-            }
+            if (located && !holds(g, positionOf(g)) && !mostlyHolds(g + 1, positionOf(g) + 1))
+                break;
             last = g;
+            g++;
         }
         run.frames = last - f + 1;
+        run.droppedFrames = paused;
 
-        for (std::size_t g = f; g <= last; g++)
+        // Mismatches and unequal channels, with the pauses left out.
+        auto pause = pauses.begin();
+        std::size_t skipped = 0;
+        for (std::size_t h = f; h <= last; h++)
         {
-            const float* frame = data + g * ch;
+            if (pause != pauses.end() && h == pause->first)
+            {
+                skipped += pause->second - pause->first;
+                h = pause->second - 1;
+                ++pause;
+                continue;
+            }
+            const float* frame = data + h * ch;
             for (std::size_t c = 1; c < ch; c++)
                 if (bitsOf(frame[c]) != bitsOf(frame[0]))
                 {
                     run.unequalFrames++;
                     break;
                 }
-            if (run.loopStart < 0)
+            if (!located)
             {
                 run.mismatches += ch;
                 continue;
             }
-            const std::uint32_t want = bitsOf(expected[(static_cast<std::size_t>(run.loopStart) + (g - f)) % length]);
+            const std::uint32_t want = bitsOf(expected[(start + (h - f) - skipped) % length]);
             for (std::size_t c = 0; c < ch; c++)
                 if (bitsOf(frame[c]) != want)
                     run.mismatches++;

@@ -86,6 +86,40 @@ TEST(FindLoopRuns, FindsEachRunsPositionAndCountsItsFaults)
     EXPECT_TRUE(runs[3].exact()) << runs[3].describe();
 }
 
+TEST(FindLoopRuns, ASilenceAfterWhichTheLoopResumesWhereItPausedIsADropoutOfTheSameRun)
+{
+    const auto loop = makeLoop();
+    std::vector<float> recording;
+    silence(recording, 100);
+    play(recording, loop, 16000, 3000, 0.5); // frames 100..3099, across the loop's end, up to position 1012
+    silence(recording, 700);                 // a starved client: longer than any gap that ends a run
+    play(recording, loop, 1012, 2000, 0.5);  // frames 3800..5799: resumes exactly where it paused
+    silence(recording, 3);
+    play(recording, loop, 3012, 500, 0.5);   // frames 5803..6302
+    silence(recording, 400);
+    play(recording, loop, 9000, 1000, 0.5);  // frames 6703..7702: the position jumped, a new run
+    silence(recording, 20);
+    recording[2 * 3810] += 1e-6f; // frame 3810, after the first dropout: position 1022
+
+    const auto runs = rig::findLoopRuns(recording, 2, loop, 0.5);
+    ASSERT_EQ(runs.size(), 2u);
+
+    EXPECT_EQ(runs[0].firstFrame, 100u);
+    EXPECT_EQ(runs[0].frames, 3000u + 700 + 2000 + 3 + 500);
+    EXPECT_EQ(runs[0].loopStart, 16000);
+    EXPECT_EQ(runs[0].loopEnd(), 3512);
+    EXPECT_EQ(runs[0].dropouts, 2u);
+    EXPECT_EQ(runs[0].droppedFrames, 703u);
+    EXPECT_EQ(runs[0].mismatches, 1u) << "the silences are no mismatches; the fault after them is";
+    EXPECT_NE(runs[0].describe().find("2 dropouts (703 silent frames)"), std::string::npos) << runs[0].describe();
+
+    EXPECT_EQ(runs[1].firstFrame, 6703u);
+    EXPECT_EQ(runs[1].loopStart, 9000);
+    EXPECT_EQ(runs[1].dropouts, 0u);
+    EXPECT_TRUE(runs[1].exact()) << runs[1].describe();
+    EXPECT_EQ(runs[1].describe().find("dropout"), std::string::npos) << runs[1].describe();
+}
+
 TEST(FindLoopRuns, ARunAtAnotherGainOrOfAnotherLoopMatchesNowhere)
 {
     const auto loop = makeLoop();
