@@ -30,6 +30,23 @@ std::size_t occurrences(const std::string& text, const std::string& part)
     return n;
 }
 
+// Waits until the program's stdout holds `count` occurrences of `trace`. A
+// flood goes out in bursts that a socket's default receive buffer holds, each
+// after the program has traced the one before: UDP drops what a starved
+// reader has no room for, and a loaded machine may starve it for a while.
+bool waitForTraces(const rig::Process& process, const std::string& trace, std::size_t count,
+                   rig::Milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (occurrences(process.stdoutText(), trace) < count)
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
 struct OscAddress
 {
     OscAddress() : address(lo_address_new("localhost", "7770")) {}
@@ -112,8 +129,10 @@ TEST(RemoteControl, AFloodOfMessagesEndsAtTheLastValue)
     for (int i = 0; i < count; i++)
     {
         peer.send("omegaB_DM", static_cast<float>((i % 2000) * 0.001));
-        if (i % 50 == 49)
-            std::this_thread::sleep_for(10ms); // a few seconds in all
+        if (i % 100 == 99)
+        {
+                ASSERT_TRUE(waitForTraces(session.process(), "omegaB_DM <- f:", i + 1, 30s)) << "message " << i;
+        }
     }
     peer.send("omegaB_DM", 0.777f);
 

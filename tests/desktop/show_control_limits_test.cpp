@@ -128,6 +128,30 @@ TEST(ShowControlLimits, BadValuesAreLimitedOrIgnoredAndWrongMessagesReachNoHandl
     EXPECT_TRUE(status.succeeded()) << status.describe();
 }
 
+namespace
+{
+// Waits until the program has traced `count` state requests.
+bool waitForStateTraces(const rig::Process& process, std::size_t count, rig::Milliseconds timeout)
+{
+    const std::string trace = "/skyhum/state <- \n\n";
+    const auto traced = [&] {
+        const std::string text = process.stdoutText();
+        std::size_t n = 0;
+        for (auto at = text.find(trace); at != std::string::npos; at = text.find(trace, at + trace.size()))
+            n++;
+        return n;
+    };
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (traced() < count)
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+} // namespace
+
 TEST(ShowControlLimits, AFloodOfMixedMessagesEndsAtTheLastValuesAndLeavesTheProgramResponsive)
 {
     SkyhumSession session;
@@ -168,8 +192,14 @@ TEST(ShowControlLimits, AFloodOfMixedMessagesEndsAtTheLastValuesAndLeavesTheProg
             controller.send("/skyhum/master", "s", {"loud"}); // reaches no handler
             break;
         }
-        if (i % 50 == 49)
-            std::this_thread::sleep_for(10ms); // a few seconds in all
+        // Bursts that a socket's default receive buffer holds, each sent once
+        // the program has handled the one before (its state requests are
+        // traced in order): UDP drops what a reader starved of CPU by a
+        // loaded machine has no room for.
+        if (i % 100 == 99)
+        {
+                ASSERT_TRUE(waitForStateTraces(session.process(), (i + 1) / 10, 30s)) << "message " << i;
+        }
     }
     // The last word, with values none of the flood used.
     controller.send("/skyhum/master", "f", {"0.95"});
