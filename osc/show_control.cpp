@@ -3,9 +3,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <optional>
 
 namespace skyhum::osc
@@ -147,7 +149,6 @@ ShowControl::ShowControl(ShowSurface surface, StatePublisher& publisher)
 ShowControl::~ShowControl()
 {
     cancelPendingUpdate();
-    afterValues_.cancelPendingUpdate();
 }
 
 void ShowControl::addMethods(lo_server_thread server)
@@ -186,6 +187,7 @@ void ShowControl::postValue(Control control, float value)
 {
     values_[control].store(value, std::memory_order_relaxed);
     valuePending_[control].store(true, std::memory_order_release);
+    valuesPosted_.fetch_add(1, std::memory_order_release);
     triggerAsyncUpdate();
 }
 
@@ -193,12 +195,14 @@ void ShowControl::postBand(float low, float high)
 {
     band_.store(packBand(low, high), std::memory_order_relaxed);
     bandPending_.store(true, std::memory_order_release);
+    valuesPosted_.fetch_add(1, std::memory_order_release);
     triggerAsyncUpdate();
 }
 
 void ShowControl::postTransport(bool play)
 {
-    transport_.store(play ? PlayRequested : StopRequested, std::memory_order_release);
+    const std::uint64_t after = valuesPosted_.load(std::memory_order_relaxed);
+    transport_.store((after << transportBits) | (play ? PlayRequested : StopRequested), std::memory_order_release);
     triggerAsyncUpdate();
 }
 
@@ -209,7 +213,7 @@ void ShowControl::postRequest(Request request, Peer peer)
         // A flood of requests keeps only as many as the publisher would.
         if (requests_.size() >= StatePublisher::maxWaitingRequests)
             return;
-        requests_.push_back({request, std::move(peer)});
+        requests_.push_back({request, std::move(peer), valuesPosted_.load(std::memory_order_relaxed)});
     }
     triggerAsyncUpdate();
 }
@@ -232,20 +236,23 @@ juce::Slider* ShowControl::sliderFor(Control control) const
     return nullptr;
 }
 
-// GUI thread. Values first; what depends on them follows their notifications.
+// GUI thread. Values first, then what was sent after them.
 void ShowControl::handleAsyncUpdate()
 {
+    // Read before the flags: every value counted here has its flag set, so
+    // it is set on its slider now or was set before.
+    const std::uint64_t posted = valuesPosted_.load(std::memory_order_acquire);
     for (std::size_t control = 0; control < values_.size(); control++)
     {
         juce::Slider* slider = sliderFor(static_cast<Control>(control));
         if (!valuePending_[control].exchange(false, std::memory_order_acquire) || slider == nullptr)
             continue;
         // Limited to the range here, so that an infinity becomes the nearer
-        // end; the slider snaps to its step and notifies asynchronously, as
-        // a hand move does.
+        // end; the slider snaps to its step and tells its listeners at once,
+        // as a mouse drag does.
         const double value = juce::jlimit(slider->getMinimum(), slider->getMaximum(),
                                           static_cast<double>(values_[control].load(std::memory_order_relaxed)));
-        slider->setValue(value, juce::sendNotificationAsync);
+        slider->setValue(value, juce::sendNotificationSync);
     }
     if (bandPending_.exchange(false, std::memory_order_acquire) && surface_.band != nullptr)
     {
@@ -255,24 +262,42 @@ void ShowControl::handleAsyncUpdate()
         auto& slider = *surface_.band;
         const double lower = juce::jlimit(slider.getMinimum(), slider.getMaximum(), static_cast<double>(low));
         const double upper = juce::jlimit(slider.getMinimum(), slider.getMaximum(), static_cast<double>(high));
-        slider.setMinAndMaxValues(lower, upper, juce::sendNotificationAsync);
+        slider.setMinAndMaxValues(lower, upper, juce::sendNotificationSync);
     }
-    afterValues_.triggerAsyncUpdate();
+    valuesSet_ = posted;
+    actOnRequests();
 }
 
-// GUI thread, after the notifications of the values set before.
+// GUI thread. Whatever came after a value that is not on its slider yet
+// waits: that value's post has triggered the next update, which sets it and
+// then comes back here.
 void ShowControl::actOnRequests()
 {
-    const int transport = transport_.exchange(NoTransport, std::memory_order_acquire);
-    if (transport == PlayRequested && surface_.play)
-        surface_.play();
-    else if (transport == StopRequested && surface_.stop)
-        surface_.stop();
+    const auto kindOf = [](std::uint64_t t) { return t & ((std::uint64_t{1} << transportBits) - 1); };
+    std::uint64_t transport = transport_.load(std::memory_order_acquire);
+    while (kindOf(transport) != NoTransport)
+    {
+        if ((transport >> transportBits) > valuesSet_)
+            break;
+        // A newer play or stop that came meanwhile is tried instead: the latest wins.
+        if (transport_.compare_exchange_weak(transport, NoTransport, std::memory_order_acquire))
+        {
+            if (kindOf(transport) == PlayRequested && surface_.play)
+                surface_.play();
+            else if (kindOf(transport) == StopRequested && surface_.stop)
+                surface_.stop();
+            break;
+        }
+    }
 
     std::vector<PendingRequest> requests;
     {
         const std::lock_guard<std::mutex> lock(requestsMutex_);
-        requests.swap(requests_);
+        // Requests are in order of arrival, so those ready are at the front.
+        const auto ready = std::find_if(requests_.begin(), requests_.end(),
+                                        [this](const PendingRequest& r) { return r.afterValue > valuesSet_; });
+        requests.assign(std::make_move_iterator(requests_.begin()), std::make_move_iterator(ready));
+        requests_.erase(requests_.begin(), ready);
     }
     if (requests.empty())
         return;

@@ -93,25 +93,14 @@ private:
     {
         Request request;
         Peer peer;
-    };
-
-    // Runs what must follow the sliders' change notifications: Play, Stop
-    // and the answers to requests. Triggered after the values are set, it
-    // comes after their notifications in the GUI thread's queue, so that
-    // "/skyhum/master 0.8" then "/skyhum/play" starts at 0.8, and a state
-    // reply reports values the engine already uses.
-    class AfterValues : public juce::AsyncUpdater
-    {
-    public:
-        explicit AfterValues(ShowControl& owner) : owner_(owner) {}
-        ~AfterValues() override { cancelPendingUpdate(); }
-        void handleAsyncUpdate() override { owner_.actOnRequests(); }
-
-    private:
-        ShowControl& owner_;
+        std::uint64_t afterValue; // values posted before it, as counted by valuesPosted_
     };
 
     void handleAsyncUpdate() override;
+    // Play, Stop and the answers to requests, once the values sent before
+    // them are on their sliders and the panel has acted on them, so that
+    // "/skyhum/master 0.8" then "/skyhum/play" starts at 0.8 and a state
+    // reply reports values the engine already uses.
     void actOnRequests();
     juce::Slider* sliderFor(Control control) const;
 
@@ -123,17 +112,22 @@ private:
     std::array<std::atomic<bool>, ControlCount> valuePending_{};
     std::atomic<std::uint64_t> band_{0}; // low and high, as float bits
     std::atomic<bool> bandPending_{false};
-    enum Transport : int
+    // Counts the values posted, in the server thread's order; the GUI
+    // thread's valuesSet_ is the count it has set on the sliders.
+    std::atomic<std::uint64_t> valuesPosted_{0};
+    std::uint64_t valuesSet_ = 0;
+    // The latest play or stop, with the count of values posted before it
+    // in the bits above the two that say which.
+    enum Transport : std::uint64_t
     {
         NoTransport,
         PlayRequested,
         StopRequested,
     };
-    std::atomic<int> transport_{NoTransport};
+    static constexpr int transportBits = 2;
+    std::atomic<std::uint64_t> transport_{NoTransport};
 
     std::mutex requestsMutex_;
     std::vector<PendingRequest> requests_;
-
-    AfterValues afterValues_{*this};
 };
 } // namespace skyhum::osc

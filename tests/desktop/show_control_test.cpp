@@ -147,6 +147,10 @@ TEST(ShowControl, PlayAndStopDoWhatTheButtonsDo)
     ASSERT_TRUE(session.process().waitForStdout("/skyhum/play <- \n\n", 5s));
     const auto playing = controller.waitForState([](const ShowState& s) { return s.playing; }, 10s);
     ASSERT_TRUE(playing && playing->playing);
+    // Play came last, so it found the values sent before it in place.
+    EXPECT_FLOAT_EQ(playing->master, 0.8f);
+    EXPECT_FLOAT_EQ(playing->config, 2.0f);
+    EXPECT_FLOAT_EQ(playing->position, 1.5f);
     EXPECT_TRUE(playsLoop(record(1500ms), programEngine().loop(2, 1.5f), gainOf(0.8)));
 
     controller.send("/skyhum/stop");
