@@ -81,9 +81,23 @@ void windowSegment(double* s)
         s[t] *= window.value[t];
 }
 
+// sin and cos of one angle. glibc's sincos shares the argument reduction of
+// the two and gives exactly the values sin and cos give, in about 60 % of
+// their time; other C libraries make no such promise.
+inline void sineAndCosine(double x, double& sine, double& cosine)
+{
+#if defined(__GLIBC__)
+    ::sincos(x, &sine, &cosine);
+#else
+    sine = std::sin(x);
+    cosine = std::cos(x);
+#endif
+}
+
 // Segment `index` = 6 m + j: its spectrum from the kept magnitudes and the
 // drawn phases, its inverse transform, its window. cos and sin are taken
-// only for bins that sound; a silent bin is 0 whatever its phase.
+// only for bins that sound, in one call; a silent bin is 0 whatever its
+// phase.
 void makeSegment(std::size_t index)
 {
     const int m = static_cast<int>(index / 6);
@@ -101,8 +115,11 @@ void makeSegment(std::size_t index)
         }
         else
         {
-            sec[k][0] = v * std::cos(phase[k]);
-            sec[k][1] = v * std::sin(phase[k]);
+            double sine = 0.0;
+            double cosine = 0.0;
+            sineAndCosine(phase[k], sine, cosine);
+            sec[k][0] = v * cosine;
+            sec[k][1] = v * sine;
         }
     }
     fftw_execute(ifft_plan_sec[m][j]);
