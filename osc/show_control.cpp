@@ -1,6 +1,8 @@
 // The /skyhum/... methods and their hand-over to the GUI thread.
 #include "show_control.h"
 
+#include "lo_arguments.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
@@ -29,22 +31,6 @@ void unpackBand(std::uint64_t packed, float& low, float& high)
     const auto highBits = static_cast<std::uint32_t>(packed);
     std::memcpy(&low, &lowBits, sizeof low);
     std::memcpy(&high, &highBits, sizeof high);
-}
-
-// liblo's arguments are only 4-byte aligned, less than its lo_arg union
-// asks for, so they are copied out rather than read through the union.
-float floatAt(lo_arg** argv, int index)
-{
-    float value = 0.0f;
-    std::memcpy(&value, argv[index], sizeof value);
-    return value;
-}
-
-int intAt(lo_arg** argv, int index)
-{
-    std::int32_t value = 0;
-    std::memcpy(&value, argv[index], sizeof value);
-    return value;
 }
 
 // The trace line of a message without arguments, in the form of the

@@ -1,5 +1,7 @@
 #include "osc_controller.h"
 
+#include "osc/lo_arguments.h"
+
 #include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -8,25 +10,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <stdexcept>
 
-namespace
-{
-// liblo's arguments are only 4-byte aligned, less than lo_arg asks for.
-float floatAt(lo_arg** argv, int index)
-{
-    float value = 0.0f;
-    std::memcpy(&value, argv[index], sizeof value);
-    return value;
-}
-
-int intAt(lo_arg** argv, int index)
-{
-    std::int32_t value = 0;
-    std::memcpy(&value, argv[index], sizeof value);
-    return value;
-}
-} // namespace
+using skyhum::osc::floatAt;
+using skyhum::osc::intAt;
 
 OscController::OscController(std::string host, int port)
     : host_(std::move(host)), port_(port), server_(lo_server_new(nullptr, nullptr)),
@@ -160,4 +148,24 @@ std::optional<skyhum::osc::ShowState> OscController::waitForState(
 std::optional<skyhum::osc::ShowState> OscController::state(std::chrono::milliseconds timeout)
 {
     return waitForState([](const skyhum::osc::ShowState&) { return true; }, timeout);
+}
+
+const std::string stateTrace = "/skyhum/state <- \n\n";
+
+std::string withoutStateTraces(std::string text)
+{
+    for (auto at = text.find(stateTrace); at != std::string::npos; at = text.find(stateTrace, at))
+        text.erase(at, stateTrace.size());
+    return text;
+}
+
+Values valuesOf(const skyhum::osc::ShowState& s)
+{
+    return {s.master, s.config, s.position, s.peakWidth, s.bandLow, s.bandHigh};
+}
+
+std::ostream& operator<<(std::ostream& out, const Values& v)
+{
+    return out << "master " << v.master << ", config " << v.config << ", position " << v.position
+               << ", peak width " << v.peakWidth << ", band " << v.bandLow << ".." << v.bandHigh;
 }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,3 +64,23 @@ private:
     lo_address program_;
     std::vector<Received> received_;
 };
+
+// The trace line the program prints for each /skyhum/state request, and its
+// stdout without those lines: the tests ask for the state while they wait,
+// as often as the machine's speed makes them.
+extern const std::string stateTrace;
+std::string withoutStateTraces(std::string text);
+
+// The six values of a state that the sliders hold, compared exactly and
+// printed readably.
+struct Values
+{
+    float master, config, position, peakWidth, bandLow, bandHigh;
+    bool operator==(const Values& o) const
+    {
+        return master == o.master && config == o.config && position == o.position && peakWidth == o.peakWidth &&
+               bandLow == o.bandLow && bandHigh == o.bandHigh;
+    }
+};
+Values valuesOf(const skyhum::osc::ShowState& s);
+std::ostream& operator<<(std::ostream& out, const Values& v);

@@ -19,39 +19,6 @@
 using namespace std::chrono_literals;
 using skyhum::osc::ShowState;
 
-namespace
-{
-const std::string stateTrace = "/skyhum/state <- \n\n";
-
-std::string withoutStateTraces(std::string text)
-{
-    for (auto at = text.find(stateTrace); at != std::string::npos; at = text.find(stateTrace, at))
-        text.erase(at, stateTrace.size());
-    return text;
-}
-
-struct Values
-{
-    float master, config, position, peakWidth, bandLow, bandHigh;
-    bool operator==(const Values& o) const
-    {
-        return master == o.master && config == o.config && position == o.position && peakWidth == o.peakWidth &&
-               bandLow == o.bandLow && bandHigh == o.bandHigh;
-    }
-};
-
-Values valuesOf(const ShowState& s)
-{
-    return {s.master, s.config, s.position, s.peakWidth, s.bandLow, s.bandHigh};
-}
-
-std::ostream& operator<<(std::ostream& out, const Values& v)
-{
-    return out << "master " << v.master << ", config " << v.config << ", position " << v.position
-               << ", peak width " << v.peakWidth << ", band " << v.bandLow << ".." << v.bandHigh;
-}
-} // namespace
-
 TEST(ShowControlLimits, BadValuesAreLimitedOrIgnoredAndWrongMessagesReachNoHandler)
 {
     SkyhumSession session;

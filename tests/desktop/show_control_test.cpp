@@ -26,40 +26,12 @@ namespace
 const std::string shippedSetName =
     skyhum::data::describeDefaultDataSet(std::filesystem::path(SKYHUM_PROGRAM).parent_path() / "CMB_Data").name;
 
-const std::string stateTrace = "/skyhum/state <- \n\n";
-
-// The program's stdout without the trace lines of the state requests that
-// the tests send while they wait.
-std::string withoutStateTraces(std::string text)
-{
-    for (auto at = text.find(stateTrace); at != std::string::npos; at = text.find(stateTrace, at))
-        text.erase(at, stateTrace.size());
-    return text;
-}
-
-// The values a controller sets, with a readable failure.
-struct Values
-{
-    float master, config, position, peakWidth, bandLow, bandHigh;
-};
-
-Values valuesOf(const ShowState& s)
-{
-    return {s.master, s.config, s.position, s.peakWidth, s.bandLow, s.bandHigh};
-}
-
+// Whether the state holds `v`, to float rounding.
 bool sameValues(const ShowState& s, const Values& v)
 {
     const auto same = [](float a, float b) { return std::fabs(a - b) <= 1e-6f * std::max(1.0f, std::fabs(b)); };
     return same(s.master, v.master) && same(s.config, v.config) && same(s.position, v.position) &&
            same(s.peakWidth, v.peakWidth) && same(s.bandLow, v.bandLow) && same(s.bandHigh, v.bandHigh);
-}
-
-std::string describe(const Values& v)
-{
-    return "master " + std::to_string(v.master) + ", config " + std::to_string(v.config) + ", position " +
-           std::to_string(v.position) + ", peak width " + std::to_string(v.peakWidth) + ", band " +
-           std::to_string(v.bandLow) + ".." + std::to_string(v.bandHigh);
 }
 
 // The state after start-up.
@@ -72,8 +44,7 @@ const Values initial{0.5f, 1.0f, 0.0f, 0.7f, 40.0f, 2999.0f};
     if (!state)
         return ::testing::AssertionFailure() << "no state reply";
     if (!sameValues(*state, expected))
-        return ::testing::AssertionFailure() << "state " << describe(valuesOf(*state)) << "\nwanted "
-                                             << describe(expected);
+        return ::testing::AssertionFailure() << "state " << valuesOf(*state) << "\nwanted " << expected;
     return ::testing::AssertionSuccess();
 }
 } // namespace

@@ -7,12 +7,12 @@
 // posts messages from inside its own update puts them exactly in the window
 // between the GUI thread reading the pending values and acting on requests.
 #include "osc/show_control.h"
+#include "osc/lo_arguments.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -33,8 +33,7 @@ public:
     {
         if (std::string(path) != "/skyhum/state")
             return true;
-        float master = 0.0f;
-        std::memcpy(&master, lo_message_get_argv(message)[1], sizeof master);
+        const float master = floatAt(lo_message_get_argv(message), 1);
         const std::lock_guard<std::mutex> lock(mutex_);
         masters_.push_back(master);
         return true;

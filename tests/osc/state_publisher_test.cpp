@@ -2,6 +2,7 @@
 // a second that end at the latest state, and subscribers dropped when a
 // send to them fails; and real replies leaving from the server's own port.
 #include "osc/state_publisher.h"
+#include "osc/lo_arguments.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace
 {
-// liblo's arguments are only 4-byte aligned, less than lo_arg asks for.
-float floatAt(lo_arg** argv, int index)
-{
-    float value = 0.0f;
-    std::memcpy(&value, argv[index], sizeof value);
-    return value;
-}
-
 // What the publisher sent, as a controller would see it.
 struct Sent
 {
