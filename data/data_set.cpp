@@ -1,8 +1,7 @@
-// Loading and checking a data set, and handing its spectra to the engine.
+// Loading and checking a data set.
 #include "data_set.h"
 
 #include "data_location.h"
-#include "engine/engine.h"
 #include "file_bytes.h"
 #include "cl_formats.h"
 
@@ -20,9 +19,6 @@ namespace
 {
 // Enough of a file's start for every probe.
 constexpr size_t probeBytes = 8192;
-
-std::unique_ptr<DataSet> chosenSet;
-std::unique_ptr<DataSet> defaultDescription;
 
 std::string located(const std::filesystem::path& path, int line)
 {
@@ -206,45 +202,8 @@ DataSet describeDefaultDataSet(const std::filesystem::path& folder)
         describe(set, Manifest{});
     }
     for (int m = 0; m < 15; m++)
-        set.files[static_cast<size_t>(m)].path = folder / (slotName(m) + ".dat");
+        set.files[static_cast<size_t>(m)].path = slotFile(folder, m);
     return set;
-}
-
-void useDataSet(DataSet set)
-{
-    chosenSet = std::make_unique<DataSet>(std::move(set));
-}
-
-const DataSet* userDataSet()
-{
-    return chosenSet.get();
-}
-
-const DataSet& activeDataSet()
-{
-    if (chosenSet)
-        return *chosenSet;
-    if (!defaultDescription)
-    {
-        const auto folder = spectrumFolder.empty() ? defaultDataFolder() : spectrumFolder;
-        defaultDescription = std::make_unique<DataSet>(describeDefaultDataSet(folder));
-    }
-    return *defaultDescription;
-}
-
-void commitSpectra(const DataSet& set)
-{
-    for (int m = 0; m < 15; m++)
-    {
-        const auto& values = set.files[static_cast<size_t>(m)].values;
-        for (int k = 0; k < spectrumBins; k++)
-        {
-            const double value = values.empty() ? 0.0 : values[static_cast<size_t>(k)];
-            const double phase = randomPhase();
-            fft[m][k][0] = value * std::cos(phase);
-            fft[m][k][1] = value * std::sin(phase);
-        }
-    }
 }
 
 std::string modelLabel(const DataSet& set, int model)

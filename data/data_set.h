@@ -1,7 +1,7 @@
 // A data set: a folder of fifteen spectra, one per model, with an optional
 // manifest. Loading reads every file, checks everything and converts all
-// fifteen to μK² before anything reaches the engine, so a set is either
-// played whole or not at all.
+// fifteen to μK² before anything is played, so a set is either played whole
+// or not at all. Reading only: nothing here draws phases or makes sound.
 #pragma once
 
 #include "manifest.h"
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace skyhum::data
@@ -55,18 +56,23 @@ DataSet loadDataSet(const std::filesystem::path& folder);
 // stderr and its labels are left out.
 DataSet describeDefaultDataSet(const std::filesystem::path& folder);
 
-// The files the readers play from now on, instead of the default set. Set
-// before the engine reads its spectra.
-void useDataSet(DataSet set);
-// The set given to useDataSet, or null.
-const DataSet* userDataSet();
-// The set being played: the user's, or the default set's description.
-const DataSet& activeDataSet();
+// The shipped set in `folder`, read leniently, as the program has always
+// read it: each slot's conf*.dat in the fixed-column layout. A missing,
+// unreadable, short or overflowing file is said on stderr (naming
+// `placesLookedIn` when not empty: where the set was looked for) and its
+// model is silent or partial. Labels from the manifest, if any.
+DataSet readDefaultDataSet(const std::filesystem::path& folder, const std::string& placesLookedIn = {});
 
-// Fills the engine's spectra `fft` from a loaded set, drawing the phases as
-// the fixed-column reader does: 2999 draws per model, bin k taking the
-// model's k-th draw, so a spectrum sounds the same in every format.
-void commitSpectra(const DataSet& set);
+// Slot m's file of the shipped layout in folder: folder/conf1_min.dat ...
+std::filesystem::path slotFile(const std::filesystem::path& folder, int model);
+
+// The lines of a whitespace table as (l, value), in file order: the first
+// two fields of each line, at most 2999 lines.
+using TableLines = std::vector<std::pair<int, double>>;
+
+// The fifteen slots' files in `folder` read as whitespace tables; a file
+// that cannot be read gives no lines, with one line on stderr.
+std::array<TableLines, 15> readWhitespaceTables(const std::filesystem::path& folder);
 
 // What is sounding, for the panel and the tool: model m's labels
 // ("Ω_Λ = 0.7 · Ω_b/Ω_m = 0.16"), and those of a configuration at a position

@@ -1,105 +1,134 @@
-// Skyhum sound engine: process-wide buffers, FFT plans and the free functions
-// that read the spectra, find their peaks, synthesise the fifteen loops and
-// blend the loop being played.
+// The sound engine of one data set, as a value: the fifteen model spectra
+// with their random phases, the peak tables, the synthesis buffers and FFT
+// plans, the fifteen loops, the blend and its spectrum, its own generator
+// of random phases and its own worker pool. Settings come in as arguments;
+// nothing here reads a file, prints, or keeps state outside the object, so
+// two engines can live side by side and each sounds as it would alone.
 //
-// Dimensions are literal throughout: 15 models (5 configurations x 3
-// variants), 6 segments per model, 2999 bins, transforms and segments of
-// 5996 samples, hop 2998, loops of 17988 samples, 20 slots per peak row.
-// At 5996 samples per second bin k sounds at k Hz and a loop lasts 3 s.
-//
-// Everything here runs on one thread (the GUI thread in the program), except
-// that the audio thread reads `sound_out` and `masterVolume`. Those two are
-// atomics so that a blend may rewrite the loop while it plays.
+// One thread at a time calls an engine (the GUI thread in the program, a
+// loader thread while a set is being made ready). The audio thread never
+// touches it: it reads a PlayedLoop, which the blend writes.
 #pragma once
+
+#include "dimensions.h"
+#include "phase_generator.h"
 
 #include <fftw3.h>
 
+#include <array>
 #include <atomic>
-#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
-// ---------------------------------------------------------------------------
-// Peak tables, written once by findPeaks().
-extern int peak[15][20];    // peak bins per model, ascending; 0 ends a row
-extern int minima[15][20];  // slot 0 is 1, then the minima found, ascending
-extern int peakBW[15][20];  // width in bins of each peak; 0 = never sounds
-
-// The fifteen circular loops, normalised together to a peak of 1.
-extern double sound_overlap[15][17988];
-// The loop being played. Written on the GUI thread by soundInterp() while
-// the audio callback reads it; relaxed atomics keep that hand-over race-free
-// and cost nothing on the platforms we target.
-extern std::atomic<double> sound_out[17988];
-// Copy of sound_out[0..5995]: the input of the forward plan.
-extern double sound_for_fft[5996];
-
-// FFT buffers and plans, created by fftwSetup() and released by
-// fftwTeardown(). Buffers come from fftw_malloc; plans stay bound to them.
-extern fftw_complex* fft[15];          // model spectra, 2999 bins each
-extern fftw_complex* fft_sec[15][6];   // inverse-transform inputs
-extern double* sound_sec[15][6];       // inverse-transform outputs
-extern fftw_plan ifft_plan_sec[15][6]; // c2r, 5996 points
-extern double* fft_out;                // half-complex spectrum of sound_for_fft
-extern fftw_plan fft_out_plan;         // r2hc, 5996 points
-
-// Synthesis settings.
-extern int freq_HP;     // lowest bin kept (inclusive), 40 at start
-extern int freq_LP;     // highest bin kept (inclusive), 3000 at start
-extern double bwRatio;  // factor on the peak widths, 1.0 at start
-
-// Output gain, written on the GUI thread, read by the audio callback.
-extern std::atomic<float> masterVolume;
-// Play position in sound_out; only the audio callback writes it.
-extern int pbp;
-
-// ---------------------------------------------------------------------------
-// Spectrum files. Entries 0..14 name the files of models 0..14 relative to
-// the executable's folder; entry 15 is null and ends the table.
-extern const char* const file_names[16];
-// The absolute paths the readers assign from file_names.
-extern std::filesystem::path files[15];
-// When not empty, the readers look the fifteen files up directly in this
-// folder (by their file names) instead of in CMB_Data beside the executable.
-extern std::filesystem::path spectrumFolder;
-
-// ---------------------------------------------------------------------------
-// Whatever shows the spectrum of the loop being played. The program's
-// OpenGL view implements it; tools and tests leave `gl` null and the blend
-// then hands its spectrum to nobody.
-class SpectrumView
+namespace skyhum::engine
 {
-public:
-    // spectrum: fft_out, 5996 doubles in half-complex order.
-    virtual void setPlaySpec(double* spectrum) = 0;
+// One model's spectrum: the value of bin k (multipole l = k), binCount of
+// them; an empty spectrum is silent.
+using Spectrum = std::vector<double>;
+using Spectra = std::array<Spectrum, modelCount>;
 
-protected:
-    ~SpectrumView() = default;
+// One model's spectrum as the lines of a table give it: (bin, value) in
+// the order the lines come. Each line draws a phase; a bin outside
+// 0..2998 stores nothing, and a bin no line names keeps what it held.
+using SpectrumLines = std::vector<std::pair<int, double>>;
+
+// The peak analysis of the fifteen spectra. A row lists its entries from
+// slot 0 on, ascending; the slots after them are 0.
+struct PeakTable
+{
+    using Row = std::array<int, peakSlots>;
+    std::array<Row, modelCount> peak{};   // peak bins; 0 ends a row
+    std::array<Row, modelCount> minima{}; // slot 0 is 1, then the minima found
+    std::array<Row, modelCount> width{};  // width in bins of each peak; 0 never sounds
 };
 
-extern SpectrumView* gl;
-
-// ---------------------------------------------------------------------------
-void fftwSetup();           // allocate buffers, make the 91 plans
-void fftwTeardown();        // destroy the plans, free the buffers
-void readAllFilesCMBFAST(); // fixed-column reader (the shipped layout)
-void readAllFiles();        // whitespace-separated reader
-void findPeaks();           // peak tables + the peak table on stdout
-void modFFT();              // one synthesis pass: 90 segments -> 15 loops
-void windowSounds();        // triangular window on every segment
-void writeTotalSounds();    // overlap-add the segments into the loops
-void normTotalSounds();     // scale all loops so the loudest sample is 1
-double dRand();             // engineRand() / 2147483647.0
-void soundInterp(int index, float x); // blend configuration index at x
-
-// The engine's generator of random numbers, 0..2147483647: the sequence an
-// unseeded glibc rand() gives, but private to the engine, so that nothing
-// else in the process can move it. restartEngineRand() starts the sequence
-// over, as a fresh process has it (for tests and tools that replay the
-// program's draws).
-int engineRand();
-void restartEngineRand();
-
-// The random phase both the reader and the synthesis draw.
-inline double randomPhase()
+// What a synthesis pass keeps of each spectrum: the bins within a peak's
+// width (times the factor) of a peak, inside the band low..high.
+struct SynthesisSettings
 {
-    return dRand() * 6.2831853 - 3.14159265;
+    int bandLow = bandLowest;
+    int bandHigh = bandHighestAtStart;
+    double peakWidthFactor = 1.0;
+};
+
+// The loop being played. The blend rewrites it while the audio callback
+// reads it; relaxed atomics make that hand-over race-free and cost nothing
+// on the platforms we target.
+struct PlayedLoop
+{
+    PlayedLoop();
+    std::array<std::atomic<double>, loopLength> samples;
+};
+
+struct EngineState;
+
+class Engine
+{
+public:
+    // Buffers, plans and the worker pool (one thread per core this process
+    // may use, counting the caller's); the generator at its start; every
+    // spectrum, loop and table zero.
+    Engine();
+    ~Engine();
+    Engine(Engine&&) noexcept;
+    Engine& operator=(Engine&&) noexcept;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The model spectra, each bin with a random phase: models in order, one
+    // draw per bin, so a spectrum sounds the same whatever file it came from.
+    void setSpectra(const Spectra& spectra);
+    // The same from lines of tables, one draw per line (see SpectrumLines).
+    void setSpectrumLines(const std::array<SpectrumLines, modelCount>& lines);
+
+    // The peaks, minima and widths of the spectra now set; every slot is
+    // written, so a second analysis keeps nothing of the first.
+    const PeakTable& findPeaks();
+    const PeakTable& peaks() const;
+
+    // One synthesis pass: masked spectra with fresh random phases, inverse
+    // transforms, windows, overlap-add into the fifteen loops, normalised
+    // together so that the loudest sample is 1.
+    void synthesise(const SynthesisSettings& settings);
+    // The steps of a pass after the transforms, each on its own.
+    void windowSegments();
+    void assembleLoops();
+    void normaliseLoops();
+
+    // The blend of configuration 1..5 at position 0..2 between its variants,
+    // written to `out`; its spectrum follows in blendSpectrum().
+    void blend(int configuration, float position, PlayedLoop& out);
+
+    // The buffers, for the view, the benchmark and the tests.
+    fftw_complex* modelSpectrum(int model);         // binCount bins
+    fftw_complex* segmentSpectrum(int model, int segment); // input of a segment's transform
+    double* segment(int model, int segment);        // transformLength samples
+    void transformSegment(int model, int segment);  // runs that segment's inverse plan
+    double* loop(int model);                        // loopLength samples
+    const double* loop(int model) const;
+    const double* blendInput() const;    // the blend's first transformLength samples
+    const double* blendSpectrum() const; // their half-complex spectrum
+    void transformBlend();               // runs the blend's forward plan
+    unsigned helperThreads() const;      // the worker pool's threads besides the caller's
+    PhaseGenerator& generator();
+
+private:
+    std::unique_ptr<EngineState> state_;
+};
+
+// The peak table as the program prints it: for every model its rows
+// "file M peak number N is K, bw = W", then two empty lines.
+std::string peakTableText(const PeakTable& table);
+} // namespace skyhum::engine
+
+namespace skyhum::engine
+{
+// One sample as the audio callback plays it: the gain widened to double,
+// the product narrowed to float.
+inline float playedSample(double sample, float gain)
+{
+    return static_cast<float>(static_cast<double>(gain) * sample);
 }
+} // namespace skyhum::engine

@@ -1,17 +1,18 @@
 // Peak, minimum and peak-width analysis of the fifteen magnitude spectra.
-#include "engine.h"
+#include "engine_state.h"
 
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 
+namespace skyhum::engine
+{
 namespace
 {
 // Bins that may hold a peak or a minimum: the tests look two bins either
 // side, and a new one must lie at least 23 bins above the previous one.
 bool isCandidate(int k, int anchor)
 {
-    return k >= 3 && k <= 2996 && k > anchor + 22;
+    return k >= 3 && k <= binCount - 3 && k > anchor + 22;
 }
 
 bool isPeak(const double* mag, int k)
@@ -51,55 +52,78 @@ int halfHeightWidth(const double* mag, int peakBin, int lo, int hi)
 }
 } // namespace
 
-void findPeaks()
+const PeakTable& Engine::findPeaks()
 {
-    double mag[2999];
+    PeakTable& table = state_->peaks;
+    // Every slot anew: a spectrum with fewer peaks than the last one
+    // analysed must not keep the old ones, which would sound.
+    table = PeakTable{};
+    double mag[binCount];
 
-    for (int m = 0; m < 15; m++)
+    for (int m = 0; m < modelCount; m++)
     {
-        for (int k = 0; k < 2999; k++)
-            mag[k] = std::hypot(fft[m][k][0], fft[m][k][1]);
+        const fftw_complex* const z = state_->spectrum[m].get();
+        for (int k = 0; k < binCount; k++)
+            mag[k] = std::hypot(z[k][0], z[k][1]);
+
+        auto& peak = table.peak[static_cast<size_t>(m)];
+        auto& minima = table.minima[static_cast<size_t>(m)];
+        auto& width = table.width[static_cast<size_t>(m)];
 
         // Peaks. A row has 20 slots: further peaks are not recorded.
         int peakCount = 0;
         int anchor = 0;
-        for (int k = 0; k < 2999 && peakCount < 20; k++)
+        for (int k = 0; k < binCount && peakCount < peakSlots; k++)
         {
             if (isCandidate(k, anchor) && isPeak(mag, k))
             {
-                peak[m][peakCount] = k;
-                peakCount++;
+                peak[static_cast<size_t>(peakCount++)] = k;
                 anchor = k;
             }
         }
 
         // Minima, searched independently; slot 0 stands for bin 1.
-        minima[m][0] = 1;
+        minima[0] = 1;
         int minimumCount = 1;
         anchor = 0;
-        for (int k = 0; k < 2999 && minimumCount < 20; k++)
+        for (int k = 0; k < binCount && minimumCount < peakSlots; k++)
         {
             if (isCandidate(k, anchor) && isMinimum(mag, k))
             {
-                minima[m][minimumCount] = k;
-                minimumCount++;
+                minima[static_cast<size_t>(minimumCount++)] = k;
                 anchor = k;
             }
         }
 
         for (int n = 0; n < peakCount; n++)
         {
-            const int lo = minima[m][n];
-            const int hi = n + 1 < 20 ? minima[m][n + 1] : 0;
-            if (n == peakCount - 1 || hi < 1 || hi > 2998)
-                peakBW[m][n] = 0;
+            const int lo = minima[static_cast<size_t>(n)];
+            const int hi = n + 1 < peakSlots ? minima[static_cast<size_t>(n + 1)] : 0;
+            if (n == peakCount - 1 || hi < 1 || hi > binCount - 1)
+                width[static_cast<size_t>(n)] = 0;
             else
-                peakBW[m][n] = halfHeightWidth(mag, peak[m][n], lo, hi);
+                width[static_cast<size_t>(n)] = halfHeightWidth(mag, peak[static_cast<size_t>(n)], lo, hi);
         }
-
-        for (int n = 0; n < peakCount; n++)
-            std::printf("file %d peak number %d is %d, bw = %d\n", m, n, peak[m][n], peakBW[m][n]);
-        std::fflush(stdout);
-        std::cout << std::endl << std::endl;
     }
+    return table;
 }
+
+std::string peakTableText(const PeakTable& table)
+{
+    std::string text;
+    char row[96];
+    for (int m = 0; m < modelCount; m++)
+    {
+        const auto& peak = table.peak[static_cast<size_t>(m)];
+        const auto& width = table.width[static_cast<size_t>(m)];
+        for (int n = 0; n < peakSlots && peak[static_cast<size_t>(n)] != 0; n++)
+        {
+            std::snprintf(row, sizeof row, "file %d peak number %d is %d, bw = %d\n", m, n,
+                          peak[static_cast<size_t>(n)], width[static_cast<size_t>(n)]);
+            text += row;
+        }
+        text += "\n\n";
+    }
+    return text;
+}
+} // namespace skyhum::engine

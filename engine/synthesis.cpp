@@ -9,30 +9,17 @@
 // the engine's worker pool. Each piece computes exactly what the plain
 // nested loops would, with the same operations in the same order, so the
 // loops are the same to the bit however the pieces are shared out.
-#include "engine.h"
-#include "engine_pool.h"
+#include "engine_state.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <thread>
 
+namespace skyhum::engine
+{
 namespace
 {
-// The phases of the pass being made, draw (6 m + j) 2999 + k at [m][j][k].
-double drawnPhase[15][6][2999];
-// The masked magnitudes of the pass being made; all six segments of a model
-// share them.
-double keptMagnitude[15][2999];
-// The loudest sample of each loop, found while the loop is assembled.
-double loudest[15];
-// Progress of the pass being made: segments whose phases are drawn, for
-// each model whether its masked magnitudes are ready, and how many of its
-// segments are made.
-std::atomic<int> segmentsDrawn{0};
-std::atomic<bool> maskReady[15];
-std::atomic<int> segmentsMade[15];
+constexpr int segmentTotal = modelCount * segmentCount;
 
 // Waits, without sleeping, for a piece that another thread is running: the
 // wait is short, and yielding lets that thread run where cores are few.
@@ -43,41 +30,44 @@ void awaitPiece(Ready ready)
         std::this_thread::yield();
 }
 
-// The magnitude a bin of model m keeps: its modulus when it lies inside the
-// window of some peak (peak width x bwRatio, halved, strictly greater than
-// the distance) and inside the band freq_HP..freq_LP; 0 otherwise.
-double maskedMagnitude(int m, int k)
+// The magnitude a bin keeps: its modulus when it lies inside the window of
+// some peak (peak width x factor, halved, strictly greater than the
+// distance) and inside the band; 0 otherwise.
+double maskedMagnitude(const PeakTable& table, int m, const fftw_complex* spectrum, int k,
+                       const SynthesisSettings& settings)
 {
+    const auto& peak = table.peak[static_cast<size_t>(m)];
+    const auto& width = table.width[static_cast<size_t>(m)];
     bool nearPeak = false;
-    for (int n = 0; n < 20 && peak[m][n] != 0; n++)
+    for (size_t n = 0; n < peak.size() && peak[n] != 0; n++)
     {
-        if (peakBW[m][n] * bwRatio * 0.5 > std::abs(k - peak[m][n]))
+        if (width[n] * settings.peakWidthFactor * 0.5 > std::abs(k - peak[n]))
         {
             nearPeak = true;
             break;
         }
     }
-    if (!nearPeak || k < freq_HP || k > freq_LP)
+    if (!nearPeak || k < settings.bandLow || k > settings.bandHigh)
         return 0.0;
-    return std::hypot(fft[m][k][0], fft[m][k][1]);
+    return std::hypot(spectrum[k][0], spectrum[k][1]);
 }
 
 // The triangular window, worked out once: the same divisions every pass
-// would otherwise repeat for all 90 segments.
+// would otherwise repeat for all 90 segments. Constant once made.
 struct Window
 {
-    double value[5996];
+    double value[transformLength];
     Window()
     {
-        for (int t = 0; t < 5996; t++)
-            value[t] = t <= 2997 ? t / 2998.0 : 2.0 - t / 2998.0;
+        for (int t = 0; t < transformLength; t++)
+            value[t] = t <= hop - 1 ? t / static_cast<double>(hop) : 2.0 - t / static_cast<double>(hop);
     }
 };
 const Window window;
 
 void windowSegment(double* s)
 {
-    for (int t = 0; t < 5996; t++)
+    for (int t = 0; t < transformLength; t++)
         s[t] *= window.value[t];
 }
 
@@ -94,18 +84,15 @@ inline void sineAndCosine(double x, double& sine, double& cosine)
 #endif
 }
 
-// Segment `index` = 6 m + j: its spectrum from the kept magnitudes and the
-// drawn phases, its inverse transform, its window. cos and sin are taken
-// only for bins that sound, in one call; a silent bin is 0 whatever its
-// phase.
-void makeSegment(std::size_t index)
+// Segment (m, j): its spectrum from the kept magnitudes and the drawn
+// phases, its inverse transform, its window. cos and sin are taken only for
+// bins that sound, in one call; a silent bin is 0 whatever its phase.
+void makeSegment(EngineState& s, int m, int j)
 {
-    const int m = static_cast<int>(index / 6);
-    const int j = static_cast<int>(index % 6);
-    const double* const magnitude = keptMagnitude[m];
-    const double* const phase = drawnPhase[m][j];
-    fftw_complex* const sec = fft_sec[m][j];
-    for (int k = 0; k < 2999; k++)
+    const double* const magnitude = s.keptMagnitude[m];
+    const double* const phase = s.drawnPhase[m][j];
+    fftw_complex* const sec = s.segmentInput[m][j].get();
+    for (int k = 0; k < binCount; k++)
     {
         const double v = magnitude[k];
         if (v == 0.0)
@@ -122,130 +109,139 @@ void makeSegment(std::size_t index)
             sec[k][1] = v * sine;
         }
     }
-    fftw_execute(ifft_plan_sec[m][j]);
-    windowSegment(sound_sec[m][j]);
+    fftw_execute(s.segmentPlan[m][j]);
+    windowSegment(s.segmentOutput[m][j].get());
 }
 
 // Loop m from its six windowed segments. The second half of the previous
 // segment (segment 5 for the first) overlaps the first half of each one:
 // the loop is circular.
-void assembleLoop(int m)
+void assembleLoop(EngineState& s, int m)
 {
-    for (int j = 0; j < 6; j++)
+    for (int j = 0; j < segmentCount; j++)
     {
-        const int p = j >= 1 ? j - 1 : 5;
-        const double* const first = sound_sec[m][j];
-        const double* const second = sound_sec[m][p] + 2998;
-        double* const out = sound_overlap[m] + j * 2998;
-        for (int t = 0; t < 2998; t++)
+        const int p = j >= 1 ? j - 1 : segmentCount - 1;
+        const double* const first = s.segmentOutput[m][j].get();
+        const double* const second = s.segmentOutput[m][p].get() + hop;
+        double* const out = s.loop[m] + j * hop;
+        for (int t = 0; t < hop; t++)
             out[t] = first[t] + second[t];
     }
 }
 
 // The largest absolute sample of loop m. The running maximum takes a value
 // only when it is strictly greater, so a NaN never becomes the maximum.
-double loudestOf(int m)
+double loudestOf(const EngineState& s, int m)
 {
     double max = 0.0;
-    for (int t = 0; t < 17988; t++)
-        if (std::fabs(sound_overlap[m][t]) > max)
-            max = std::fabs(sound_overlap[m][t]);
+    for (int t = 0; t < loopLength; t++)
+        if (std::fabs(s.loop[m][t]) > max)
+            max = std::fabs(s.loop[m][t]);
     return max;
 }
 
 // The loudest sample over all loops; the maximum of the loops' maxima is
 // the maximum over all samples, whatever the order.
-double loudestOfAll()
+double loudestOfAll(const EngineState& s)
 {
     double max = 0.0;
-    for (int m = 0; m < 15; m++)
-        if (loudest[m] > max)
-            max = loudest[m];
+    for (int m = 0; m < modelCount; m++)
+        if (s.loudest[m] > max)
+            max = s.loudest[m];
     return max;
 }
 
-void scaleLoops(double max)
+void scaleLoops(EngineState& s, double max)
 {
     // All loops silent: they stay silent instead of becoming 0/0.
     if (max == 0.0)
         return;
-    engineWorkers().run(15, [max](std::size_t m) {
-        for (int t = 0; t < 17988; t++)
-            sound_overlap[m][t] /= max;
+    s.workers.run(modelCount, [&s, max](std::size_t m) {
+        for (int t = 0; t < loopLength; t++)
+            s.loop[m][t] /= max;
     });
 }
 } // namespace
 
-double dRand()
+void Engine::synthesise(const SynthesisSettings& settings)
 {
-    return static_cast<double>(engineRand()) / 2147483647.0;
-}
-
-void modFFT()
-{
-    segmentsDrawn.store(0, std::memory_order_relaxed);
-    for (int m = 0; m < 15; m++)
+    EngineState& s = *state_;
+    s.segmentsDrawn.store(0, std::memory_order_relaxed);
+    for (int m = 0; m < modelCount; m++)
     {
-        maskReady[m].store(false, std::memory_order_relaxed);
-        segmentsMade[m].store(0, std::memory_order_relaxed);
+        s.maskReady[m].store(false, std::memory_order_relaxed);
+        s.segmentsMade[m].store(0, std::memory_order_relaxed);
     }
 
     // Pieces are handed out in index order, so every piece that another
     // waits for has already been taken by a running thread: piece 0 draws
-    // all phases, pieces 1..15 work out the masks of models 0..14, pieces
-    // 16..105 make segments 0..89, and pieces 106..120 assemble loops 0..14
-    // and find their loudest samples.
-    engineWorkers().run(1 + 15 + 90 + 15, [](std::size_t piece) {
+    // all phases, the next 15 work out the masks of models 0..14, the next
+    // 90 make segments 0..89, and the last 15 assemble loops 0..14 and find
+    // their loudest samples.
+    constexpr int firstMask = 1;
+    constexpr int firstSegment = firstMask + modelCount;
+    constexpr int firstLoop = firstSegment + segmentTotal;
+    constexpr int pieces = firstLoop + modelCount;
+    s.workers.run(pieces, [&s, &settings](std::size_t index) {
+        const int piece = static_cast<int>(index);
         if (piece == 0)
         {
             // Every bin draws its phase, sounding or not, so the sequence
             // of draws never depends on the settings.
-            for (int s = 0; s < 90; s++)
+            for (int n = 0; n < segmentTotal; n++)
             {
-                double* const phase = drawnPhase[s / 6][s % 6];
-                for (int k = 0; k < 2999; k++)
-                    phase[k] = randomPhase();
-                segmentsDrawn.store(s + 1, std::memory_order_release);
+                double* const phase = s.drawnPhase[n / segmentCount][n % segmentCount];
+                for (int k = 0; k < binCount; k++)
+                    phase[k] = s.generator.nextPhase();
+                s.segmentsDrawn.store(n + 1, std::memory_order_release);
             }
         }
-        else if (piece <= 15)
+        else if (piece < firstSegment)
         {
-            const int m = static_cast<int>(piece) - 1;
-            for (int k = 0; k < 2999; k++)
-                keptMagnitude[m][k] = maskedMagnitude(m, k);
-            maskReady[m].store(true, std::memory_order_release);
+            const int m = piece - firstMask;
+            const fftw_complex* const spectrum = s.spectrum[m].get();
+            for (int k = 0; k < binCount; k++)
+                s.keptMagnitude[m][k] = maskedMagnitude(s.peaks, m, spectrum, k, settings);
+            s.maskReady[m].store(true, std::memory_order_release);
         }
-        else if (piece <= 105)
+        else if (piece < firstLoop)
         {
-            const int s = static_cast<int>(piece) - 16;
-            awaitPiece([s] { return segmentsDrawn.load(std::memory_order_acquire) > s; });
-            awaitPiece([s] { return maskReady[s / 6].load(std::memory_order_acquire); });
-            makeSegment(static_cast<std::size_t>(s));
-            segmentsMade[s / 6].fetch_add(1, std::memory_order_release);
+            const int n = piece - firstSegment;
+            const int m = n / segmentCount;
+            awaitPiece([&s, n] { return s.segmentsDrawn.load(std::memory_order_acquire) > n; });
+            awaitPiece([&s, m] { return s.maskReady[m].load(std::memory_order_acquire); });
+            makeSegment(s, m, n % segmentCount);
+            s.segmentsMade[m].fetch_add(1, std::memory_order_release);
         }
         else
         {
-            const int m = static_cast<int>(piece) - 106;
-            awaitPiece([m] { return segmentsMade[m].load(std::memory_order_acquire) == 6; });
-            assembleLoop(m);
-            loudest[m] = loudestOf(m);
+            const int m = piece - firstLoop;
+            awaitPiece([&s, m] { return s.segmentsMade[m].load(std::memory_order_acquire) == segmentCount; });
+            assembleLoop(s, m);
+            s.loudest[m] = loudestOf(s, m);
         }
     });
-    scaleLoops(loudestOfAll());
+    scaleLoops(s, loudestOfAll(s));
 }
 
-void windowSounds()
+void Engine::windowSegments()
 {
-    engineWorkers().run(90, [](std::size_t index) { windowSegment(sound_sec[index / 6][index % 6]); });
+    EngineState& s = *state_;
+    s.workers.run(segmentTotal, [&s](std::size_t n) {
+        windowSegment(s.segmentOutput[n / segmentCount][n % segmentCount].get());
+    });
 }
 
-void writeTotalSounds()
+void Engine::assembleLoops()
 {
-    engineWorkers().run(15, [](std::size_t m) { assembleLoop(static_cast<int>(m)); });
+    EngineState& s = *state_;
+    s.workers.run(modelCount, [&s](std::size_t m) { assembleLoop(s, static_cast<int>(m)); });
 }
 
-void normTotalSounds()
+void Engine::normaliseLoops()
 {
-    engineWorkers().run(15, [](std::size_t m) { loudest[m] = loudestOf(static_cast<int>(m)); });
-    scaleLoops(loudestOfAll());
+    EngineState& s = *state_;
+    s.workers.run(modelCount, [&s](std::size_t m) { s.loudest[m] = loudestOf(s, static_cast<int>(m)); });
+    scaleLoops(s, loudestOfAll(s));
 }
+} // namespace skyhum::engine

@@ -1,19 +1,13 @@
-// The engine's own pseudo-random generator: the additive-feedback generator
-// that glibc's rand() uses (TYPE_3: 31 words, r[i] = r[i-3] + r[i-31]),
-// started as rand() is in a process that never calls srand. The engine draws
-// from this rather than from rand(), so that no library loaded into the
-// process (a sound server client, a database, the OSC library) can reset or
-// consume its sequence, and so that every C library gives the same loops.
-#include "engine.h"
+#include "phase_generator.h"
 
-#include <cstdint>
-
+namespace skyhum::engine
+{
 namespace
 {
 struct AdditiveFeedback
 {
     std::uint32_t word[31];
-    int front; // the word that receives the sum, 3 ahead of `rear`
+    int front;
     int rear;
 };
 
@@ -51,18 +45,27 @@ constexpr AdditiveFeedback startState()
     return g;
 }
 
+// Worked out by the compiler; every generator starts from a copy.
 constexpr AdditiveFeedback kStart = startState();
-
-// Only the thread that runs the engine draws, so the state needs no lock.
-AdditiveFeedback generator = kStart;
 } // namespace
 
-void restartEngineRand()
+PhaseGenerator::PhaseGenerator() : front_(kStart.front), rear_(kStart.rear)
 {
-    generator = kStart;
+    for (int i = 0; i < 31; i++)
+        word_[i] = kStart.word[i];
 }
 
-int engineRand()
+int PhaseGenerator::next()
 {
-    return static_cast<int>(step(generator));
+    word_[front_] += word_[rear_];
+    const std::uint32_t out = word_[front_] >> 1;
+    front_ = front_ == 30 ? 0 : front_ + 1;
+    rear_ = rear_ == 30 ? 0 : rear_ + 1;
+    return static_cast<int>(out);
 }
+
+double PhaseGenerator::nextPhase()
+{
+    return static_cast<double>(next()) / 2147483647.0 * 6.2831853 - 3.14159265;
+}
+} // namespace skyhum::engine

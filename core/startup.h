@@ -1,0 +1,46 @@
+// The one start-up sequence of an engine: a data set read with data/, its
+// spectra given their phases, the peak analysis, the first blend and the
+// first synthesis pass, in the order the program has always run them, so
+// that every caller (the program, skyhum-render, the benchmark, the tests)
+// draws the same phases and plays the same loops.
+#pragma once
+
+#include "data/data_set.h"
+#include "engine/engine.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace skyhum::core
+{
+// The set a launch plays: the user's folder when one is given, read and
+// checked whole (throws data::DataSetError); otherwise the shipped set,
+// read leniently from where it lies (a missing file is said on stderr and
+// its model is silent).
+data::DataSet readSetToPlay(const std::filesystem::path& userFolder);
+
+// The values of the set's fifteen spectra, as the engine takes them.
+engine::Spectra spectraOf(const data::DataSet& set);
+
+// Where the controls stand: configuration 1..5, position 0..2, the band
+// and the peak-width factor.
+struct Controls
+{
+    int configuration = 1;
+    float position = 0.0f;
+    int bandLow = engine::bandLowest;
+    int bandHigh = engine::binCount - 1; // the band slider's top
+    double peakWidthFactor = 1.0;
+};
+
+// The start-up work on a new engine: the spectra with their phases, the
+// peak analysis (its table printed on `peakTableOut` unless that is null),
+// a blend into `played` (silent: no loop exists yet) and the first
+// synthesis pass with the start-up settings.
+engine::Engine startEngine(const data::DataSet& set, engine::PlayedLoop& played, std::FILE* peakTableOut);
+
+// What the controls ask of a started engine: a synthesis pass with their
+// band and peak width, then their blend into `played`. After startEngine,
+// this is what the program plays once its controls stand there.
+void applyControls(engine::Engine& engine, const Controls& controls, engine::PlayedLoop& played);
+} // namespace skyhum::core

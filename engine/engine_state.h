@@ -1,0 +1,59 @@
+// What an Engine owns, inside the engine only. The FFT buffers come from
+// fftw_malloc, with the alignment FFTW's plans are made for, and each plan
+// stays bound to its own buffers, so distinct plans run at once.
+#pragma once
+
+#include "engine.h"
+#include "worker_pool.h"
+
+#include <atomic>
+
+namespace skyhum::engine
+{
+// An fftw_malloc'd array, freed with fftw_free.
+template <typename T>
+struct FftwFree
+{
+    void operator()(T* p) const { fftw_free(p); }
+};
+template <typename T>
+using FftwArray = std::unique_ptr<T[], FftwFree<T>>;
+
+struct EngineState
+{
+    EngineState();
+    ~EngineState();
+    EngineState(const EngineState&) = delete;
+    EngineState& operator=(const EngineState&) = delete;
+
+    // First made, last gone: the helpers are joined before any buffer they
+    // work on is freed.
+    PhaseGenerator generator;
+    PeakTable peaks;
+
+    FftwArray<fftw_complex> spectrum[modelCount];                // binCount each
+    FftwArray<fftw_complex> segmentInput[modelCount][segmentCount]; // binCount each
+    FftwArray<double> segmentOutput[modelCount][segmentCount];   // transformLength each
+    fftw_plan segmentPlan[modelCount][segmentCount]{};
+    FftwArray<double> blendInput;    // transformLength
+    FftwArray<double> blendSpectrum; // transformLength, half-complex
+    fftw_plan blendPlan = nullptr;
+
+    double loop[modelCount][loopLength]{};
+
+    // Scratch of the pass being made: the phases drawn for segment j of
+    // model m at [m][j][k], the masked magnitudes all six segments of a
+    // model share, and each loop's loudest sample.
+    double drawnPhase[modelCount][segmentCount][binCount]{};
+    double keptMagnitude[modelCount][binCount]{};
+    double loudest[modelCount]{};
+    // Progress of the pass: segments whose phases are drawn, for each model
+    // whether its masked magnitudes are ready, how many of its segments are
+    // made.
+    std::atomic<int> segmentsDrawn{0};
+    std::atomic<bool> maskReady[modelCount]{};
+    std::atomic<int> segmentsMade[modelCount]{};
+
+    skyhum::WorkerPool workers; // last made, first gone
+};
+} // namespace skyhum::engine
