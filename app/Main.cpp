@@ -1,10 +1,10 @@
 // Skyhum: the application object and the entry point.
-#include "HelloWorldWindow.h"
+#include "MainWindow.h"
 #include "launch_options.h"
 #include "quit_signals.h"
 #include "ui/LookAndFeel.h"
 
-#include "data/data_set.h"
+#include "core/startup.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,19 +12,30 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
-class JUCEHelloWorldApplication : public juce::JUCEApplication
+namespace
+{
+// What main() read before the framework started, for the application.
+struct Launch
+{
+    skyhum::app::ProgramOptions options;
+    std::optional<skyhum::data::DataSet> userSet;
+};
+} // namespace
+
+class SkyhumApplication : public juce::JUCEApplication
 {
 public:
-    JUCEHelloWorldApplication() = default;
-    ~JUCEHelloWorldApplication() override = default;
+    explicit SkyhumApplication(Launch launch) : launch_(std::move(launch)) {}
+    ~SkyhumApplication() override = default;
 
     void initialise(const juce::String&) override
     {
         // First, so that a signal during the start-up quits once it is done.
         quitSignals = std::make_unique<QuitSignals>();
-        mainWindow = std::make_unique<HelloWorldWindow>();
+        mainWindow = std::make_unique<MainWindow>(launch_.options, std::move(launch_.userSet));
     }
 
     void shutdown() override
@@ -41,15 +52,22 @@ public:
     void anotherInstanceStarted(const juce::String&) override {}
 
 private:
+    Launch launch_;
     std::unique_ptr<QuitSignals> quitSignals;
-    std::unique_ptr<HelloWorldWindow> mainWindow;
+    std::unique_ptr<MainWindow> mainWindow;
 };
 
 namespace
 {
+// The framework makes the application through a plain function, so the
+// launch waits here from main() until then.
+std::optional<Launch> pendingLaunch;
+
 juce::JUCEApplicationBase* createApplication()
 {
-    return new JUCEHelloWorldApplication();
+    auto* application = new SkyhumApplication(std::move(*pendingLaunch));
+    pendingLaunch.reset();
+    return application;
 }
 
 // Text for --help and --version; a write error (a full disk, a closed
@@ -78,12 +96,14 @@ int main(int argc, char* argv[])
             return printAndExit(launchHelpText());
         if (launch.command == LaunchCommand::Version)
             return printAndExit(std::string("skyhum ") + SKYHUM_VERSION + "\n");
-        setLaunchOptions(launch.options);
+        pendingLaunch.emplace();
+        pendingLaunch->options.oscPort = launch.options.oscPort;
+        pendingLaunch->options.oscListen = launch.options.oscListen;
 
         // A set the user asked for is read and checked whole before any
         // window opens: it plays complete or not at all.
         if (!launch.options.dataFolder.empty())
-            skyhum::data::useDataSet(skyhum::data::loadDataSet(launch.options.dataFolder));
+            pendingLaunch->userSet = skyhum::core::readSetToPlay(launch.options.dataFolder);
     }
     catch (const LaunchUsageError& error)
     {

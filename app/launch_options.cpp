@@ -64,7 +64,6 @@ bool isNumericAddress(const std::string& text)
     return inet_pton(AF_INET, text.c_str(), buffer) == 1 || inet_pton(AF_INET6, text.c_str(), buffer) == 1;
 }
 
-LaunchOptions current;
 } // namespace
 
 ParsedLaunch parseLaunchCommandLine(int argc, char* argv[])
@@ -143,13 +142,4 @@ Options:
 )";
 }
 
-const LaunchOptions& launchOptions()
-{
-    return current;
-}
-
-void setLaunchOptions(const LaunchOptions& options)
-{
-    current = options;
-}
 } // namespace skyhum::app

@@ -1,6 +1,6 @@
 // Skyhum's command line: what a launch may choose before the window opens.
-// Parsed once, before the framework starts; the rest of the program reads
-// the typed values through launchOptions().
+// Parsed once, before the framework starts; main() hands the typed values
+// to the application.
 #pragma once
 
 #include <filesystem>
@@ -45,8 +45,4 @@ ParsedLaunch parseLaunchCommandLine(int argc, char* argv[]);
 
 // The text --help prints.
 std::string launchHelpText();
-
-// The options of this launch, set once by main() before the framework runs.
-const LaunchOptions& launchOptions();
-void setLaunchOptions(const LaunchOptions& options);
 } // namespace skyhum::app

@@ -1,52 +1,60 @@
 #include "playback.h"
 
-#include "engine/engine.h"
 #include "library_diagnostics.h"
 
 #include <cstdio>
 #include <iostream>
 
-PaStream* stream = nullptr;
-PaStreamParameters outputParameters{};
-
+namespace skyhum::audio
+{
 namespace
 {
-bool initialised = false;
-
 void reportError(const char* what, PaError error)
 {
     std::fprintf(stderr, "skyhum: %s: %s\n", what, Pa_GetErrorText(error));
 }
 } // namespace
 
-void audioSetup()
+AudioOutput::AudioOutput()
 {
     silenceAudioLibraryDiagnostics();
     const PaError error = Pa_Initialize();
-    initialised = error == paNoError;
-    if (!initialised)
+    initialised_ = error == paNoError;
+    if (!initialised_)
         reportError("cannot initialise audio", error);
 
-    outputParameters.device = initialised ? Pa_GetDefaultOutputDevice() : paNoDevice;
-    outputParameters.channelCount = 2;
-    std::cout << "Outputting on " << 2 << " channels" << std::endl;
-    outputParameters.sampleFormat = paFloat32;
+    parameters_.device = initialised_ ? Pa_GetDefaultOutputDevice() : paNoDevice;
+    parameters_.channelCount = outputChannels;
+    std::cout << "Outputting on " << outputChannels << " channels" << std::endl;
+    parameters_.sampleFormat = paFloat32;
 
-    const PaDeviceInfo* info = outputParameters.device != paNoDevice ? Pa_GetDeviceInfo(outputParameters.device) : nullptr;
+    const PaDeviceInfo* info = parameters_.device != paNoDevice ? Pa_GetDeviceInfo(parameters_.device) : nullptr;
     if (info == nullptr)
         std::fprintf(stderr, "skyhum: no audio output device found\n");
-    outputParameters.suggestedLatency = info != nullptr ? info->defaultLowOutputLatency : 0.0;
-    outputParameters.hostApiSpecificStreamInfo = nullptr;
+    parameters_.suggestedLatency = info != nullptr ? info->defaultLowOutputLatency : 0.0;
+    parameters_.hostApiSpecificStreamInfo = nullptr;
 }
 
-bool startPlayback()
+AudioOutput::~AudioOutput()
 {
-    if (stream != nullptr)
+    if (stream_ != nullptr)
+    {
+        Pa_CloseStream(stream_);
+        stream_ = nullptr;
+    }
+    if (initialised_)
+        Pa_Terminate();
+}
+
+bool AudioOutput::start(PlaybackState& state)
+{
+    if (stream_ != nullptr)
         return true;
 
     PaStream* opened = nullptr;
-    PaError error = initialised ? Pa_OpenStream(&opened, nullptr, &outputParameters, 5996.0, 1024, paNoFlag, ifftCallback, nullptr)
-                                : paNotInitialized;
+    PaError error = initialised_ ? Pa_OpenStream(&opened, nullptr, &parameters_, engine::sampleRate, framesPerBuffer,
+                                                 paNoFlag, playLoop, &state)
+                                 : paNotInitialized;
     if (error != paNoError)
     {
         reportError("cannot open the audio output", error);
@@ -59,45 +67,36 @@ bool startPlayback()
         Pa_CloseStream(opened);
         return false;
     }
-    stream = opened;
+    stream_ = opened;
     return true;
 }
 
-void stopPlayback()
+void AudioOutput::stop()
 {
-    if (stream == nullptr)
+    if (stream_ == nullptr)
         return;
-    Pa_StopStream(stream);
-    Pa_CloseStream(stream);
-    stream = nullptr;
+    Pa_StopStream(stream_);
+    Pa_CloseStream(stream_);
+    stream_ = nullptr;
 }
 
-void audioTeardown()
+int playLoop(const void*, void* output, unsigned long frameCount, const PaStreamCallbackTimeInfo*,
+             PaStreamCallbackFlags, void* userData)
 {
-    if (stream != nullptr)
-    {
-        Pa_CloseStream(stream);
-        stream = nullptr;
-    }
-    if (initialised)
-        Pa_Terminate();
-    initialised = false;
-}
-
-int ifftCallback(const void*, void* output, unsigned long frameCount,
-                 const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags, void*)
-{
+    auto& state = *static_cast<PlaybackState*>(userData);
     auto* out = static_cast<float*>(output);
-    const int channels = outputParameters.channelCount;
+    int position = state.position;
     for (unsigned long f = 0; f < frameCount; f++)
     {
-        const double gain = masterVolume.load(std::memory_order_relaxed);
-        const auto value = static_cast<float>(gain * sound_out[pbp].load(std::memory_order_relaxed));
-        for (int c = 0; c < channels; c++)
+        const float value = engine::playedSample(
+            state.loop.samples[static_cast<size_t>(position)].load(std::memory_order_relaxed),
+            state.gain.load(std::memory_order_relaxed));
+        for (int c = 0; c < outputChannels; c++)
             *out++ = value;
-        pbp++;
-        if (pbp > 17987)
-            pbp -= 17988;
+        if (++position == engine::loopLength)
+            position = 0;
     }
+    state.position = position;
     return paContinue;
 }
+} // namespace skyhum::audio

@@ -1,26 +1,60 @@
-// The one audio output stream: the loop being played, on the default output
-// device, 2 channels of 32-bit floats at 5996 frames per second.
+// The audio output: one PortAudio stream on the default output device, two
+// channels of 32-bit floats at the engine's rate, playing the loop being
+// played as an endless circle.
 #pragma once
+
+#include "engine/engine.h"
 
 #include <portaudio.h>
 
-// The open stream, or null when none is open. At most one is ever open.
-extern PaStream* stream;
-// Filled once by audioSetup() for the default output device.
-extern PaStreamParameters outputParameters;
+#include <atomic>
 
-// Initialises PortAudio and fills outputParameters; prints the channel line.
-void audioSetup();
-// Opens and starts the stream unless one is open already. Returns false, with
-// PortAudio's error text on stderr, when no stream could be started.
-bool startPlayback();
-// Stops and closes the stream, if one is open.
-void stopPlayback();
-// Closes an open stream and terminates PortAudio.
-void audioTeardown();
+namespace skyhum::audio
+{
+constexpr int outputChannels = 2;
+constexpr unsigned long framesPerBuffer = 1024;
 
-// Plays sound_out as an endless circle from pbp, scaled by masterVolume, the
-// same value on every channel. Takes no lock, allocates nothing.
-int ifftCallback(const void* input, void* output, unsigned long frameCount,
-                 const PaStreamCallbackTimeInfo* timeInfo,
-                 PaStreamCallbackFlags statusFlags, void* userData);
+// Everything the audio callback reads, handed to it through PortAudio's
+// userData: the loop (rewritten by the blend while it plays), the gain, and
+// the play position, which only the callback moves while a stream runs and
+// which stays where Stop left it, so that Play goes on from there.
+struct PlaybackState
+{
+    engine::PlayedLoop loop;
+    std::atomic<float> gain{0.0f};
+    int position = 0;
+};
+
+class AudioOutput
+{
+public:
+    // Initialises PortAudio, chooses the default output device and prints
+    // the channel line. A machine without audio still gets an object; Play
+    // then fails and says why.
+    AudioOutput();
+    // Closes an open stream and terminates PortAudio.
+    ~AudioOutput();
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
+
+    // Opens and starts the stream on `state` unless one is open already.
+    // Returns false, with PortAudio's error text on stderr, when no stream
+    // could be started. `state` must outlive the stream.
+    bool start(PlaybackState& state);
+    // Stops and closes the stream, if one is open; the callback has then
+    // returned for good.
+    void stop();
+    bool playing() const { return stream_ != nullptr; }
+
+private:
+    bool initialised_ = false;
+    PaStreamParameters parameters_{};
+    PaStream* stream_ = nullptr;
+};
+
+// Plays state.loop from state.position as an endless circle, scaled by
+// state.gain, the same value on every channel. userData is the
+// PlaybackState. Only computes: no lock, no allocation, no I/O.
+int playLoop(const void* input, void* output, unsigned long frameCount, const PaStreamCallbackTimeInfo* timeInfo,
+             PaStreamCallbackFlags statusFlags, void* userData);
+} // namespace skyhum::audio

@@ -1,51 +1,40 @@
 // The audio callback on its own, without a device: which loop samples a
 // buffer plays, where it leaves the play position, and the values it writes.
 #include "audio/playback.h"
-#include "engine/engine.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace
 {
-constexpr int loopLength = 17988;
+using skyhum::audio::PlaybackState;
+using skyhum::engine::loopLength;
 
 class CallbackTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        outputParameters.channelCount = 2;
-        savedVolume_ = masterVolume.load();
-        savedPbp_ = pbp;
-    }
-    void TearDown() override
-    {
-        masterVolume = savedVolume_;
-        pbp = savedPbp_;
-    }
-
-    // Runs the callback on a fresh buffer of `frames` stereo frames.
+    // Runs the callback on a fresh buffer of `frames` stereo frames, with
+    // the state as its userData, as the stream passes it.
     std::vector<float> play(unsigned long frames)
     {
         std::vector<float> buffer(frames * 2, -7.0f);
-        EXPECT_EQ(ifftCallback(nullptr, buffer.data(), frames, nullptr, 0, nullptr), paContinue);
+        EXPECT_EQ(skyhum::audio::playLoop(nullptr, buffer.data(), frames, nullptr, 0, state_.get()), paContinue);
         return buffer;
     }
 
-private:
-    float savedVolume_ = 0.0f;
-    int savedPbp_ = 0;
-};
+    // Every loop position holds a value that names it: position / 32768,
+    // exact in float, so a buffer played at gain 1 tells which positions it
+    // played.
+    void fillWithPositions()
+    {
+        for (int t = 0; t < loopLength; t++)
+            state_->loop.samples[t].store(t / 32768.0, std::memory_order_relaxed);
+    }
 
-// Every loop position holds a value that names it: position / 32768, exact
-// in float, so a buffer played at gain 1 tells which positions it played.
-void fillWithPositions()
-{
-    for (int t = 0; t < loopLength; t++)
-        sound_out[t].store(t / 32768.0, std::memory_order_relaxed);
-}
+    std::unique_ptr<PlaybackState> state_ = std::make_unique<PlaybackState>();
+};
 
 struct Stretch
 {
@@ -77,10 +66,10 @@ TEST_F(CallbackTest, PlaysTheLoopAsACircleFromThePlayPosition)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        pbp = c.startPbp;
-        masterVolume = c.gain;
+        state_->position = c.startPbp;
+        state_->gain = c.gain;
         const auto buffer = play(c.frames);
-        EXPECT_EQ(pbp, c.endPbp);
+        EXPECT_EQ(state_->position, c.endPbp);
 
         std::vector<float> expected;
         for (const auto& s : c.played)
@@ -126,12 +115,32 @@ TEST_F(CallbackTest, WritesGainTimesSampleInDoubleNarrowedToFloatOnBothChannels)
     {
         SCOPED_TRACE(c.name);
         for (int t = 0; t < loopLength; t++)
-            sound_out[t].store(c.sample, std::memory_order_relaxed);
-        masterVolume = c.gain;
-        pbp = 5;
+            state_->loop.samples[t].store(c.sample, std::memory_order_relaxed);
+        state_->gain = c.gain;
+        state_->position = 5;
         const auto buffer = play(3);
         for (float value : buffer)
             EXPECT_EQ(value, c.expected);
     }
+}
+
+// Two streams' states are independent: the callback touches only the state
+// it is handed.
+TEST_F(CallbackTest, PlaysOnlyTheStateItIsHanded)
+{
+    auto other = std::make_unique<PlaybackState>();
+    other->gain = 1.0f;
+    other->position = 10;
+    for (int t = 0; t < loopLength; t++)
+        other->loop.samples[t].store(-0.25, std::memory_order_relaxed);
+    fillWithPositions();
+    state_->gain = 1.0f;
+    state_->position = 0;
+
+    const auto buffer = play(4);
+
+    EXPECT_EQ(buffer[6], 3 / 32768.0f);
+    EXPECT_EQ(other->position, 10);
+    EXPECT_EQ(state_->position, 4);
 }
 } // namespace

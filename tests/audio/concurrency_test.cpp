@@ -1,35 +1,36 @@
-// The audio callback running while the GUI thread blends new loops into
-// sound_out and moves the gain, or runs synthesis passes on the engine's
+// The audio callback running while the GUI thread blends new loops into the
+// played loop and moves the gain, or runs synthesis passes on the engine's
 // worker pool, as when sliders are dragged during playback. Built with
 // -fsanitize=thread this also shows that the hand-overs are free of data
 // races.
 #include "audio/playback.h"
-#include "engine/engine.h"
+#include "core/startup.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <thread>
 #include <vector>
 
 namespace
 {
-constexpr int loopLength = 17988;
+using skyhum::engine::loopLength;
 
 class BlendWhilePlayingTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    // Plays one buffer of `buffer.size() / 2` frames, as the stream does.
+    void play(std::vector<float>& buffer)
     {
-        outputParameters.channelCount = 2;
-        fftwSetup();
-        readAllFilesCMBFAST();
-        findPeaks();
-        modFFT();
+        skyhum::audio::playLoop(nullptr, buffer.data(), buffer.size() / 2, nullptr, 0, state_.get());
     }
-    void TearDown() override { fftwTeardown(); }
+
+    std::unique_ptr<skyhum::audio::PlaybackState> state_ = std::make_unique<skyhum::audio::PlaybackState>();
+    skyhum::engine::Engine engine_ =
+        skyhum::core::startEngine(skyhum::core::readSetToPlay({}), state_->loop, nullptr);
 };
 
 TEST_F(BlendWhilePlayingTest, EveryFramePlaysOneOfTheBlendedLoopsAtOneOfTheGains)
@@ -41,17 +42,17 @@ TEST_F(BlendWhilePlayingTest, EveryFramePlaysOneOfTheBlendedLoopsAtOneOfTheGains
     for (int t = 0; t < loopLength; t++)
         for (int g = 0; g < 3; g++)
             for (int m = 0; m < 2; m++)
-                allowed[t][g * 2 + m] = static_cast<float>(static_cast<double>(gains[g]) * sound_overlap[m][t]);
-    ASSERT_NE(sound_overlap[0][1000], sound_overlap[1][1000]) << "the two loops must differ to tell them apart";
+                allowed[t][g * 2 + m] = static_cast<float>(static_cast<double>(gains[g]) * engine_.loop(m)[t]);
+    ASSERT_NE(engine_.loop(0)[1000], engine_.loop(1)[1000]) << "the two loops must differ to tell them apart";
 
-    soundInterp(1, 0.0f);
-    masterVolume = gains[0];
-    pbp = 0;
+    engine_.blend(1, 0.0f, state_->loop);
+    state_->gain = gains[0];
+    state_->position = 0;
 
     std::atomic<bool> blending{true};
     std::thread blender([&] {
         for (int i = 0; i < 60; i++)
-            soundInterp(1, i % 2 == 0 ? 1.0f : 0.0f);
+            engine_.blend(1, i % 2 == 0 ? 1.0f : 0.0f, state_->loop);
         blending = false;
     });
 
@@ -63,10 +64,10 @@ TEST_F(BlendWhilePlayingTest, EveryFramePlaysOneOfTheBlendedLoopsAtOneOfTheGains
         std::vector<float> buffer(1024 * 2);
         while (blending || buffers < 50)
         {
-            const int start = pbp;
-            ifftCallback(nullptr, buffer.data(), 1024, nullptr, 0, nullptr);
+            const int start = state_->position;
+            play(buffer);
             buffers++;
-            if (pbp != (start + 1024) % loopLength)
+            if (state_->position != (start + 1024) % loopLength)
                 positionErrors++;
             for (int f = 0; f < 1024; f++)
             {
@@ -85,7 +86,7 @@ TEST_F(BlendWhilePlayingTest, EveryFramePlaysOneOfTheBlendedLoopsAtOneOfTheGains
 
     for (int i = 0; blending; i++)
     {
-        masterVolume = gains[i % 3];
+        state_->gain = gains[i % 3];
         std::this_thread::yield();
     }
     blender.join();
@@ -101,18 +102,16 @@ TEST_F(BlendWhilePlayingTest, EveryFramePlaysOneOfTheBlendedLoopsAtOneOfTheGains
 // notification, back to back, while the callback plays.
 TEST_F(BlendWhilePlayingTest, PassesBackToBackOnTheWorkerPoolLeaveTheCallbackPlayingBoundedSound)
 {
-    soundInterp(1, 0.0f);
-    masterVolume = 0.5f;
-    pbp = 0;
+    engine_.blend(1, 0.0f, state_->loop);
+    state_->gain = 0.5f;
+    state_->position = 0;
 
     std::atomic<bool> dragging{true};
     std::thread gui([&] {
         for (int i = 0; i < 12; i++)
         {
-            bwRatio = 0.2 + 0.07 * i;
-            freq_LP = 2999 - 100 * (i % 4);
-            modFFT();
-            soundInterp(1, 0.0f);
+            engine_.synthesise({40, 2999 - 100 * (i % 4), 0.2 + 0.07 * i});
+            engine_.blend(1, 0.0f, state_->loop);
         }
         dragging = false;
     });
@@ -122,10 +121,10 @@ TEST_F(BlendWhilePlayingTest, PassesBackToBackOnTheWorkerPoolLeaveTheCallbackPla
         std::vector<float> buffer(1024 * 2);
         while (dragging || buffers < 50)
         {
-            const int start = pbp;
-            ifftCallback(nullptr, buffer.data(), 1024, nullptr, 0, nullptr);
+            const int start = state_->position;
+            play(buffer);
             buffers++;
-            positionErrors += pbp != (start + 1024) % loopLength;
+            positionErrors += state_->position != (start + 1024) % loopLength;
             for (int f = 0; f < 1024; f++)
             {
                 const float left = buffer[2 * f];
@@ -136,14 +135,12 @@ TEST_F(BlendWhilePlayingTest, PassesBackToBackOnTheWorkerPoolLeaveTheCallbackPla
     });
     gui.join();
     audio.join();
-    bwRatio = 1.0;
-    freq_LP = 3000;
 
     EXPECT_GE(buffers, 50);
     EXPECT_EQ(positionErrors, 0);
     EXPECT_EQ(badFrames, 0) << "of " << buffers * 1024 << " frames";
     // The last blend is what plays now: model 0's loop of the last pass.
     for (int t = 0; t < loopLength; t++)
-        ASSERT_EQ(sound_out[t].load(), sound_overlap[0][t]) << t;
+        ASSERT_EQ(state_->loop.samples[t].load(), engine_.loop(0)[t]) << t;
 }
 } // namespace

@@ -8,12 +8,13 @@
 // "stopped at P" where P is the play position after the stop. Prints
 // "playback did not start" and exits with 2 when a stream cannot be started.
 #include "audio/playback.h"
-#include "engine/engine.h"
+#include "core/startup.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -25,34 +26,26 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    audioSetup();
-    fftwSetup();
-    readAllFilesCMBFAST();
-    findPeaks();
-    soundInterp(1, 0.0f);
-    modFFT();
+    namespace core = skyhum::core;
+    auto output = std::make_unique<skyhum::audio::AudioOutput>();
+    auto state = std::make_unique<skyhum::audio::PlaybackState>();
+    skyhum::engine::Engine engine = core::startEngine(core::readSetToPlay({}), state->loop, stdout);
     // What the first notifications of the message loop do.
-    masterVolume = 0.5f;
-    freq_HP = 40;
-    freq_LP = 2999;
-    modFFT();
-    soundInterp(1, 0.0f);
+    state->gain = 0.5f;
+    core::applyControls(engine, core::Controls{}, state->loop);
 
     int status = 0;
     for (int i = 1; i < argc; i++)
     {
-        if (!startPlayback())
+        if (!output->start(*state))
         {
             std::cout << "playback did not start" << std::endl;
             status = 2;
             break;
         }
         std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(argv[i])));
-        stopPlayback();
-        std::cout << "stopped at " << pbp << std::endl;
+        output->stop();
+        std::cout << "stopped at " << state->position << std::endl;
     }
-
-    audioTeardown();
-    fftwTeardown();
     return status;
 }

@@ -1,8 +1,8 @@
-#include "MyOpenGLCanvas.h"
+#include "SpectrumView.h"
 
 using namespace juce::gl;
 
-MyOpenGLCanvas::MyOpenGLCanvas()
+SpectrumView::SpectrumView()
 {
     context.setRenderer(this);
     // The view draws itself entirely; no component painting is composited
@@ -13,16 +13,16 @@ MyOpenGLCanvas::MyOpenGLCanvas()
     startTimer(200);
 }
 
-MyOpenGLCanvas::~MyOpenGLCanvas()
+SpectrumView::~SpectrumView()
 {
     stopTimer();
     context.detach();
 }
 
-void MyOpenGLCanvas::setPlaySpec(double* spectrum)
+void SpectrumView::showSpectrum(const double* spectrum)
 {
     double largest = 0.0;
-    for (int i = 0; i < 2999; i++)
+    for (int i = 0; i < skyhum::engine::binCount; i++)
         if (spectrum[i] > largest)
             largest = spectrum[i];
 
@@ -38,15 +38,15 @@ void MyOpenGLCanvas::setPlaySpec(double* spectrum)
     published = scaled;
 }
 
-void MyOpenGLCanvas::newOpenGLContextCreated()
+void SpectrumView::newOpenGLContextCreated()
 {
 }
 
-void MyOpenGLCanvas::openGLContextClosing()
+void SpectrumView::openGLContextClosing()
 {
 }
 
-void MyOpenGLCanvas::renderOpenGL()
+void SpectrumView::renderOpenGL()
 {
     {
         const std::lock_guard<std::mutex> lock(handOver);
@@ -70,7 +70,7 @@ void MyOpenGLCanvas::renderOpenGL()
     glFlush();
 }
 
-void MyOpenGLCanvas::timerCallback()
+void SpectrumView::timerCallback()
 {
     context.triggerRepaint();
 }

@@ -2,7 +2,7 @@
 // OpenGL as one white line over bins 0..2998 on black, five times a second.
 #pragma once
 
-#include "engine/engine.h"
+#include "engine/dimensions.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
@@ -10,21 +10,20 @@
 #include <array>
 #include <mutex>
 
-class MyOpenGLCanvas : public juce::Component,
-                       private juce::OpenGLRenderer,
-                       private juce::Timer,
-                       public SpectrumView
+class SpectrumView : public juce::Component,
+                     private juce::OpenGLRenderer,
+                     private juce::Timer
 {
 public:
-    MyOpenGLCanvas();
-    ~MyOpenGLCanvas() override;
+    SpectrumView();
+    ~SpectrumView() override;
 
     // Takes the real parts of bins 0..2998 of a half-complex spectrum,
     // scaled so that the largest is 1. Called on the GUI thread.
-    void setPlaySpec(double* spectrum) override;
+    void showSpectrum(const double* spectrum);
 
 private:
-    using Spectrum = std::array<double, 2999>;
+    using Spectrum = std::array<double, skyhum::engine::binCount>;
 
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
@@ -39,5 +38,5 @@ private:
     Spectrum published{};
     Spectrum playSpec{}; // what the render thread draws
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MyOpenGLCanvas)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SpectrumView)
 };

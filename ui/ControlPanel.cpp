@@ -1,21 +1,17 @@
-#include "CMBComponent.h"
+#include "ControlPanel.h"
 
 #include "LookAndFeel.h"
-#include "MyOpenGLCanvas.h"
-#include "audio/playback.h"
-#include "data/data_set.h"
-#include "engine/engine.h"
-#include "osc/osc_server.h"
-#include "osc/show_control.h"
+#include "SpectrumView.h"
 
 namespace
 {
 const juce::Colour panelColour(0xff003650);
 const juce::String noAudioOutput("no audio output");
 const juce::String readyText("ready, push play ->");
+const juce::String loadingText("loading data files...");
 } // namespace
 
-CMBComponent::CMBComponent()
+ControlPanel::ControlPanel()
 {
     namespace Colours = juce::Colours;
     using juce::Slider;
@@ -55,8 +51,7 @@ CMBComponent::CMBComponent()
     addLabel(axis500Label, "500", 15.0f, Colours::white);
     addLabel(tick500Label, "|", 15.0f, Colours::white);
 
-    spectrumView = std::make_unique<MyOpenGLCanvas>();
-    gl = spectrumView.get();
+    spectrumView = std::make_unique<SpectrumView>();
     addAndMakeVisible(*spectrumView);
 
     installDefaultLookAndFeel();
@@ -66,60 +61,50 @@ CMBComponent::CMBComponent()
     // it passes the change on itself and every widget remakes its parts.
     sendLookAndFeelChange();
     setSize(700, 340);
-
-    startUp();
 }
 
-// Brings up audio, remote control and the engine, then queues the initial
-// control values; their notifications arrive once the message loop runs.
-void CMBComponent::startUp()
+void ControlPanel::showLoading()
 {
-    OscOmV_p = omVSlider.get();
-    OscInterpSlider_p = interpSlider.get();
-    osc_set_surface(showSurface());
-    audioSetup();
-    osc_init();
-    fftwSetup();
-    statusLabel->setText("loading data files...", juce::sendNotification);
-    readAllFilesCMBFAST();
-    findPeaks();
-    soundInterp(1, 0.0f);
-    masterSlider->setValue(0.5, juce::sendNotificationAsync);
-    // The upper value first: the lower one may never rise above it.
-    bandSlider->setMaxValue(3000, juce::sendNotificationAsync, false);
-    bandSlider->setMinValue(40, juce::sendNotificationAsync, false);
-    bwSlider->setValue(0.7, juce::dontSendNotification);
-    modFFT();
+    statusLabel->setText(loadingText, juce::sendNotification);
+}
+
+void ControlPanel::showReady()
+{
     statusLabel->setText(readyText, juce::sendNotification);
-    showModelLabels();
 }
 
-// The labels of the model sounding, as tooltips of the two model sliders:
-// the configuration's on its slider, the configuration's and the position
-// between the variants on the position slider. Empty when the set has none.
-void CMBComponent::showModelLabels()
+void ControlPanel::showSpectrum(const double* spectrum)
 {
-    const auto& set = skyhum::data::activeDataSet();
-    const auto configuration = static_cast<int>(omVSlider->getValue());
-    const auto configurationLabel = juce::String::fromUTF8(set.configurations[static_cast<size_t>(configuration - 1)].c_str());
+    spectrumView->showSpectrum(spectrum);
+}
+
+// The model's labels as tooltips of the two model sliders: the
+// configuration's on its slider, the configuration's and the position
+// between the variants on the position slider. Empty when the set has none.
+void ControlPanel::showModelLabels(const std::string& configuration, const std::string& position)
+{
+    const auto configurationLabel = juce::String::fromUTF8(configuration.c_str());
     omVSlider->setTooltip(configurationLabel);
     // The mouse rests on the slider's text box or buttons, which keep the
     // tooltip they had when they were made; give them the label too.
     for (auto* child : omVSlider->getChildren())
         if (auto* client = dynamic_cast<juce::SettableTooltipClient*>(child))
             client->setTooltip(configurationLabel);
-    interpSlider->setTooltip(juce::String::fromUTF8(
-        skyhum::data::positionLabel(set, configuration, interpSlider->getValue()).c_str()));
+    interpSlider->setTooltip(juce::String::fromUTF8(position.c_str()));
 }
 
-CMBComponent::~CMBComponent()
+// Their notifications arrive once the message loop runs.
+void ControlPanel::setStartValues()
 {
-    // Remote control goes first, so that no message can reach a slider
-    // that is about to be deleted.
-    osc_shutdown();
-    OscOmV_p = nullptr;
-    OscInterpSlider_p = nullptr;
+    masterSlider->setValue(0.5, juce::sendNotificationAsync);
+    // The upper value first: the lower one may never rise above it.
+    bandSlider->setMaxValue(3000, juce::sendNotificationAsync, false);
+    bandSlider->setMinValue(40, juce::sendNotificationAsync, false);
+    bwSlider->setValue(0.7, juce::dontSendNotification);
+}
 
+ControlPanel::~ControlPanel()
+{
     playButton = nullptr;
     stopButton = nullptr;
     statusLabel = nullptr;
@@ -155,14 +140,10 @@ CMBComponent::~CMBComponent()
     axis500Label = nullptr;
     tick500Label = nullptr;
 
-    gl = nullptr;
     spectrumView = nullptr;
-
-    audioTeardown();
-    fftwTeardown();
 }
 
-void CMBComponent::addButton(std::unique_ptr<juce::TextButton>& member, const juce::String& name, const juce::String& text)
+void ControlPanel::addButton(std::unique_ptr<juce::TextButton>& member, const juce::String& name, const juce::String& text)
 {
     member = std::make_unique<juce::TextButton>(name, juce::String());
     addAndMakeVisible(*member);
@@ -170,7 +151,7 @@ void CMBComponent::addButton(std::unique_ptr<juce::TextButton>& member, const ju
     member->addListener(this);
 }
 
-void CMBComponent::addLabel(std::unique_ptr<juce::Label>& member, const juce::String& text, float fontHeight,
+void ControlPanel::addLabel(std::unique_ptr<juce::Label>& member, const juce::String& text, float fontHeight,
                             juce::Colour textColour, const juce::String& name)
 {
     member = std::make_unique<juce::Label>(name, text);
@@ -183,7 +164,7 @@ void CMBComponent::addLabel(std::unique_ptr<juce::Label>& member, const juce::St
     member->setColour(juce::TextEditor::backgroundColourId, juce::Colour(0x00000000));
 }
 
-void CMBComponent::addSlider(std::unique_ptr<juce::Slider>& member, const juce::String& name, double minimum,
+void ControlPanel::addSlider(std::unique_ptr<juce::Slider>& member, const juce::String& name, double minimum,
                              double maximum, double interval, juce::Slider::SliderStyle style,
                              juce::Slider::TextEntryBoxPosition textBox)
 {
@@ -195,12 +176,12 @@ void CMBComponent::addSlider(std::unique_ptr<juce::Slider>& member, const juce::
     member->addListener(this);
 }
 
-void CMBComponent::paint(juce::Graphics& g)
+void ControlPanel::paint(juce::Graphics& g)
 {
     g.fillAll(panelColour);
 }
 
-void CMBComponent::resized()
+void ControlPanel::resized()
 {
     playButton->setBounds(282, 310, 71, 24);
     stopButton->setBounds(362, 310, 71, 24);
@@ -239,82 +220,109 @@ void CMBComponent::resized()
     spectrumView->setBounds(10, 10, 500, 200);
 }
 
-// What the OSC show control drives and reads back: the five sliders, the
-// two buttons' actions, and what the program plays.
-skyhum::osc::ShowSurface CMBComponent::showSurface()
+// The model sliders moved: the listener blends the model they name.
+void ControlPanel::modelMoved()
 {
-    skyhum::osc::ShowSurface surface;
-    surface.master = masterSlider.get();
-    surface.config = omVSlider.get();
-    surface.position = interpSlider.get();
-    surface.peakWidth = bwSlider.get();
-    surface.band = bandSlider.get();
-    surface.play = [this] { buttonClicked(playButton.get()); };
-    surface.stop = [this] { buttonClicked(stopButton.get()); };
-    surface.playing = [] { return stream != nullptr; };
-    surface.dataSetName = [this] { return dataSetName(); };
-    return surface;
+    if (listener_ != nullptr)
+        listener_->modelMoved(static_cast<int>(omVSlider->getValue()), static_cast<float>(interpSlider->getValue()));
 }
 
-// The name of the data set being played, as remote controllers are told.
-std::string CMBComponent::dataSetName() const
+void ControlPanel::sliderValueChanged(juce::Slider* slider)
 {
-    return skyhum::data::activeDataSet().name;
-}
-
-// Blends the loop to play from the two model sliders' current values.
-void CMBComponent::blend()
-{
-    const auto x = static_cast<float>(interpSlider->getValue());
-    const auto index = static_cast<int>(omVSlider->getValue());
-    soundInterp(index, x);
-    showModelLabels();
-}
-
-void CMBComponent::sliderValueChanged(juce::Slider* slider)
-{
+    if (listener_ == nullptr)
+        return;
     if (slider == masterSlider.get())
     {
-        masterVolume.store(static_cast<float>(masterSlider->getValue()), std::memory_order_relaxed);
+        listener_->masterMoved(static_cast<float>(masterSlider->getValue()));
     }
-    else if (slider == interpSlider.get())
+    else if (slider == interpSlider.get() || slider == omVSlider.get())
     {
-        blend();
+        modelMoved();
     }
-    else if (slider == omVSlider.get())
+    else if (slider == bandSlider.get() || slider == bwSlider.get())
     {
-        blend();
+        if (slider == bwSlider.get())
+            peakWidthFactor_ = bwSlider->getValue();
+        listener_->synthesisMoved(static_cast<int>(bandSlider->getMinValue()),
+                                  static_cast<int>(bandSlider->getMaxValue()), peakWidthFactor_);
+        modelMoved();
     }
-    else if (slider == bandSlider.get())
-    {
-        freq_HP = static_cast<int>(bandSlider->getMinValue());
-        freq_LP = static_cast<int>(bandSlider->getMaxValue());
-        modFFT();
-        blend();
-    }
-    else if (slider == bwSlider.get())
-    {
-        bwRatio = bwSlider->getValue();
-        modFFT();
-        blend();
-    }
-    osc_state_changed();
+    listener_->controlsChanged();
 }
 
-void CMBComponent::buttonClicked(juce::Button* button)
+void ControlPanel::buttonClicked(juce::Button* button)
 {
+    if (listener_ == nullptr)
+        return;
     if (button == playButton.get())
     {
         // A failed start is shown where the user looks; the next Play that
         // works restores the usual text.
-        if (!startPlayback())
+        if (!listener_->playPressed())
             statusLabel->setText(noAudioOutput, juce::sendNotification);
         else if (statusLabel->getText() == noAudioOutput)
             statusLabel->setText(readyText, juce::sendNotification);
     }
     else if (button == stopButton.get())
     {
-        stopPlayback();
+        listener_->stopPressed();
     }
-    osc_state_changed();
+    listener_->controlsChanged();
+}
+
+juce::Slider* ControlPanel::sliderFor(skyhum::osc::Control control) const
+{
+    switch (control)
+    {
+    case skyhum::osc::Control::Master:
+        return masterSlider.get();
+    case skyhum::osc::Control::Config:
+        return omVSlider.get();
+    case skyhum::osc::Control::Position:
+        return interpSlider.get();
+    case skyhum::osc::Control::PeakWidth:
+        return bwSlider.get();
+    }
+    return nullptr;
+}
+
+// A remote value goes through its slider as a mouse move would: limited to
+// the range here, so that an infinity becomes the nearer end; the slider
+// snaps it to its step and tells its listeners at once, as a drag does.
+void ControlPanel::setValue(skyhum::osc::Control control, double value)
+{
+    juce::Slider& slider = *sliderFor(control);
+    slider.setValue(juce::jlimit(slider.getMinimum(), slider.getMaximum(), value), juce::sendNotificationSync);
+}
+
+void ControlPanel::setBand(double low, double high)
+{
+    auto& slider = *bandSlider;
+    const double lower = juce::jlimit(slider.getMinimum(), slider.getMaximum(), low);
+    const double upper = juce::jlimit(slider.getMinimum(), slider.getMaximum(), high);
+    slider.setMinAndMaxValues(lower, upper, juce::sendNotificationSync);
+}
+
+void ControlPanel::play()
+{
+    buttonClicked(playButton.get());
+}
+
+void ControlPanel::stop()
+{
+    buttonClicked(stopButton.get());
+}
+
+skyhum::osc::ShowState ControlPanel::state() const
+{
+    skyhum::osc::ShowState state;
+    state.playing = listener_ != nullptr && listener_->playing();
+    state.master = static_cast<float>(masterSlider->getValue());
+    state.config = static_cast<float>(omVSlider->getValue());
+    state.position = static_cast<float>(interpSlider->getValue());
+    state.peakWidth = static_cast<float>(bwSlider->getValue());
+    state.bandLow = static_cast<float>(bandSlider->getMinValue());
+    state.bandHigh = static_cast<float>(bandSlider->getMaxValue());
+    state.dataSet = listener_ != nullptr ? listener_->dataSetName() : std::string();
+    return state;
 }

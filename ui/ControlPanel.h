@@ -1,46 +1,63 @@
 // The control panel: every control of the program, the spectrum view and
-// the frequency axis under it. Its constructor brings the whole system up
-// and its destructor takes it down again.
+// the frequency axis under it. It lays out its widgets and forwards what the
+// user does to its listener; it starts nothing itself.
 #pragma once
+
+#include "panel_display.h"
+#include "panel_listener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 #include <string>
 
-class MyOpenGLCanvas;
+class SpectrumView;
 
-namespace skyhum::osc
-{
-struct ShowSurface;
-}
-
-class CMBComponent : public juce::Component,
+class ControlPanel : public juce::Component,
                      public juce::Button::Listener,
-                     public juce::Slider::Listener
+                     public juce::Slider::Listener,
+                     public skyhum::ui::PanelDisplay
 {
 public:
-    CMBComponent();
-    ~CMBComponent() override;
+    ControlPanel();
+    ~ControlPanel() override;
+
+    // Who hears of the user's moves; null: nobody. Set before the message
+    // loop runs.
+    void setListener(skyhum::ui::PanelListener* listener) { listener_ = listener; }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
     void buttonClicked(juce::Button* button) override;
     void sliderValueChanged(juce::Slider* slider) override;
 
-    // The name of the data set being played.
-    std::string dataSetName() const;
+    // PanelDisplay
+    void showLoading() override;
+    void showReady() override;
+    void showSpectrum(const double* spectrum) override;
+    void showModelLabels(const std::string& configuration, const std::string& position) override;
+    void setStartValues() override;
+
+    // osc::ShowTarget: the remote control moves the same widgets.
+    void setValue(skyhum::osc::Control control, double value) override;
+    void setBand(double low, double high) override;
+    void play() override;
+    void stop() override;
+    skyhum::osc::ShowState state() const override;
 
 private:
-    skyhum::osc::ShowSurface showSurface();
+    juce::Slider* sliderFor(skyhum::osc::Control control) const;
     void addButton(std::unique_ptr<juce::TextButton>& member, const juce::String& name, const juce::String& text);
     void addLabel(std::unique_ptr<juce::Label>& member, const juce::String& text, float fontHeight, juce::Colour textColour,
                   const juce::String& name = "new label");
     void addSlider(std::unique_ptr<juce::Slider>& member, const juce::String& name, double minimum, double maximum,
                    double interval, juce::Slider::SliderStyle style, juce::Slider::TextEntryBoxPosition textBox);
-    void blend();
-    void showModelLabels();
-    void startUp();
+    void modelMoved();
+
+    skyhum::ui::PanelListener* listener_ = nullptr;
+    // The factor on the peak widths that a pass uses: 1.0 until the
+    // peak-width slider first speaks, although it shows 0.7 from the start.
+    double peakWidthFactor_ = 1.0;
 
     // Declared, created and deleted in this order.
     std::unique_ptr<juce::TextButton> playButton;
@@ -78,8 +95,7 @@ private:
     std::unique_ptr<juce::Label> axis500Label;
     std::unique_ptr<juce::Label> tick500Label;
 
-    // The spectrum view, also reachable by the engine through `gl`.
-    std::unique_ptr<MyOpenGLCanvas> spectrumView;
+    std::unique_ptr<SpectrumView> spectrumView;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CMBComponent)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ControlPanel)
 };

@@ -1,0 +1,70 @@
+// The running program without its window: it owns the audio output, the
+// remote control and the engine, builds them in that order (so standard
+// output keeps its order: the channel line, then the peak table) and takes
+// them down in reverse. The panel forwards every user's move here; the
+// remote control moves the panel's widgets, which forward the same way.
+//
+// Everything here runs on the GUI thread, but for what the audio callback
+// reads (the PlaybackState, through PortAudio's userData) and what the OSC
+// server thread hands over (through the server's own queue).
+#pragma once
+
+#include "audio/playback.h"
+#include "core/startup.h"
+#include "osc/osc_server.h"
+#include "ui/panel_display.h"
+#include "ui/panel_listener.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace skyhum::app
+{
+struct ProgramOptions
+{
+    // Where the remote control listens: a UDP port, and an interface
+    // address (empty: every interface).
+    int oscPort = 7770;
+    std::string oscListen;
+};
+
+class Program : public ui::PanelListener
+{
+public:
+    // `userSet`: the set the user chose, read and checked already; none: the
+    // shipped set, read leniently here. `wakeRemoteControl` is called on the
+    // OSC server's thread when messages wait; it must lead to
+    // deliverRemoteControl() on the GUI thread.
+    Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::optional<data::DataSet> userSet,
+            std::function<void()> wakeRemoteControl);
+    ~Program() override;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // GUI thread: acts on the remote control's messages received so far.
+    void deliverRemoteControl();
+
+    // PanelListener
+    bool playPressed() override;
+    void stopPressed() override;
+    bool playing() const override;
+    void masterMoved(float gain) override;
+    void modelMoved(int configuration, float position) override;
+    void synthesisMoved(int bandLow, int bandHigh, double peakWidthFactor) override;
+    void controlsChanged() override;
+    std::string dataSetName() const override;
+
+    const data::DataSet& dataSet() const { return set_; }
+
+private:
+    ui::PanelDisplay& panel_;
+    // What the audio callback reads; outlives the stream.
+    std::unique_ptr<audio::PlaybackState> playback_;
+    audio::AudioOutput audio_;
+    osc::OscServer remoteControl_;
+    data::DataSet set_;
+    std::optional<engine::Engine> engine_;
+};
+} // namespace skyhum::app
