@@ -6,6 +6,7 @@
 #include "render_options.h"
 #include "wav_output.h"
 
+#include "core/startup.h"
 #include "data/data_location.h"
 #include "data/data_set.h"
 
@@ -17,11 +18,14 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 
 using namespace skyhum::render;
+namespace core = skyhum::core;
 namespace data = skyhum::data;
 
 namespace
@@ -34,10 +38,14 @@ void printError(const std::string& message)
     std::fprintf(stderr, "skyhum-render: %s\n", message.c_str());
 }
 
-// A user's set given with --data is read and checked whole before the engine
-// starts; one that cannot be played is refused like a bad option (status 2).
-// The default set must be complete, or the installation is broken (status 1).
-std::filesystem::path chooseDataSet(const std::filesystem::path& requested)
+// A user's set given with --data is read and checked whole before anything
+// else is done; one that cannot be played is refused like a bad option
+// (status 2). The default set must be complete, or the installation is broken
+// (status 1); it is only looked at here and read by the caller when needed
+// (readChosenSet), so that a render whose output cannot be opened says that
+// alone, without the reader's notes. Returns the user's set, or nothing for
+// the default set.
+std::optional<data::DataSet> chooseDataSet(const std::filesystem::path& requested)
 {
     if (!requested.empty())
     {
@@ -47,56 +55,60 @@ std::filesystem::path chooseDataSet(const std::filesystem::path& requested)
                              requested.string() + "', which is not a folder)");
         try
         {
-            data::useDataSet(data::loadDataSet(requested));
+            return core::readSetToPlay(requested);
         }
         catch (const data::DataSetError& fault)
         {
             throw UsageError(fault.what());
         }
-        return requested;
     }
 
     if (!data::defaultDataFolderFound())
         throw std::runtime_error("cannot find the spectra: looked in " + data::describeDefaultDataFolderCandidates() +
                                  " (give the folder of the fifteen files with --data DIR)");
-    const auto folder = data::defaultDataFolder();
-    const auto missing = data::firstUnreadableFile(folder);
+    const auto missing = data::firstUnreadableFile(data::defaultDataFolder());
     if (!missing.empty())
         throw std::runtime_error("cannot read the spectrum file '" + missing.string() +
                                  "' (give the folder of the fifteen files with --data DIR)");
-    return folder;
+    return std::nullopt;
 }
 
-// The fifteen slots of the set, as --list prints them.
+// The set to play: the user's, already read, or the default set read as the
+// program reads it.
+data::DataSet readChosenSet(std::optional<data::DataSet> chosen)
+{
+    return chosen ? std::move(*chosen) : core::readSetToPlay({});
+}
+
+// The fifteen slots of the set, as --list prints them. The default set is
+// read here with the strict readers, which tell each file's format and
+// multipole range; the program's lenient reader knows only the values.
 void listDataSet(const std::filesystem::path& requested)
 {
-    const auto folder = chooseDataSet(requested);
-    data::DataSet set;
-    if (const auto* chosen = data::userDataSet())
-        set = *chosen;
-    else
+    std::optional<data::DataSet> set = chooseDataSet(requested);
+    if (!set)
     {
         try
         {
-            set = data::loadDataSet(folder);
+            set = data::loadDataSet(data::defaultDataFolder());
         }
         catch (const data::DataSetError& fault)
         {
             throw std::runtime_error(fault.what());
         }
-        set.isDefault = true;
+        set->isDefault = true;
     }
-    for (const auto& line : data::listingLines(set))
+    for (const auto& line : data::listingLines(*set))
         std::printf("%s\n", line.c_str());
 }
 
 void render(const RenderOptions& options)
 {
-    const auto spectra = chooseDataSet(options.dataFolder);
+    std::optional<data::DataSet> chosen = chooseDataSet(options.dataFolder);
     removeTemporaryOnInterrupt();
     OutputTarget file(options.output.string());
 
-    std::vector<float> loop = renderPlayedLoop(options, spectra);
+    std::vector<float> loop = renderPlayedLoop(options, readChosenSet(std::move(chosen)));
     if (std::all_of(loop.begin(), loop.end(), [](float s) { return s == 0.0f; }))
         printError("warning: the loop is silent (no peak of these spectra sounds in this band, or the gain is 0)");
     if (options.rate != 5996)
@@ -163,7 +175,7 @@ int main(int argc, char* argv[])
         }
         if (command.command == Command::PrintPeaks)
         {
-            std::fputs(peakTable(chooseDataSet(command.options.dataFolder)).c_str(), stdout);
+            std::fputs(peakTable(readChosenSet(chooseDataSet(command.options.dataFolder))).c_str(), stdout);
             return finishPrinting(stdoutOpen);
         }
         if (command.command == Command::ListDataSet)

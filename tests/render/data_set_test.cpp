@@ -74,9 +74,10 @@ TEST(RenderDataSet, TheShippedSetGivenWithDataRendersAsTheDefault)
     EXPECT_EQ(table, plain.out);
 }
 
-TEST(RenderDataSet, RealOutputsListRenderAndLabelTheirPeaks)
+// A set of real CLASS and CAMB outputs, four files taken in turn, with a
+// manifest that names it and labels its models.
+void writeFourWaysSet(const TempFolder& set)
 {
-    const TempFolder set;
     const char* const sources[] = {"class/lcdm_00_cl_lensed.dat", "class/lcdm_cambfmt_00_cl_lensed.dat",
                                    "camb/lcdm_lensedCls.dat", "camb/lcdm_scalCls.dat"};
     for (int m = 0; m < 15; m++)
@@ -85,6 +86,22 @@ TEST(RenderDataSet, RealOutputsListRenderAndLabelTheirPeaks)
     writeText(set / "skyhum-data.json", R"({"name": "LCDM four ways",
       "configurations": ["w = -1.0", "w = -0.9", "w = -0.8", "w = -0.7", "w = -0.6"],
       "variants": ["N_eff = 2", "N_eff = 3", "N_eff = 4"]})");
+}
+
+// `text` with every `folder` in it written as @SET@, as the stored listings
+// have it.
+std::string withFolderMarked(std::string text, const std::filesystem::path& folder)
+{
+    const std::string name = folder.string();
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at))
+        text.replace(at, name.size(), "@SET@");
+    return text;
+}
+
+TEST(RenderDataSet, RealOutputsListRenderAndLabelTheirPeaks)
+{
+    const TempFolder set;
+    writeFourWaysSet(set);
 
     const RunResult list = runRender({"--list", "--data", set.path().string()});
     ASSERT_EQ(list.exitCode, 0) << list.err;
@@ -116,6 +133,36 @@ TEST(RenderDataSet, RealOutputsListRenderAndLabelTheirPeaks)
     ASSERT_EQ(wav.left.size(), 17988u);
     const float loudest = *std::max_element(wav.left.begin(), wav.left.end());
     EXPECT_GT(loudest, 0.1f);
+}
+
+// What the tool printed and wrote before the engine became a value (built
+// from commit d1b55d7), byte for byte: a user's set's labelled peak table,
+// its listing and a render of it (hashed with sha256sum), and the default
+// set's listing. The user's set comes through other readers and another
+// path into the engine than the default set does.
+TEST(RenderDataSet, OutputIsWhatTheToolGaveBeforeTheEngineBecameAValue)
+{
+    const TempFolder set;
+    writeFourWaysSet(set);
+
+    const RunResult peaks = runRender({"--peaks", "--data", set.path().string()});
+    ASSERT_EQ(peaks.exitCode, 0) << peaks.err;
+    EXPECT_EQ(peaks.err, "");
+    EXPECT_EQ(peaks.out, expectedText("peaks_lcdm.txt"));
+
+    const RunResult list = runRender({"--list", "--data", set.path().string()});
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(withFolderMarked(list.out, set.path()), expectedText("list_lcdm.txt"));
+
+    const RunResult shipped = runRender({"--list"});
+    ASSERT_EQ(shipped.exitCode, 0) << shipped.err;
+    EXPECT_EQ(withFolderMarked(shipped.out, std::filesystem::canonical(defaultSpectrumFolder())),
+              expectedText("list_default.txt"));
+
+    const TempFolder output;
+    const RunResult render = runRender({"--data", set.path().string(), "--config", "2", (output / "x.wav").string()});
+    ASSERT_EQ(render.exitCode, 0) << render.err;
+    EXPECT_EQ(sha256OfFile(output / "x.wav"), "03e10217b012a1886e137ba5292397cfc801453058bf5e1907348f18f9855336");
 }
 
 struct BadSet

@@ -1,5 +1,8 @@
-// skyhum-render writes the loop the program plays: the same engine calls in
-// the same order, so the same random phases, sample for sample.
+// skyhum-render writes the loop the program plays: the same start-up
+// sequence, so the same random phases, sample for sample. The tool and the
+// program share that sequence, so a fault in it would pass a comparison of
+// the two; the files' hashes and the peak table are also held against what
+// the tool wrote before the engine became a value.
 #include "render_harness.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +44,7 @@ TEST_P(RenderMatchesProgram, SampleForSample)
     const WavContents wav = readWav(folder / "loop.wav");
     EXPECT_EQ(wav.rate, 5996);
     EXPECT_EQ(wav.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
-    const std::vector<float> expected = programLoop(c.engine, defaultSpectrumFolder());
+    const std::vector<float> expected = programLoop(c.engine);
     ASSERT_EQ(wav.left.size(), expected.size());
 
     size_t mismatches = 0;
@@ -75,6 +78,61 @@ INSTANTIATE_TEST_SUITE_P(
         PlayedCase{"last model, narrowest peaks, full gain",
                    {"--config", "5", "--position", "2", "--peak-width", "0.01", "--gain", "1"},
                    {5, 2.0f, 40, 2999, 0.01, 1.0f}}));
+
+// The files skyhum-render wrote before the engine became a value (built from
+// commit d1b55d7), hashed with sha256sum: the engine's rewrite must not move
+// a bit of them. They cover the default render, every control, and the
+// resampled 16-bit path with two loops.
+struct GoldenCase
+{
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* sha256;
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RenderMatchesEarlierFiles : public ::testing::TestWithParam<GoldenCase>
+{
+};
+
+TEST_P(RenderMatchesEarlierFiles, ByteForByte)
+{
+    const GoldenCase& c = GetParam();
+    const TempFolder folder;
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back((folder / "loop.wav").string());
+    const RunResult run = runRender(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(sha256OfFile(folder / "loop.wav"), c.sha256);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, RenderMatchesEarlierFiles,
+    ::testing::Values(
+        GoldenCase{"defaults", {}, "444a7ad4eaedd11cd0f73922a5ffc4b4888b54e1c65d89ace63408d58a31b5aa"},
+        GoldenCase{"every control",
+                   {"--config", "4", "--position", "1.5", "--peak-width", "0.2", "--band", "100:1200", "--gain", "0.8"},
+                   "113ff76758acfa7caa758d98d71ca54b9a731e790d37ef0cd777ff3a8989fcd2"},
+        GoldenCase{"resampled, 16-bit, two loops",
+                   {"--config", "3", "--position", "1.4", "--band", "100:800", "--peak-width", "0.5", "--gain", "0.8",
+                    "--rate", "44100", "--format", "pcm16", "--loops", "2"},
+                   "8455d2684c00bd2e31c0d4790bc0c04baae007c5b70fe6a3866778c51089004e"}));
+
+// --peaks prints the table the program prints at start-up, and the very
+// bytes the tool printed before the engine became a value.
+TEST(RenderPeakTable, IsTheProgramsAndTheEarlierToolsTable)
+{
+    const RunResult peaks = runRender({"--peaks"});
+    ASSERT_EQ(peaks.exitCode, 0) << peaks.err;
+    EXPECT_EQ(peaks.err, "");
+    EXPECT_EQ(peaks.out, programPeakTable());
+    EXPECT_EQ(peaks.out, expectedText("peaks_default.txt"));
+}
 
 // --loops N repeats the one loop N times; at a resampled rate too, where the
 // loop is resampled once and then repeated.

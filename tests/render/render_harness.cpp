@@ -1,5 +1,7 @@
 #include "render_harness.h"
 
+#include "core/startup.h"
+#include "data/data_location.h"
 #include "engine/engine.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -137,39 +140,141 @@ WavContents readWav(const std::filesystem::path& file)
     return wav;
 }
 
-std::vector<float> programLoop(const EngineSettings& settings, const std::filesystem::path& spectra)
+namespace
 {
-    // Starting the engine's generator over gives this process the draws a
-    // fresh program makes.
-    restartEngineRand();
-    // Tables as at program load: the analysis only writes the slots it fills.
-    std::memset(peak, 0, sizeof peak);
-    std::memset(minima, 0, sizeof minima);
-    std::memset(peakBW, 0, sizeof peakBW);
-    spectrumFolder = spectra;
+// The set the program reads at launch. It looks for the default set beside
+// the running executable, as the tool does; both must read the same files.
+skyhum::data::DataSet programSet()
+{
+    EXPECT_TRUE(std::filesystem::equivalent(skyhum::data::defaultDataFolder(), defaultSpectrumFolder()))
+        << skyhum::data::defaultDataFolder() << " is not " << defaultSpectrumFolder();
+    return skyhum::core::readSetToPlay({});
+}
+} // namespace
 
-    // The program's start-up ...
-    fftwSetup();
-    readAllFilesCMBFAST();
-    findPeaks();
-    soundInterp(1, 0.0f);
-    freq_HP = 40;
-    freq_LP = 3000;
-    bwRatio = 1.0;
-    modFFT();
-    // ... and the slider notification that follows it.
-    freq_HP = settings.bandLow;
-    freq_LP = settings.bandHigh;
-    bwRatio = settings.peakWidth;
-    modFFT();
-    soundInterp(settings.configuration, settings.position);
+std::vector<float> programLoop(const EngineSettings& settings)
+{
+    skyhum::engine::PlayedLoop played;
+    skyhum::engine::Engine engine = skyhum::core::startEngine(programSet(), played, nullptr);
+    skyhum::core::applyControls(
+        engine, {settings.configuration, settings.position, settings.bandLow, settings.bandHigh, settings.peakWidth},
+        played);
 
-    std::vector<float> loop(17988);
+    std::vector<float> loop(played.samples.size());
     for (size_t t = 0; t < loop.size(); t++)
-        loop[t] = static_cast<float>(static_cast<double>(settings.gain) * sound_out[t].load());
-    fftwTeardown();
-    spectrumFolder.clear();
+        loop[t] = skyhum::engine::playedSample(played.samples[t].load(), settings.gain);
     return loop;
+}
+
+std::string programPeakTable()
+{
+    // Through a stream, as the program prints it.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::tmpfile(), std::fclose);
+    if (!stream)
+    {
+        ADD_FAILURE() << "cannot create a temporary file";
+        return {};
+    }
+    skyhum::engine::PlayedLoop played;
+    skyhum::core::startEngine(programSet(), played, stream.get());
+
+    std::string text;
+    std::rewind(stream.get());
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stream.get())) > 0)
+        text.append(buffer, n);
+    return text;
+}
+
+namespace
+{
+// FIPS 180-4. Enough of it to hash a file in memory.
+class Sha256
+{
+public:
+    std::string hexDigest(const std::string& message)
+    {
+        std::string padded = message;
+        padded += static_cast<char>(0x80);
+        while (padded.size() % 64 != 56)
+            padded += '\0';
+        const uint64_t bits = static_cast<uint64_t>(message.size()) * 8;
+        for (int shift = 56; shift >= 0; shift -= 8)
+            padded += static_cast<char>((bits >> shift) & 0xff);
+        for (size_t block = 0; block < padded.size(); block += 64)
+            compress(reinterpret_cast<const unsigned char*>(padded.data() + block));
+
+        std::string hex;
+        char word[9];
+        for (const uint32_t h : state_)
+        {
+            std::snprintf(word, sizeof word, "%08x", h);
+            hex += word;
+        }
+        return hex;
+    }
+
+private:
+    static uint32_t rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+
+    void compress(const unsigned char* block)
+    {
+        static constexpr uint32_t k[64] = {
+            0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+            0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+            0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+            0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+            0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+            0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+            0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+            0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+        uint32_t w[64];
+        for (int t = 0; t < 16; t++)
+            w[t] = static_cast<uint32_t>(block[4 * t]) << 24 | static_cast<uint32_t>(block[4 * t + 1]) << 16 |
+                   static_cast<uint32_t>(block[4 * t + 2]) << 8 | static_cast<uint32_t>(block[4 * t + 3]);
+        for (int t = 16; t < 64; t++)
+        {
+            const uint32_t s0 = rotr(w[t - 15], 7) ^ rotr(w[t - 15], 18) ^ (w[t - 15] >> 3);
+            const uint32_t s1 = rotr(w[t - 2], 17) ^ rotr(w[t - 2], 19) ^ (w[t - 2] >> 10);
+            w[t] = w[t - 16] + s0 + w[t - 7] + s1;
+        }
+        uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
+        uint32_t e = state_[4], f = state_[5], g = state_[6], h = state_[7];
+        for (int t = 0; t < 64; t++)
+        {
+            const uint32_t t1 = h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + k[t] + w[t];
+            const uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+            h = g;
+            g = f;
+            f = e;
+            e = d + t1;
+            d = c;
+            c = b;
+            b = a;
+            a = t1 + t2;
+        }
+        const uint32_t next[8] = {a, b, c, d, e, f, g, h};
+        for (int i = 0; i < 8; i++)
+            state_[i] += next[i];
+    }
+
+    uint32_t state_[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                          0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+};
+} // namespace
+
+std::string sha256OfFile(const std::filesystem::path& file)
+{
+    EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+    return Sha256().hexDigest(fileText(file));
+}
+
+std::string expectedText(const std::string& name)
+{
+    const auto file = std::filesystem::path(SKYHUM_RENDER_EXPECTED_DIR) / name;
+    EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+    return fileText(file);
 }
 
 std::vector<std::complex<double>> spectrumOf(const std::vector<float>& signal)

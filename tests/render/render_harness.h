@@ -1,6 +1,7 @@
 // Helpers for the skyhum-render tests: running the real executable as a
 // child process, reading its WAV files back, computing in this process the
-// loop the program plays, and looking at spectra.
+// loop the program plays, looking at spectra, and the texts and hashes of
+// the tool's output kept beside the tests.
 #pragma once
 
 #include <complex>
@@ -68,8 +69,19 @@ struct EngineSettings
 };
 
 // The loop the program plays after its start-up and one change to
-// `settings`, computed here with the engine: float(gain * sound_out[t]).
-std::vector<float> programLoop(const EngineSettings& settings, const std::filesystem::path& spectra);
+// `settings`, computed here as the program computes it: the default set read
+// and started with core's sequence, the controls applied, each sample
+// scaled as the audio callback scales it.
+std::vector<float> programLoop(const EngineSettings& settings);
+
+// The peak table the program prints at start-up for the default set.
+std::string programPeakTable();
+
+// The SHA-256 of a file's bytes, in lower-case hex as sha256sum prints it.
+std::string sha256OfFile(const std::filesystem::path& file);
+
+// The text of a file under tests/render/expected.
+std::string expectedText(const std::string& name);
 
 // The discrete Fourier transform of a real signal, bins 0..size/2.
 std::vector<std::complex<double>> spectrumOf(const std::vector<float>& signal);

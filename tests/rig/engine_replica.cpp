@@ -1,79 +1,25 @@
 #include "engine_replica.h"
 
-#include "engine/engine.h"
-
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
-#include <stdexcept>
+#include "core/startup.h"
 
 namespace rig
 {
-namespace
-{
-// Runs `work` with this process's stdout going to a temporary file and
-// returns what it wrote.
-template <typename Work>
-std::string captureStdout(Work work)
-{
-    std::cout.flush();
-    std::fflush(stdout);
-    std::FILE* capture = std::tmpfile();
-    if (capture == nullptr)
-        throw std::runtime_error("cannot create a temporary file");
-    const int saved = ::dup(1);
-    ::dup2(::fileno(capture), 1);
-    work();
-    std::cout.flush();
-    std::fflush(stdout);
-    ::dup2(saved, 1);
-    ::close(saved);
-
-    std::string text;
-    std::rewind(capture);
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, capture)) > 0)
-        text.append(buffer, n);
-    std::fclose(capture);
-    return text;
-}
-} // namespace
-
 EngineReplica::EngineReplica()
+    : played_(std::make_unique<skyhum::engine::PlayedLoop>()),
+      engine_(skyhum::core::startEngine(skyhum::core::readSetToPlay({}), *played_, nullptr)),
+      peakTable_(skyhum::engine::peakTableText(engine_.peaks()))
 {
-    // The engine's generator from its start: the draws of a fresh program.
-    restartEngineRand();
-    freq_HP = 40;
-    freq_LP = 3000;
-    bwRatio = 1.0;
-    gl = nullptr;
-
-    fftwSetup();
-    readAllFilesCMBFAST();
-    peakTable_ = captureStdout([] { findPeaks(); });
-    soundInterp(1, 0.0f);
-    modFFT();
-    // The band notification queued by the start-up.
-    freq_HP = 40;
-    freq_LP = 2999;
-    modFFT();
-    soundInterp(1, 0.0f);
-}
-
-EngineReplica::~EngineReplica()
-{
-    fftwTeardown();
+    // The band notification queued by the start-up: the controls where they
+    // stand once the program is up.
+    skyhum::core::applyControls(engine_, skyhum::core::Controls{}, *played_);
 }
 
 std::vector<double> EngineReplica::loop(int index, float x) const
 {
-    soundInterp(index, x);
-    std::vector<double> samples(17988);
-    for (int t = 0; t < 17988; t++)
-        samples[t] = sound_out[t].load(std::memory_order_relaxed);
+    engine_.blend(index, x, *played_);
+    std::vector<double> samples(played_->samples.size());
+    for (size_t t = 0; t < samples.size(); t++)
+        samples[t] = played_->samples[t].load(std::memory_order_relaxed);
     return samples;
 }
 } // namespace rig
