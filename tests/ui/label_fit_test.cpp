@@ -3,7 +3,7 @@
 // Each label is painted into a picture larger than itself, without the
 // clipping its bounds would apply on screen, so that text that outgrows
 // them shows as ink outside.
-#include "ui/CMBComponent.h"
+#include "ui/ControlPanel.h"
 #include "ui/LookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +68,9 @@ TEST(PanelLabels, EveryLabelShowsItsWholeTextInItsBoundsOneRowPerLine)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
     {
-        CMBComponent panel;
+        ControlPanel panel;
+        // The status line as the program leaves it once the engine is up.
+        panel.showReady();
         int labels = 0;
         for (auto* child : panel.getChildren())
         {
