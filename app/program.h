@@ -57,6 +57,10 @@ public:
     std::string dataSetName() const override;
 
     const data::DataSet& dataSet() const { return set_; }
+    // The UDP port the remote control listens on; 0 when it does not.
+    int remoteControlPort() const { return remoteControl_.port(); }
+    // What the audio callback plays from.
+    const audio::PlaybackState& playback() const { return *playback_; }
 
 private:
     ui::PanelDisplay& panel_;

@@ -1,0 +1,252 @@
+// The program without its window: Program builds the audio output, the
+// remote control and the engine, and everything the panel forwards or the
+// remote control sends reaches the engine and the audio callback's state in
+// the order it was sent. The panel is a stand-in that limits and snaps
+// values as the real sliders do and forwards them the same way. Built with
+// the sanitizers, this also shows the threads involved (the OSC server's,
+// the publisher's, the engine's workers) touch nothing unguarded.
+#include "app/program.h"
+#include "core/startup.h"
+#include "../osc/state_receiver.h"
+
+#include <gtest/gtest.h>
+#include <lo/lo.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace
+{
+using skyhum::osc::Control;
+
+// The sliders of the panel, as values with their ranges and steps.
+class StandInPanel : public skyhum::ui::PanelDisplay
+{
+public:
+    void setListener(skyhum::ui::PanelListener* listener) { listener_ = listener; }
+
+    // What the message loop does first: the start values' notifications.
+    void deliverStartValues()
+    {
+        listener_->masterMoved(static_cast<float>(master_));
+        listener_->synthesisMoved(static_cast<int>(bandLow_), static_cast<int>(bandHigh_), peakWidthFactor_);
+        listener_->modelMoved(static_cast<int>(config_), static_cast<float>(position_));
+        listener_->controlsChanged();
+    }
+
+    void showLoading() override { status_ = "loading"; }
+    void showReady() override { status_ = "ready"; }
+    void showSpectrum(const double*) override { spectraShown_++; }
+    void showModelLabels(const std::string&, const std::string&) override {}
+    void setStartValues() override
+    {
+        master_ = 0.5;
+        bandLow_ = 40;
+        bandHigh_ = 2999; // the slider's top: 3000 is beyond its range
+        peakWidth_ = 0.7;
+    }
+
+    void setValue(Control control, double value) override
+    {
+        switch (control)
+        {
+        case Control::Master:
+            master_ = snapped(value, 0.0, 1.0, 0.01);
+            listener_->masterMoved(static_cast<float>(master_));
+            break;
+        case Control::Config:
+            config_ = snapped(value, 1.0, 5.0, 1.0);
+            listener_->modelMoved(static_cast<int>(config_), static_cast<float>(position_));
+            break;
+        case Control::Position:
+            position_ = snapped(value, 0.0, 2.0, 0.001);
+            listener_->modelMoved(static_cast<int>(config_), static_cast<float>(position_));
+            break;
+        case Control::PeakWidth:
+            peakWidth_ = snapped(value, 0.01, 1.0, 0.0001);
+            peakWidthFactor_ = peakWidth_;
+            listener_->synthesisMoved(static_cast<int>(bandLow_), static_cast<int>(bandHigh_), peakWidthFactor_);
+            listener_->modelMoved(static_cast<int>(config_), static_cast<float>(position_));
+            break;
+        }
+        listener_->controlsChanged();
+    }
+    void setBand(double low, double high) override
+    {
+        bandLow_ = snapped(low, 40.0, 2999.0, 1.0);
+        bandHigh_ = snapped(high, 40.0, 2999.0, 1.0);
+        listener_->synthesisMoved(static_cast<int>(bandLow_), static_cast<int>(bandHigh_), peakWidthFactor_);
+        listener_->modelMoved(static_cast<int>(config_), static_cast<float>(position_));
+        listener_->controlsChanged();
+    }
+    void play() override { listener_->playPressed(); }
+    void stop() override { listener_->stopPressed(); }
+    skyhum::osc::ShowState state() const override
+    {
+        skyhum::osc::ShowState s;
+        s.playing = listener_->playing();
+        s.master = static_cast<float>(master_);
+        s.config = static_cast<float>(config_);
+        s.position = static_cast<float>(position_);
+        s.peakWidth = static_cast<float>(peakWidth_);
+        s.bandLow = static_cast<float>(bandLow_);
+        s.bandHigh = static_cast<float>(bandHigh_);
+        s.dataSet = listener_->dataSetName();
+        return s;
+    }
+
+    const std::string& status() const { return status_; }
+    int spectraShown() const { return spectraShown_; }
+
+private:
+    static double snapped(double value, double low, double high, double step)
+    {
+        const double limited = std::min(std::max(value, low), high);
+        return std::min(low + step * std::round((limited - low) / step), high);
+    }
+
+    skyhum::ui::PanelListener* listener_ = nullptr;
+    std::string status_;
+    int spectraShown_ = 0;
+    double master_ = 0.0, config_ = 1.0, position_ = 0.0, peakWidth_ = 0.0, bandLow_ = 40.0, bandHigh_ = 2999.0;
+    double peakWidthFactor_ = 1.0;
+};
+
+// Captures what is written to standard output (descriptor 1) meanwhile.
+class StdoutCapture
+{
+public:
+    StdoutCapture() : file_(std::tmpfile())
+    {
+        std::fflush(stdout);
+        saved_ = dup(STDOUT_FILENO);
+        dup2(fileno(file_), STDOUT_FILENO);
+    }
+    ~StdoutCapture()
+    {
+        text();
+        std::fclose(file_);
+    }
+    std::string text()
+    {
+        if (saved_ >= 0)
+        {
+            std::fflush(stdout);
+            dup2(saved_, STDOUT_FILENO);
+            close(saved_);
+            saved_ = -1;
+        }
+        std::string out;
+        std::rewind(file_);
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0)
+            out.append(buffer, n);
+        return out;
+    }
+
+private:
+    FILE* file_;
+    int saved_ = -1;
+};
+
+class ProgramTest : public ::testing::Test
+{
+protected:
+    void start()
+    {
+        skyhum::app::ProgramOptions options;
+        options.oscPort = 0; // a free port: tests may run side by side
+        options.oscListen = "127.0.0.1";
+        program_ = std::make_unique<skyhum::app::Program>(panel_, options, std::nullopt, [this] { woken_ = true; });
+        panel_.setListener(program_.get());
+    }
+
+    // The GUI thread's part: deliver whenever the server wakes it, until
+    // `count` replies have come back.
+    bool deliverUntilReplies(StateReceiver& receiver, std::size_t count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (receiver.replies().size() < count && std::chrono::steady_clock::now() < deadline)
+        {
+            if (woken_.exchange(false))
+                program_->deliverRemoteControl();
+            receiver.receive(receiver.replies().size() + 1, std::chrono::milliseconds(5));
+        }
+        return receiver.replies().size() >= count;
+    }
+
+    StandInPanel panel_;
+    std::atomic<bool> woken_{false};
+    std::unique_ptr<skyhum::app::Program> program_;
+};
+
+TEST_F(ProgramTest, StartsTheAudioOutputThenTheEngineAndPrintsTheirLinesInThatOrder)
+{
+    StdoutCapture out;
+    start();
+    const std::string printed = out.text();
+
+    skyhum::engine::PlayedLoop loop;
+    const auto engine = skyhum::core::startEngine(skyhum::core::readSetToPlay({}), loop, nullptr);
+    EXPECT_EQ(printed, "Outputting on 2 channels\n" + skyhum::engine::peakTableText(engine.peaks()));
+    EXPECT_EQ(panel_.status(), "ready");
+    EXPECT_FALSE(program_->dataSetName().empty());
+}
+
+// Original methods, their slash forms and /skyhum/... from one socket, with
+// a state request in between: each value acts in turn, the request answers
+// with what came before it, and the sound is the engine's for the values
+// the last message left.
+TEST_F(ProgramTest, RemoteControlActsInTheOrderSentAndTheSoundFollows)
+{
+    start();
+    panel_.deliverStartValues();
+    ASSERT_GT(program_->remoteControlPort(), 0);
+
+    StateReceiver receiver;
+    const lo_address program = lo_address_new("127.0.0.1", std::to_string(program_->remoteControlPort()).c_str());
+    lo_send(program, "/skyhum/config", "f", 4.0f);
+    lo_send(program, "omegaVac", "fsf", 2.0f, "x", 0.0f);
+    lo_send(program, "/skyhum/state", "i", receiver.port());
+    lo_send(program, "/skyhum/config", "f", 5.0f);
+    lo_send(program, "/omegaVac", "f", 3.9f); // truncated to 3
+    lo_send(program, "/skyhum/master", "f", 0.8f);
+    lo_send(program, "omegaB_DM", "fsf", 1.5f, "x", 0.0f);
+    lo_send(program, "/skyhum/peakwidth", "f", 0.3f);
+    lo_send(program, "/skyhum/state", "i", receiver.port());
+    lo_address_free(program);
+
+    ASSERT_TRUE(deliverUntilReplies(receiver, 2));
+    const auto& first = receiver.replies()[0].state;
+    EXPECT_EQ(first.config, 2.0f);
+    EXPECT_EQ(first.master, 0.5f);
+    const auto& second = receiver.replies()[1].state;
+    EXPECT_EQ(second.config, 3.0f);
+    EXPECT_EQ(second.master, 0.8f);
+    EXPECT_EQ(second.position, 1.5f);
+    EXPECT_EQ(second.peakWidth, 0.3f);
+    EXPECT_FALSE(second.playing);
+
+    // The same values applied to an engine of this test's own.
+    skyhum::engine::PlayedLoop expected;
+    auto engine = skyhum::core::startEngine(skyhum::core::readSetToPlay({}), expected, nullptr);
+    skyhum::core::applyControls(engine, skyhum::core::Controls{}, expected);
+    engine.synthesise({40, 2999, 0.3});
+    engine.blend(3, 1.5f, expected);
+
+    const auto& playback = program_->playback();
+    EXPECT_EQ(playback.gain.load(), 0.8f);
+    int different = 0;
+    for (int t = 0; t < skyhum::engine::loopLength; t++)
+        different += playback.loop.samples[t].load() != expected.samples[t].load();
+    EXPECT_EQ(different, 0) << "of " << skyhum::engine::loopLength << " samples";
+}
+} // namespace
