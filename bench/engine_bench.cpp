@@ -1,7 +1,7 @@
 // skyhum-bench: the engine's costs on the shipped spectra.
 //
-//   SynthesisPass        one modFFT: 90 segments, windows, overlap-add, scaling
-//   Blend                one soundInterp: 17988-sample blend + forward transform
+//   SynthesisPass        one synthesise: 90 segments, windows, overlap-add, scaling
+//   Blend                one blend: 17988-sample blend + forward transform
 //   ForwardTransform     the blend's prepared forward plan alone
 //   InverseTransforms    the 90 prepared inverse plans alone, one after another
 //   PhaseDraws           269910 x (the C library's rand(), cos, sin) alone
@@ -11,90 +11,58 @@
 //   Drag                 100 passes, each with its blend, back to back as a
 //                        dragged slider asks for them; counters median_ms and
 //                        worst_ms
-//   EngineStartUp        fftwSetup + readAllFilesCMBFAST + findPeaks + modFFT,
-//                        each iteration from a cold planner
+//   EngineStartUp        core::readSetToPlay + core::startEngine (a new
+//                        engine, the spectra, the peaks, the first blend and
+//                        pass), each iteration from a cold planner
 //
 // The spectra are read from CMB_Data beside the executable, as the program
-// does. The peak table that findPeaks prints goes to /dev/null.
-#include "engine/engine.h"
+// does. The peak table is not printed.
+#include "core/startup.h"
 
 #include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <optional>
 #include <vector>
 
 namespace
 {
-// Standard output goes to /dev/null while this object lives.
-class QuietStdout
-{
-public:
-    QuietStdout()
-    {
-        std::cout.flush();
-        std::fflush(stdout);
-        saved_ = ::dup(STDOUT_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::close(null);
-    }
-    ~QuietStdout()
-    {
-        std::cout.flush();
-        std::fflush(stdout);
-        ::dup2(saved_, STDOUT_FILENO);
-        ::close(saved_);
-    }
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
+using skyhum::engine::Engine;
+using skyhum::engine::PlayedLoop;
+using skyhum::engine::SynthesisSettings;
 
-private:
-    int saved_;
-};
-
-// The engine as start-up leaves it: buffers and plans, the spectra, the
-// peak tables and a first pass.
+// An engine as start-up leaves it: the shipped spectra, the peak tables, a
+// first blend and a first pass.
 class StartedEngine
 {
 public:
-    StartedEngine()
+    StartedEngine() : engine(skyhum::core::startEngine(skyhum::core::readSetToPlay({}), played, nullptr))
     {
-        fftwSetup();
-        readAllFilesCMBFAST();
-        {
-            QuietStdout quiet;
-            findPeaks();
-        }
         // Without the spectra every loop is silent and the figures mean
         // nothing.
-        if (peak[0][0] == 0)
+        if (engine.peaks().peak[0][0] == 0)
         {
             std::fprintf(stderr, "skyhum-bench: no spectra found in CMB_Data beside the executable\n");
             std::exit(EXIT_FAILURE);
         }
-        modFFT();
     }
-    ~StartedEngine() { fftwTeardown(); }
-    StartedEngine(const StartedEngine&) = delete;
-    StartedEngine& operator=(const StartedEngine&) = delete;
+
+    PlayedLoop played; // made before the engine, which blends into it
+    Engine engine;
 };
 
 // The 90 inverse transforms of a pass without filling their inputs. An
 // inverse plan leaves its input scrambled but finite, and the time of a
 // transform does not depend on the values, so repeating them is fair.
-void runInverseTransforms()
+void runInverseTransforms(Engine& engine)
 {
-    for (int m = 0; m < 15; m++)
-        for (int j = 0; j < 6; j++)
-            fftw_execute(ifft_plan_sec[m][j]);
+    for (int m = 0; m < skyhum::engine::modelCount; m++)
+        for (int j = 0; j < skyhum::engine::segmentCount; j++)
+            engine.transformSegment(m, j);
 }
 
 // One floor of a pass: as many draws of the C library's rand() as a pass
@@ -116,28 +84,28 @@ void runPhaseDraws()
 
 void SynthesisPass(benchmark::State& state)
 {
-    StartedEngine engine;
+    StartedEngine started;
     for (auto _ : state)
-        modFFT();
+        started.engine.synthesise(SynthesisSettings{});
 }
 BENCHMARK(SynthesisPass)->Unit(benchmark::kMillisecond);
 
 void Blend(benchmark::State& state)
 {
-    StartedEngine engine;
+    StartedEngine started;
     for (auto _ : state)
-        soundInterp(2, 0.5f);
-    benchmark::DoNotOptimize(sound_out[0].load());
+        started.engine.blend(2, 0.5f, started.played);
+    benchmark::DoNotOptimize(started.played.samples[0].load());
 }
 BENCHMARK(Blend)->Unit(benchmark::kMicrosecond);
 
 // The forward transform of a blend alone.
 void ForwardTransform(benchmark::State& state)
 {
-    StartedEngine engine;
+    StartedEngine started;
     for (auto _ : state)
     {
-        fftw_execute(fft_out_plan);
+        started.engine.transformBlend();
         benchmark::ClobberMemory();
     }
 }
@@ -145,10 +113,10 @@ BENCHMARK(ForwardTransform)->Unit(benchmark::kMicrosecond);
 
 void InverseTransforms(benchmark::State& state)
 {
-    StartedEngine engine;
+    StartedEngine started;
     for (auto _ : state)
     {
-        runInverseTransforms();
+        runInverseTransforms(started.engine);
         benchmark::ClobberMemory();
     }
 }
@@ -167,14 +135,14 @@ BENCHMARK(PhaseDraws)->Unit(benchmark::kMillisecond);
 void PassAgainstFloors(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
-    StartedEngine engine;
+    StartedEngine started;
     double pass = 0.0, transforms = 0.0, draws = 0.0;
     for (auto _ : state)
     {
         const auto t0 = Clock::now();
-        modFFT();
+        started.engine.synthesise(SynthesisSettings{});
         const auto t1 = Clock::now();
-        runInverseTransforms();
+        runInverseTransforms(started.engine);
         benchmark::ClobberMemory();
         const auto t2 = Clock::now();
         runPhaseDraws();
@@ -199,40 +167,39 @@ BENCHMARK(PassAgainstFloors)->UseManualTime()->Unit(benchmark::kMillisecond);
 void Drag(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
-    StartedEngine engine;
+    StartedEngine started;
     std::vector<double> times;
     for (auto _ : state)
     {
         for (int i = 0; i < 100; i++)
         {
             const auto t0 = Clock::now();
-            bwRatio = 0.3 + 0.007 * i;
-            modFFT();
-            soundInterp(1, 0.0f);
+            SynthesisSettings settings;
+            settings.peakWidthFactor = 0.3 + 0.007 * i;
+            started.engine.synthesise(settings);
+            started.engine.blend(1, 0.0f, started.played);
             times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         }
     }
-    bwRatio = 1.0;
     std::sort(times.begin(), times.end());
     state.counters["median_ms"] = times[times.size() / 2];
     state.counters["worst_ms"] = times.back();
 }
 BENCHMARK(Drag)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// Start-up's engine work. Teardown, and forgetting what the planner learnt,
-// happen outside the timed part so that every iteration starts cold.
+// Start-up's engine work. Releasing the engine, and forgetting what the
+// planner learnt, happen outside the timed part so that every iteration
+// starts cold.
 void EngineStartUp(benchmark::State& state)
 {
-    QuietStdout quiet;
+    PlayedLoop played;
+    std::optional<Engine> engine;
     for (auto _ : state)
     {
-        fftwSetup();
-        readAllFilesCMBFAST();
-        findPeaks();
-        modFFT();
+        engine.emplace(skyhum::core::startEngine(skyhum::core::readSetToPlay({}), played, nullptr));
 
         state.PauseTiming();
-        fftwTeardown();
+        engine.reset();
         fftw_forget_wisdom();
         state.ResumeTiming();
     }

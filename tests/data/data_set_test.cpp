@@ -1,6 +1,7 @@
-// What a data set hands the engine: the same spectra with the same phases
+// What a data set hands an engine: the same spectra with the same phases
 // whatever the format, and loops equal to those made from the TT values put
 // straight into the model spectra.
+#include "core/startup.h"
 #include "data/data_set.h"
 #include "set_builder.h"
 #include "support.h"
@@ -18,9 +19,9 @@ namespace
 {
 using namespace skyhum::data;
 using namespace data_test;
-using skyhum_test::EngineBuffers;
-using skyhum_test::randAfter;
-using skyhum_test::StreamCapture;
+using skyhum::engine::Engine;
+using skyhum::engine::PhaseGenerator;
+using skyhum_test::drawAfter;
 using skyhum_test::TempFolder;
 
 constexpr long readerDraws = 15L * 2999;
@@ -78,25 +79,24 @@ std::string plainTable(int m)
            });
 }
 
-std::vector<double> spectraNow()
+std::vector<double> spectraIn(Engine& engine)
 {
     std::vector<double> copy;
     for (int m = 0; m < 15; m++)
         for (int k = 0; k < 2999; k++)
         {
-            copy.push_back(fft[m][k][0]);
-            copy.push_back(fft[m][k][1]);
+            copy.push_back(engine.modelSpectrum(m)[k][0]);
+            copy.push_back(engine.modelSpectrum(m)[k][1]);
         }
     return copy;
 }
 
 // The same fifteen spectra, once in the fixed-column layout through the
 // default reader and once in a mix of the other formats through a data set,
-// reach the engine bit for bit the same, phases included, and leave the
+// reach a new engine bit for bit the same, phases included, and leave its
 // generator where the fixed-column reader leaves it.
 TEST(DataSetSpectra, ASpectrumSoundsTheSameInEveryFormat)
 {
-    const EngineBuffers engine;
     const TempFolder fixed;
     const TempFolder mixed;
     std::vector<std::string> mix;
@@ -108,24 +108,22 @@ TEST(DataSetSpectra, ASpectrumSoundsTheSameInEveryFormat)
     }
     writeSet(mixed.path(), mix);
 
-    spectrumFolder = fixed.path();
-    restartEngineRand();
-    readAllFilesCMBFAST();
-    const std::vector<double> fromFixedColumn = spectraNow();
-    const int afterFixedColumn = engineRand();
-    EXPECT_EQ(afterFixedColumn, randAfter(readerDraws));
+    Engine fixedEngine;
+    fixedEngine.setSpectra(skyhum::core::spectraOf(readDefaultDataSet(fixed.path())));
+    const std::vector<double> fromFixedColumn = spectraIn(fixedEngine);
+    const int afterFixedColumn = fixedEngine.generator().next();
+    EXPECT_EQ(afterFixedColumn, drawAfter(PhaseGenerator(), readerDraws));
 
-    useDataSet(loadDataSet(mixed.path()));
-    restartEngineRand();
-    readAllFilesCMBFAST();
-    const int afterDataSet = engineRand();
-    EXPECT_EQ(afterDataSet, randAfter(readerDraws));
-    const std::vector<double> fromDataSet = spectraNow();
+    const DataSet set = loadDataSet(mixed.path());
+    Engine setEngine;
+    setEngine.setSpectra(skyhum::core::spectraOf(set));
+    const int afterDataSet = setEngine.generator().next();
+    EXPECT_EQ(afterDataSet, drawAfter(PhaseGenerator(), readerDraws));
+    const std::vector<double> fromDataSet = spectraIn(setEngine);
     ASSERT_EQ(fromDataSet.size(), fromFixedColumn.size());
     for (size_t i = 0; i < fromDataSet.size(); i++)
         ASSERT_EQ(fromDataSet[i], fromFixedColumn[i]) << "model " << i / 2 / 2999 << " bin " << i / 2 % 2999;
-    EXPECT_EQ(files[5], mixed.path() / "conf2_max.dat");
-    spectrumFolder.clear();
+    EXPECT_EQ(set.files[5].path, mixed.path() / "conf2_max.dat");
 }
 
 // The test's own reading of a file's TT column: l in the first column, TT
@@ -158,14 +156,14 @@ struct Source
     double factor;
 };
 
-std::vector<double> loopsAfterSynthesis()
+std::vector<double> loopsAfterSynthesis(Engine& engine)
 {
-    {
-        StreamCapture quiet(stdout);
-        findPeaks();
-    }
-    modFFT();
-    return std::vector<double>(&sound_overlap[0][0], &sound_overlap[0][0] + 15 * 17988);
+    engine.findPeaks();
+    engine.synthesise(skyhum::engine::SynthesisSettings{});
+    std::vector<double> loops;
+    for (int m = 0; m < 15; m++)
+        loops.insert(loops.end(), engine.loop(m), engine.loop(m) + 17988);
+    return loops;
 }
 
 // A folder of real CLASS and CAMB outputs in every format, named as the
@@ -173,7 +171,6 @@ std::vector<double> loopsAfterSynthesis()
 // straight into the model spectra.
 TEST(DataSetSpectra, RealOutputsGiveTheLoopsOfTheirValues)
 {
-    const EngineBuffers engine;
     const TempFolder folder;
     const double microKelvin = 2.7255e6;
     const Source sources[] = {
@@ -208,29 +205,30 @@ TEST(DataSetSpectra, RealOutputsGiveTheLoopsOfTheirValues)
         manifest += (m ? ", \"" : "\"") + slotName(m) + "\": \"" + sources[m % 6].name + "\"";
     writeText(folder.path() / manifestName, manifest + "}}");
 
-    useDataSet(loadDataSet(folder.path()));
-    restartEngineRand();
-    readAllFilesCMBFAST();
-    const std::vector<double> played = loopsAfterSynthesis();
+    Engine setEngine;
+    setEngine.setSpectra(skyhum::core::spectraOf(loadDataSet(folder.path())));
+    const std::vector<double> played = loopsAfterSynthesis(setEngine);
 
-    restartEngineRand();
+    // The values put straight in, each at the phase the engine's own
+    // generator gives it, in the order the reader draws them.
+    Engine direct;
     for (int m = 0; m < 15; m++)
     {
         const Source& source = sources[m % 6];
         const auto values = columnValues(folder.path() / source.name, source.column, source.factor);
         for (int k = 0; k < 2999; k++)
         {
-            const double phase = randomPhase();
-            fft[m][k][0] = values[static_cast<size_t>(k)] * std::cos(phase);
-            fft[m][k][1] = values[static_cast<size_t>(k)] * std::sin(phase);
+            const double phase = direct.generator().nextPhase();
+            direct.modelSpectrum(m)[k][0] = values[static_cast<size_t>(k)] * std::cos(phase);
+            direct.modelSpectrum(m)[k][1] = values[static_cast<size_t>(k)] * std::sin(phase);
         }
     }
-    const std::vector<double> direct = loopsAfterSynthesis();
+    const std::vector<double> directLoops = loopsAfterSynthesis(direct);
 
     double loudest = 0.0;
     for (size_t i = 0; i < played.size(); i++)
     {
-        ASSERT_NEAR(played[i], direct[i], 1e-12) << "model " << i / 17988 << " sample " << i % 17988;
+        ASSERT_NEAR(played[i], directLoops[i], 1e-12) << "model " << i / 17988 << " sample " << i % 17988;
         loudest = std::max(loudest, std::fabs(played[i]));
     }
     EXPECT_EQ(loudest, 1.0) << "the loops sound";

@@ -1,5 +1,5 @@
 // The blend of two neighbouring loops into the played loop, and the
-// spectrum it hands to the view.
+// spectrum it leaves for whoever shows it.
 #include "support.h"
 
 #include <algorithm>
@@ -7,52 +7,36 @@
 #include <limits>
 
 using namespace skyhum_test;
+using skyhum::engine::Engine;
+using skyhum::engine::PlayedLoop;
 
 namespace
 {
-class RecordingView final : public SpectrumView
-{
-public:
-    void setPlaySpec(double* spectrum) override
-    {
-        calls++;
-        received = spectrum;
-        copy.assign(spectrum, spectrum + 5996);
-    }
-
-    int calls = 0;
-    double* received = nullptr;
-    std::vector<double> copy;
-};
-
 class Blend : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { engine_ = std::make_unique<EngineBuffers>(); }
-    static void TearDownTestSuite() { engine_.reset(); }
-
     void SetUp() override
     {
+        // Nothing of an earlier call may survive: one blend of loops that
+        // are all NaN fills the played loop, the blend's input and its
+        // spectrum with NaN first.
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        for (int m = 0; m < 15; m++)
+            std::fill(engine_.loop(m), engine_.loop(m) + 17988, nan);
+        engine_.blend(3, 1.5f, played_);
+        ASSERT_TRUE(std::isnan(played_.samples[17987].load()));
+        ASSERT_TRUE(std::isnan(engine_.blendSpectrum()[5995]));
+
         // Loops of their own shape and loudness, so that any mix-up of rows
         // or weights shows.
         for (int m = 0; m < 15; m++)
             for (int t = 0; t < 17988; t++)
-                sound_overlap[m][t] = std::sin(0.0137 * t * (m + 1) + m) * (0.4 + m / 25.0);
-        // Nothing of an earlier call may survive.
-        const double nan = std::numeric_limits<double>::quiet_NaN();
-        for (auto& s : sound_out)
-            s.store(nan);
-        std::fill(std::begin(sound_for_fft), std::end(sound_for_fft), nan);
-        std::fill(fft_out, fft_out + 5996, nan);
-        gl = nullptr;
+                engine_.loop(m)[t] = std::sin(0.0137 * t * (m + 1) + m) * (0.4 + m / 25.0);
     }
 
-    void TearDown() override { gl = nullptr; }
-
-    static std::unique_ptr<EngineBuffers> engine_;
+    Engine engine_;
+    PlayedLoop played_;
 };
-
-std::unique_ptr<EngineBuffers> Blend::engine_;
 
 struct Position
 {
@@ -66,15 +50,15 @@ class BlendPositions : public Blend, public ::testing::WithParamInterface<Positi
 {
 };
 
-// A direct DFT of sound_for_fft at bin k: (real, imaginary).
-std::pair<double, double> directBin(int k)
+// A direct DFT of the blend's input at bin k: (real, imaginary).
+std::pair<double, double> directBin(const double* input, int k)
 {
     long double re = 0, im = 0;
     for (int t = 0; t < 5996; t++)
     {
         const long double angle = 2.0L * 3.14159265358979323846264338327950288L * ((static_cast<long>(k) * t) % 5996) / 5996.0L;
-        re += sound_for_fft[t] * std::cos(angle);
-        im -= sound_for_fft[t] * std::sin(angle);
+        re += input[t] * std::cos(angle);
+        im -= input[t] * std::sin(angle);
     }
     return {static_cast<double>(re), static_cast<double>(im)};
 }
@@ -83,12 +67,12 @@ TEST_P(BlendPositions, MixesTheTwoRowsAndTransformsTheFirstSegment)
 {
     const Position& p = GetParam();
 
-    soundInterp(p.index, p.x); // no view: gl is null
+    engine_.blend(p.index, p.x, played_);
 
     for (int t = 0; t < 17988; t++)
     {
-        const double out = sound_out[t].load();
-        const double low = sound_overlap[p.lower][t], up = sound_overlap[p.upper][t];
+        const double out = played_.samples[t].load();
+        const double low = engine_.loop(p.lower)[t], up = engine_.loop(p.upper)[t];
         if (p.lower == p.upper)
         {
             ASSERT_EQ(out, low) << "t " << t; // a whole position is that loop, bit for bit
@@ -98,19 +82,21 @@ TEST_P(BlendPositions, MixesTheTwoRowsAndTransformsTheFirstSegment)
             ASSERT_NEAR(out, low + p.weight * (up - low), 2e-10) << "t " << t;
         }
     }
+    const double* const input = engine_.blendInput();
     for (int t = 0; t < 5996; t++)
-        ASSERT_EQ(sound_for_fft[t], sound_out[t].load()) << "t " << t;
+        ASSERT_EQ(input[t], played_.samples[t].load()) << "t " << t;
 
     double scale = 0.0;
-    for (const double s : sound_for_fft)
-        scale += std::fabs(s);
+    for (int t = 0; t < 5996; t++)
+        scale += std::fabs(input[t]);
+    const double* const spectrum = engine_.blendSpectrum();
     for (const int k : {0, 1, 7, 440, 1499, 2997, 2998})
     {
-        const auto [re, im] = directBin(k);
-        EXPECT_NEAR(fft_out[k], re, 1e-12 * scale) << "real part of bin " << k;
+        const auto [re, im] = directBin(input, k);
+        EXPECT_NEAR(spectrum[k], re, 1e-12 * scale) << "real part of bin " << k;
         if (k != 0 && k != 2998)
         {
-            EXPECT_NEAR(fft_out[5996 - k], im, 1e-12 * scale) << "imaginary part of bin " << k;
+            EXPECT_NEAR(spectrum[5996 - k], im, 1e-12 * scale) << "imaginary part of bin " << k;
         }
     }
 }
@@ -134,32 +120,33 @@ INSTANTIATE_TEST_SUITE_P(Table, BlendPositions,
                              return "Configuration" + std::to_string(info.param.index) + "At" + x;
                          });
 
-TEST_F(Blend, HandsTheSpectrumToTheView)
+// The caller hands the spectrum on as soon as the blend returns, so it must
+// be complete by then: the transform of the blend's input, every value of
+// it, as running the forward plan again gives it.
+TEST_F(Blend, LeavesTheWholeSpectrumOfItsInputWhenItReturns)
 {
-    RecordingView view;
-    gl = &view;
+    engine_.blend(2, 0.5f, played_);
 
-    soundInterp(2, 0.5f);
-
-    EXPECT_EQ(view.calls, 1);
-    EXPECT_EQ(view.received, fft_out);
-    ASSERT_EQ(view.copy.size(), 5996u);
+    const std::vector<double> handedOn(engine_.blendSpectrum(), engine_.blendSpectrum() + 5996);
+    engine_.transformBlend();
     for (int i = 0; i < 5996; i++)
-        ASSERT_EQ(view.copy[i], fft_out[i]) << i; // the spectrum was complete when handed over
+        ASSERT_EQ(std::memcmp(&handedOn[i], &engine_.blendSpectrum()[i], sizeof(double)), 0)
+            << i << ": " << handedOn[i] << " then " << engine_.blendSpectrum()[i];
 }
 
 TEST_F(Blend, SilentLoopsGiveASilentLoopAndAZeroSpectrum)
 {
-    std::memset(sound_overlap, 0, sizeof sound_overlap);
+    for (int m = 0; m < 15; m++)
+        std::fill(engine_.loop(m), engine_.loop(m) + 17988, 0.0);
 
-    soundInterp(1, 0.0f);
+    engine_.blend(1, 0.0f, played_);
 
     for (int t = 0; t < 17988; t++)
-        ASSERT_EQ(sound_out[t].load(), 0.0) << t;
+        ASSERT_EQ(played_.samples[t].load(), 0.0) << t;
     for (int t = 0; t < 5996; t++)
     {
-        ASSERT_EQ(sound_for_fft[t], 0.0) << t;
-        ASSERT_EQ(fft_out[t], 0.0) << t;
+        ASSERT_EQ(engine_.blendInput()[t], 0.0) << t;
+        ASSERT_EQ(engine_.blendSpectrum()[t], 0.0) << t;
     }
 }
 } // namespace

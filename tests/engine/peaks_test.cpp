@@ -1,15 +1,17 @@
-// Peak, minimum and width analysis on spectra built directly in `fft`.
+// Peak, minimum and width analysis on spectra written directly into an
+// engine's model spectra.
 #include "support.h"
 
 #include <array>
-#include <cstring>
 #include <utility>
 
 using namespace skyhum_test;
+using skyhum::engine::Engine;
+using skyhum::engine::PeakTable;
 
 namespace
 {
-using Row = std::array<int, 20>;
+using Row = PeakTable::Row;
 using Knots = std::vector<std::pair<int, double>>;
 
 Row row(std::vector<int> values)
@@ -19,75 +21,59 @@ Row row(std::vector<int> values)
     return out;
 }
 
-Row tableRow(const int (&table)[15][20], int m)
+// Writes magnitude f(k) into every bin of model m, at a phase that is not
+// zero, so that only the modulus can give the magnitude back.
+template <typename F>
+void setMagnitudes(Engine& engine, int m, F f)
 {
-    Row out{};
-    std::copy(std::begin(table[m]), std::end(table[m]), out.begin());
-    return out;
+    fftw_complex* const z = engine.modelSpectrum(m);
+    for (int k = 0; k < 2999; k++)
+    {
+        z[k][0] = -0.8 * f(k);
+        z[k][1] = 0.6 * f(k);
+    }
+}
+
+// Piecewise-linear magnitudes through the knots (bin, value); the first
+// knot is bin 0 and the last bin 2998.
+void setKnots(Engine& engine, int m, const Knots& knots)
+{
+    setMagnitudes(engine, m, [&](int k) {
+        size_t i = 1;
+        while (knots[i].first < k)
+            i++;
+        const auto [x0, y0] = knots[i - 1];
+        const auto [x1, y1] = knots[i];
+        return y0 + (k - x0) * (y1 - y0) / (x1 - x0);
+    });
+}
+
+// A sawtooth of period 102: 29 maxima (51 + 102 n) and 29 minima (102 n).
+void setSawtooth(Engine& engine, int m)
+{
+    setMagnitudes(engine, m, [](int k) {
+        const int d = k % 102;
+        return static_cast<double>(std::min(d, 102 - d));
+    });
 }
 
 class PeakAnalysis : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { engine_ = std::make_unique<EngineBuffers>(); }
-    static void TearDownTestSuite() { engine_.reset(); }
-
-    void SetUp() override
-    {
-        // The tables start at zero in a fresh program, and the analysis
-        // relies on that.
-        std::memset(peak, 0, sizeof peak);
-        std::memset(minima, 0, sizeof minima);
-        std::memset(peakBW, 0, sizeof peakBW);
-        for (int m = 0; m < 15; m++)
-            setMagnitudes(m, [](int) { return 0.0; });
-    }
-
-    // Writes magnitude f(k) into every bin of model m, at a phase that is
-    // not zero, so that only the modulus can give the magnitude back.
-    template <typename F>
-    static void setMagnitudes(int m, F f)
-    {
-        for (int k = 0; k < 2999; k++)
-        {
-            fft[m][k][0] = -0.8 * f(k);
-            fft[m][k][1] = 0.6 * f(k);
-        }
-    }
-
-    // Piecewise-linear magnitudes through the knots (bin, value); the first
-    // knot is bin 0 and the last bin 2998.
-    static void setKnots(int m, const Knots& knots)
-    {
-        setMagnitudes(m, [&](int k) {
-            size_t i = 1;
-            while (knots[i].first < k)
-                i++;
-            const auto [x0, y0] = knots[i - 1];
-            const auto [x1, y1] = knots[i];
-            return y0 + (k - x0) * (y1 - y0) / (x1 - x0);
-        });
-    }
-
-    static std::string analyse()
-    {
-        StreamCapture out(stdout);
-        findPeaks();
-        return out.text();
-    }
+    // A new engine: every spectrum is silent.
+    const PeakTable& analyse() { return engine_.findPeaks(); }
 
     // Rows of a model without peaks.
-    static void expectEmptyRows(int m)
+    void expectEmptyRows(int m)
     {
-        EXPECT_EQ(tableRow(peak, m), Row{}) << "model " << m;
-        EXPECT_EQ(tableRow(minima, m), row({1})) << "model " << m;
-        EXPECT_EQ(tableRow(peakBW, m), Row{}) << "model " << m;
+        const PeakTable& table = engine_.peaks();
+        EXPECT_EQ(table.peak[m], Row{}) << "model " << m;
+        EXPECT_EQ(table.minima[m], row({1})) << "model " << m;
+        EXPECT_EQ(table.width[m], Row{}) << "model " << m;
     }
 
-    static std::unique_ptr<EngineBuffers> engine_;
+    Engine engine_;
 };
-
-std::unique_ptr<EngineBuffers> PeakAnalysis::engine_;
 
 struct ShapeCase
 {
@@ -106,13 +92,13 @@ TEST_P(PeakShapes, GiveThePeaksMinimaAndWidths)
 {
     const ShapeCase& c = GetParam();
     const int m = 4;
-    setKnots(m, c.knots);
+    setKnots(engine_, m, c.knots);
 
-    analyse();
+    const PeakTable& table = analyse();
 
-    EXPECT_EQ(tableRow(peak, m), row(c.peaks));
-    EXPECT_EQ(tableRow(peakBW, m), row(c.widths));
-    EXPECT_EQ(tableRow(minima, m), row(c.minima));
+    EXPECT_EQ(table.peak[m], row(c.peaks));
+    EXPECT_EQ(table.width[m], row(c.widths));
+    EXPECT_EQ(table.minima[m], row(c.minima));
     for (int other = 0; other < 15; other++)
         if (other != m)
             expectEmptyRows(other);
@@ -180,12 +166,9 @@ class CrowdedSpectrum : public PeakAnalysis, public ::testing::WithParamInterfac
 TEST_P(CrowdedSpectrum, KeepsTheFirst20PeaksAnd19Minima)
 {
     const int m = GetParam();
-    setMagnitudes(m, [](int k) {
-        const int d = k % 102;
-        return static_cast<double>(std::min(d, 102 - d));
-    });
+    setSawtooth(engine_, m);
 
-    analyse();
+    const PeakTable& table = analyse();
 
     Row peaks{}, minimaRow{}, widths{};
     minimaRow[0] = 1;
@@ -199,9 +182,9 @@ TEST_P(CrowdedSpectrum, KeepsTheFirst20PeaksAnd19Minima)
         // level is 25.5: bins 26..77. The last peak kept has no width.
         widths[n] = n == 0 ? 0 : n < 19 ? 51 : 0;
     }
-    EXPECT_EQ(tableRow(peak, m), peaks);
-    EXPECT_EQ(tableRow(minima, m), minimaRow);
-    EXPECT_EQ(tableRow(peakBW, m), widths);
+    EXPECT_EQ(table.peak[m], peaks);
+    EXPECT_EQ(table.minima[m], minimaRow);
+    EXPECT_EQ(table.width[m], widths);
     for (int other = 0; other < 15; other++)
         if (other != m)
             expectEmptyRows(other);
@@ -211,10 +194,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, CrowdedSpectrum, ::testing::Values(7, 14));
 
 TEST_F(PeakAnalysis, PrintsOneLinePerPeakAndTwoEmptyLinesPerModel)
 {
-    setKnots(2, {{0, 0}, {1, 1}, {40, 1}, {51, 12}, {70, 2}, {90, 13}, {120, 1}, {2998, 1}});
-    setKnots(11, spikes({{500, 5}}));
+    setKnots(engine_, 2, {{0, 0}, {1, 1}, {40, 1}, {51, 12}, {70, 2}, {90, 13}, {120, 1}, {2998, 1}});
+    setKnots(engine_, 11, spikes({{500, 5}}));
 
-    const std::string out = analyse();
+    const std::string out = skyhum::engine::peakTableText(analyse());
 
     std::string expected;
     for (int m = 0; m < 15; m++)
@@ -227,5 +210,39 @@ TEST_F(PeakAnalysis, PrintsOneLinePerPeakAndTwoEmptyLinesPerModel)
         expected += "\n\n";
     }
     EXPECT_EQ(out, expected);
+}
+// A second analysis keeps nothing of the first: a crowded spectrum and
+// then sparser ones give, in the same engine, exactly the table a new
+// engine gives for the sparser ones.
+TEST_F(PeakAnalysis, ASecondAnalysisKeepsNothingOfTheFirst)
+{
+    for (const int m : {0, 7, 14})
+        setSawtooth(engine_, m);
+    setKnots(engine_, 3, spikes({{300, 5}, {600, 5}}));
+    const PeakTable first = analyse();
+    ASSERT_EQ(first.peak[7][19], 51 + 102 * 19) << "the first analysis fills whole rows";
+
+    // Fewer peaks in every model that had some; one model gains a peak.
+    const Knots fewer = {{0, 0}, {1, 1}, {40, 1}, {51, 12}, {70, 2}, {90, 13}, {120, 1}, {2998, 1}};
+    auto second = [&fewer](Engine& engine) {
+        setKnots(engine, 0, spikes({{500, 5}}));
+        setKnots(engine, 7, fewer);
+        setMagnitudes(engine, 14, [](int) { return 0.0; });
+        setKnots(engine, 3, spikes({{300, 5}}));
+        setKnots(engine, 9, spikes({{2000, 5}}));
+    };
+    second(engine_);
+    const PeakTable& again = analyse();
+
+    Engine fresh;
+    second(fresh);
+    const PeakTable& expected = fresh.findPeaks();
+    EXPECT_EQ(expected.peak[7], row({51, 90})) << "the new spectra have fewer peaks than the old";
+    for (int m = 0; m < 15; m++)
+    {
+        EXPECT_EQ(again.peak[m], expected.peak[m]) << "model " << m;
+        EXPECT_EQ(again.minima[m], expected.minima[m]) << "model " << m;
+        EXPECT_EQ(again.width[m], expected.width[m]) << "model " << m;
+    }
 }
 } // namespace

@@ -1,13 +1,17 @@
-// The two spectrum readers: the fixed-column reader on small files written
-// into a private folder and on the shipped spectra, and the
-// whitespace-separated reader.
+// The two spectrum readers and what reaches an engine from them: the
+// fixed-column reader on small files written into a private folder and on
+// the shipped spectra, and the whitespace-separated reader.
 #include "support.h"
+
+#include "core/whitespace_tables.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
 using namespace skyhum_test;
+using skyhum::engine::Engine;
+using skyhum::engine::PhaseGenerator;
 
 namespace
 {
@@ -109,40 +113,36 @@ std::string utf16(const std::u32string& text, bool bigEndian)
 class FixedColumnReader : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { engine_ = std::make_unique<EngineBuffers>(); }
-    static void TearDownTestSuite() { engine_.reset(); }
-
     void SetUp() override
     {
         for (int m = 0; m < 15; m++)
             folder_.write(modelFileName(m), fileOfRecords(m, 3000));
-        spectrumFolder = folder_.path();
-        restartEngineRand();
     }
 
-    void TearDown() override { spectrumFolder.clear(); }
+    // The private folder read as the shipped set is, into the engine.
+    void read() { readFixedColumnFolder(engine_, folder_.path()); }
 
     // Bins [from, to) of model m hold the generated amplitudes.
-    static void expectFileValues(int m, int from, int to)
+    void expectFileValues(int m, int from, int to)
     {
+        const fftw_complex* const z = engine_.modelSpectrum(m);
         for (int k = from; k < to; k++)
-            ASSERT_DOUBLE_EQ(modulus(fft[m][k]), std::fabs(fileValue(m, k))) << "model " << m << " bin " << k;
+            ASSERT_DOUBLE_EQ(modulus(z[k]), std::fabs(fileValue(m, k))) << "model " << m << " bin " << k;
     }
 
-    static void expectZero(int m, int from, int to)
+    void expectZero(int m, int from, int to)
     {
+        const fftw_complex* const z = engine_.modelSpectrum(m);
         for (int k = from; k < to; k++)
         {
-            ASSERT_EQ(fft[m][k][0], 0.0) << "model " << m << " bin " << k;
-            ASSERT_EQ(fft[m][k][1], 0.0) << "model " << m << " bin " << k;
+            ASSERT_EQ(z[k][0], 0.0) << "model " << m << " bin " << k;
+            ASSERT_EQ(z[k][1], 0.0) << "model " << m << " bin " << k;
         }
     }
 
-    static std::unique_ptr<EngineBuffers> engine_;
+    Engine engine_;
     TempFolder folder_;
 };
-
-std::unique_ptr<EngineBuffers> FixedColumnReader::engine_;
 
 TEST_F(FixedColumnReader, ReadsTheValueFieldAsALeadingDecimalNumber)
 {
@@ -187,10 +187,10 @@ TEST_F(FixedColumnReader, ReadsTheValueFieldAsALeadingDecimalNumber)
         text += record(k, valueField(fileValue(0, k)));
     folder_.write(modelFileName(0), text);
 
-    readAllFilesCMBFAST();
+    read();
 
     for (size_t k = 0; k < cases.size(); k++)
-        EXPECT_DOUBLE_EQ(modulus(fft[0][k]), cases[k].modulus) << "field \"" << cases[k].field << "\"";
+        EXPECT_DOUBLE_EQ(modulus(engine_.modelSpectrum(0)[k]), cases[k].modulus) << "field \"" << cases[k].field << "\"";
     expectFileValues(0, static_cast<int>(cases.size()), 2999);
     for (int m = 1; m < 15; m++)
         expectFileValues(m, 0, 2999);
@@ -198,22 +198,23 @@ TEST_F(FixedColumnReader, ReadsTheValueFieldAsALeadingDecimalNumber)
 
 TEST_F(FixedColumnReader, StoresEachValueAtItsPhaseInDrawOrder)
 {
-    readAllFilesCMBFAST();
-    const int next = engineRand();
+    read();
+    const int next = engine_.generator().next();
 
-    // Bin k of model m takes draw 2999 m + k; a negative value keeps its
-    // sign, which turns the phase by half a turn.
-    const std::vector<double> phases = phasesFromStart(kReaderDraws);
+    // Bin k of model m takes draw 2999 m + k of a new engine's generator; a
+    // negative value keeps its sign, which turns the phase by half a turn.
+    const std::vector<double> phases = phasesFrom(PhaseGenerator(), kReaderDraws);
     for (int m = 0; m < 15; m++)
     {
+        const fftw_complex* const z = engine_.modelSpectrum(m);
         for (int k = 0; k < 2999; k++)
         {
             const double phase = phases[m * 2999 + k];
-            ASSERT_DOUBLE_EQ(fft[m][k][0], fileValue(m, k) * std::cos(phase)) << m << "/" << k;
-            ASSERT_DOUBLE_EQ(fft[m][k][1], fileValue(m, k) * std::sin(phase)) << m << "/" << k;
+            ASSERT_DOUBLE_EQ(z[k][0], fileValue(m, k) * std::cos(phase)) << m << "/" << k;
+            ASSERT_DOUBLE_EQ(z[k][1], fileValue(m, k) * std::sin(phase)) << m << "/" << k;
         }
     }
-    EXPECT_EQ(next, randAfter(kReaderDraws)) << "the reader draws exactly one phase per bin";
+    EXPECT_EQ(next, drawAfter(PhaseGenerator(), kReaderDraws)) << "the reader draws exactly one phase per bin";
 }
 
 TEST_F(FixedColumnReader, ShortCutAndLongFiles)
@@ -228,11 +229,11 @@ TEST_F(FixedColumnReader, ShortCutAndLongFiles)
     folder_.write(modelFileName(7), fileOfRecords(7, 51).substr(0, end50 + 7));  // ends where that field begins
     folder_.write(modelFileName(8), "");
 
-    readAllFilesCMBFAST();
-    const int next = engineRand();
+    read();
+    const int next = engine_.generator().next();
 
     expectFileValues(3, 0, 100);
-    EXPECT_DOUBLE_EQ(modulus(fft[3][100]), 0.25) << "a cut field is read from the characters present";
+    EXPECT_DOUBLE_EQ(modulus(engine_.modelSpectrum(3)[100]), 0.25) << "a cut field is read from the characters present";
     expectZero(3, 101, 2999);
 
     expectFileValues(4, 0, 2999);
@@ -249,7 +250,7 @@ TEST_F(FixedColumnReader, ShortCutAndLongFiles)
     expectZero(8, 0, 2999);
 
     expectFileValues(9, 0, 2999);
-    EXPECT_EQ(next, randAfter(kReaderDraws)) << "every bin draws, whatever the file holds";
+    EXPECT_EQ(next, drawAfter(PhaseGenerator(), kReaderDraws)) << "every bin draws, whatever the file holds";
 }
 
 TEST_F(FixedColumnReader, MissingFileGivesASilentModelAndOneLineOnStderr)
@@ -257,16 +258,16 @@ TEST_F(FixedColumnReader, MissingFileGivesASilentModelAndOneLineOnStderr)
     std::filesystem::remove(folder_.path() / modelFileName(9));
     for (int k = 0; k < 2999; k++)
     {
-        fft[9][k][0] = 5.0;
-        fft[9][k][1] = -5.0;
+        engine_.modelSpectrum(9)[k][0] = 5.0;
+        engine_.modelSpectrum(9)[k][1] = -5.0;
     }
 
     StreamCapture out(stdout);
     StreamCapture err(stderr);
-    readAllFilesCMBFAST();
+    read();
     const std::string errText = err.text();
     const std::string outText = out.text();
-    const int next = engineRand();
+    const int next = engine_.generator().next();
 
     expectZero(9, 0, 2999);
     expectFileValues(8, 0, 2999);
@@ -275,7 +276,7 @@ TEST_F(FixedColumnReader, MissingFileGivesASilentModelAndOneLineOnStderr)
     ASSERT_FALSE(errText.empty());
     EXPECT_EQ(errText.find('\n'), errText.size() - 1) << "exactly one line: " << errText;
     EXPECT_NE(errText.find("conf4_min.dat"), std::string::npos) << errText;
-    EXPECT_EQ(next, randAfter(kReaderDraws));
+    EXPECT_EQ(next, drawAfter(PhaseGenerator(), kReaderDraws));
 }
 
 // A spectrum with three peaks, scaled: at 1 it sounds as any; near 1e305
@@ -315,7 +316,7 @@ TEST_F(FixedColumnReader, ValuesTooLargeToSoundSilenceTheirModel)
     folder_.write(modelFileName(5), peakedFile(1.0));
 
     StreamCapture err(stderr);
-    readAllFilesCMBFAST();
+    read();
     const std::string errText = err.text();
     expectZero(2, 0, 2999);
     expectFileValues(3, 0, 2999);
@@ -323,17 +324,15 @@ TEST_F(FixedColumnReader, ValuesTooLargeToSoundSilenceTheirModel)
     EXPECT_NE(errText.find("conf1_max.dat"), std::string::npos) << errText;
     EXPECT_NE(errText.find("too large to sound"), std::string::npos) << errText;
 
-    {
-        StreamCapture out(stdout);
-        findPeaks();
-    }
-    modFFT();
+    engine_.findPeaks();
+    engine_.synthesise(skyhum::engine::SynthesisSettings{});
     double loudest = 0.0;
     for (int m = 0; m < 15; m++)
         for (int t = 0; t < 17988; t++)
         {
-            ASSERT_TRUE(std::isfinite(sound_overlap[m][t])) << "model " << m << " sample " << t;
-            loudest = std::max(loudest, std::fabs(sound_overlap[m][t]));
+            const double s = engine_.loop(m)[t];
+            ASSERT_TRUE(std::isfinite(s)) << "model " << m << " sample " << t;
+            loudest = std::max(loudest, std::fabs(s));
         }
     EXPECT_EQ(loudest, 1.0) << "the other models still sound";
 }
@@ -346,16 +345,16 @@ TEST_F(FixedColumnReader, CrLfRecordsAreReadByLine)
     folder_.write(modelFileName(7), withCrLf(fileOfRecords(7, 3000)).substr(0, 53 * 40 + 7));
 
     StreamCapture err(stderr);
-    readAllFilesCMBFAST();
+    read();
     const std::string errText = err.text();
-    const int next = engineRand();
+    const int next = engine_.generator().next();
 
     expectFileValues(6, 0, 2999);
     expectFileValues(7, 0, 40);
     expectZero(7, 40, 2999);
     EXPECT_EQ(errText.find("conf3_min.dat"), std::string::npos) << errText;
     EXPECT_NE(errText.find("conf3_med.dat holds 40 of 2999 records"), std::string::npos) << errText;
-    EXPECT_EQ(next, randAfter(kReaderDraws));
+    EXPECT_EQ(next, drawAfter(PhaseGenerator(), kReaderDraws));
 }
 
 // A short or empty file leaves its model partial or silent; stderr says so,
@@ -378,7 +377,7 @@ TEST_F(FixedColumnReader, ShortAndEmptyFilesAreReportedWithTheRecordsRead)
 
     StreamCapture out(stdout);
     StreamCapture err(stderr);
-    readAllFilesCMBFAST();
+    read();
     const std::string errText = err.text();
     EXPECT_EQ(out.text(), "");
     EXPECT_EQ(lineCount(errText), 3u) << errText;
@@ -394,7 +393,7 @@ TEST_F(FixedColumnReader, HugeFilesAreReadOnlyAsFarAsTheRecordsReach)
     std::filesystem::resize_file(folder_.path() / modelFileName(4), std::uintmax_t{1} << 30); // sparse
 
     StreamCapture err(stderr);
-    readAllFilesCMBFAST();
+    read();
     const std::string errText = err.text();
     expectFileValues(4, 0, 2999);
     EXPECT_EQ(lineCount(errText), 1u) << errText;
@@ -433,7 +432,7 @@ TEST_P(FixedColumnEncoding, PositionsCountCharactersNotBytes)
     const int encoding = GetParam();
     folder_.write(modelFileName(2), encoding == 0 ? utf8(text) : utf16(text, encoding == 2));
 
-    readAllFilesCMBFAST();
+    read();
 
     expectFileValues(2, 0, 2999);
     expectFileValues(3, 0, 2999);
@@ -447,13 +446,13 @@ std::string encodingName(const ::testing::TestParamInfo<int>& info)
 
 INSTANTIATE_TEST_SUITE_P(Encodings, FixedColumnEncoding, ::testing::Values(0, 1, 2), encodingName);
 
-// The shipped spectra, from the CMB_Data folder beside the test program,
-// against their value column parsed here straight from the source files.
+// The shipped spectra, from the CMB_Data folder beside the test program as
+// the program finds them, against their value column parsed here straight
+// from the source files.
 TEST(ShippedSpectra, ReadIntoTheMagnitudesOfTheirValueColumn)
 {
-    EngineBuffers engine;
-    spectrumFolder.clear();
-    readAllFilesCMBFAST();
+    Engine engine;
+    engine.setSpectra(skyhum::core::spectraOf(skyhum::core::readSetToPlay({})));
 
     for (int m = 0; m < 15; m++)
     {
@@ -468,7 +467,7 @@ TEST(ShippedSpectra, ReadIntoTheMagnitudesOfTheirValueColumn)
             const std::string field = bytes.substr(52 * static_cast<size_t>(k) + 7, 14);
             const double value = std::strtod(field.c_str(), nullptr);
             nonZero += value != 0.0;
-            ASSERT_NEAR(modulus(fft[m][k]), std::fabs(value), 1e-12 * std::fabs(value))
+            ASSERT_NEAR(modulus(engine.modelSpectrum(m)[k]), std::fabs(value), 1e-12 * std::fabs(value))
                 << path << " record " << k;
         }
         EXPECT_GT(nonZero, 2900) << path;
@@ -480,33 +479,28 @@ TEST(ShippedSpectra, ReadIntoTheMagnitudesOfTheirValueColumn)
 class WhitespaceReader : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { engine_ = std::make_unique<EngineBuffers>(); }
-    static void TearDownTestSuite() { engine_.reset(); }
-
     void SetUp() override
     {
         // Bins that no line names keep what they held.
         for (int m = 0; m < 15; m++)
             for (int k = 0; k < 2999; k++)
             {
-                fft[m][k][0] = 1.0;
-                fft[m][k][1] = 2.0;
+                engine_.modelSpectrum(m)[k][0] = 1.0;
+                engine_.modelSpectrum(m)[k][1] = 2.0;
             }
-        spectrumFolder = folder_.path();
-        restartEngineRand();
     }
-
-    void TearDown() override { spectrumFolder.clear(); }
 
     // Reads with the files written so far (the others missing) and returns
     // what went to stdout.
-    static std::string readQuietly()
+    std::string readQuietly()
     {
         StreamCapture err(stderr);
         StreamCapture out(stdout);
-        readAllFiles();
+        skyhum::core::readWhitespaceSpectra(engine_, folder_.path());
         return out.text();
     }
+
+    const fftw_complex& bin(int m, int k) { return engine_.modelSpectrum(m)[k]; }
 
     static void expectPolar(const fftw_complex& z, double value, double phase)
     {
@@ -520,11 +514,9 @@ protected:
         EXPECT_EQ(z[1], 2.0);
     }
 
-    static std::unique_ptr<EngineBuffers> engine_;
+    Engine engine_;
     TempFolder folder_;
 };
-
-std::unique_ptr<EngineBuffers> WhitespaceReader::engine_;
 
 TEST_F(WhitespaceReader, StoresTheSecondFieldAtTheBinTheFirstNames)
 {
@@ -537,16 +529,16 @@ TEST_F(WhitespaceReader, StoresTheSecondFieldAtTheBinTheFirstNames)
                   "\t30   -6.25");  // draw 5: last line without a line feed
 
     const std::string out = readQuietly();
-    const int next = engineRand();
+    const int next = engine_.generator().next();
 
-    const std::vector<double> phases = phasesFromStart(6);
-    expectPolar(fft[0][12], 3.5, phases[0]);
-    expectPolar(fft[0][2998], 4.5, phases[3]);
-    expectPolar(fft[0][21], 7.5, phases[4]);
-    expectPolar(fft[0][30], -6.25, phases[5]);
+    const std::vector<double> phases = phasesFrom(PhaseGenerator(), 6);
+    expectPolar(bin(0, 12), 3.5, phases[0]);
+    expectPolar(bin(0, 2998), 4.5, phases[3]);
+    expectPolar(bin(0, 21), 7.5, phases[4]);
+    expectPolar(bin(0, 30), -6.25, phases[5]);
     for (const int k : {0, 4, 11, 13, 20, 22, 29, 31, 2997})
-        expectUntouched(fft[0][k]);
-    EXPECT_EQ(next, randAfter(6)) << "one draw per line; missing files draw nothing";
+        expectUntouched(bin(0, k));
+    EXPECT_EQ(next, drawAfter(PhaseGenerator(), 6)) << "one draw per line; missing files draw nothing";
 
     std::string expected;
     for (int m = 0; m < 15; m++)
@@ -567,14 +559,14 @@ TEST_F(WhitespaceReader, EveryLineCountsAndDrawsUpToTheLineLimit)
     folder_.write(modelFileName(2), "7 1.5 0\n");
 
     readQuietly();
-    const int next = engineRand();
+    const int next = engine_.generator().next();
 
-    const std::vector<double> phases = phasesFromStart(3000);
-    expectUntouched(fft[1][0]);
+    const std::vector<double> phases = phasesFrom(PhaseGenerator(), 3000);
+    expectUntouched(bin(1, 0));
     for (const int i : {1, 5, 1000, 2998})
-        expectPolar(fft[1][i], i + 0.5, phases[i]);
-    expectPolar(fft[2][7], 1.5, phases[2999]);
-    EXPECT_EQ(next, randAfter(3000));
+        expectPolar(bin(1, i), i + 0.5, phases[i]);
+    expectPolar(bin(2, 7), 1.5, phases[2999]);
+    EXPECT_EQ(next, drawAfter(PhaseGenerator(), 3000));
 }
 
 // The whitespace reader is bounded too: a huge file is read up to the bound,
@@ -586,10 +578,10 @@ TEST_F(WhitespaceReader, HugeFilesAreReadOnlyUpToTheBound)
 
     StreamCapture out(stdout);
     StreamCapture err(stderr);
-    readAllFiles();
+    skyhum::core::readWhitespaceSpectra(engine_, folder_.path());
     const std::string errText = err.text();
     out.text();
-    EXPECT_DOUBLE_EQ(modulus(fft[3][7]), 1.5);
+    EXPECT_DOUBLE_EQ(modulus(bin(3, 7)), 1.5);
     EXPECT_NE(errText.find("conf2_min.dat is larger than"), std::string::npos) << errText;
 }
 } // namespace

@@ -1,6 +1,7 @@
-// The engine's part of the program's start-up, in its own process so that
-// every global starts as the program finds it: buffers, the shipped spectra,
-// the peak table on stdout, the blend before any synthesis, the first pass.
+// The engine's part of the program's start-up, on a new engine as the
+// program makes one: the shipped spectra, the peak table on stdout, the
+// blend before any synthesis, the first pass; and core::startEngine, which
+// runs that sequence for every caller.
 #include "support.h"
 
 #include <algorithm>
@@ -9,27 +10,54 @@
 #include <sstream>
 
 using namespace skyhum_test;
+using skyhum::engine::Engine;
+using skyhum::engine::PeakTable;
+using skyhum::engine::PlayedLoop;
+using skyhum::engine::SynthesisSettings;
 
 namespace
 {
+std::vector<double> loopsOf(const Engine& engine)
+{
+    std::vector<double> loops;
+    for (int m = 0; m < 15; m++)
+        loops.insert(loops.end(), engine.loop(m), engine.loop(m) + 17988);
+    return loops;
+}
+
+// What a stdio stream received, from a temporary file.
+std::string contents(FILE* file)
+{
+    std::fflush(file);
+    std::rewind(file);
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, n);
+    return text;
+}
+
 TEST(StartUp, EngineWorkOnTheShippedSpectra)
 {
-    for (const auto& loop : sound_overlap)
-        for (const double s : loop)
-            ASSERT_EQ(s, 0.0);
-
-    EngineBuffers engine;
+    Engine engine;
     for (int m = 0; m < 15; m++)
+    {
+        for (int t = 0; t < 17988; t++)
+            ASSERT_EQ(engine.loop(m)[t], 0.0) << m << "/" << t;
         for (int k = 0; k < 2999; k++)
-            ASSERT_TRUE(fft[m][k][0] == 0.0 && fft[m][k][1] == 0.0) << m << "/" << k;
+            ASSERT_TRUE(engine.modelSpectrum(m)[k][0] == 0.0 && engine.modelSpectrum(m)[k][1] == 0.0) << m << "/" << k;
+    }
 
     StreamCapture readerOut(stdout);
-    readAllFilesCMBFAST();
+    const skyhum::data::DataSet set = skyhum::core::readSetToPlay({});
+    engine.setSpectra(skyhum::core::spectraOf(set));
     EXPECT_EQ(readerOut.text(), "") << "the reader prints nothing";
 
-    StreamCapture peaksOut(stdout);
-    findPeaks();
-    const std::string table = peaksOut.text();
+    StreamCapture analysisOut(stdout);
+    const PeakTable& peaks = engine.findPeaks();
+    EXPECT_EQ(analysisOut.text(), "") << "the analysis prints nothing; its caller prints the table";
+    const std::string table = skyhum::engine::peakTableText(peaks);
 
     // Every model of the shipped data has peaks: ascending, at least 23
     // bins apart, from bin 23 on and at most 2996; the last has no width;
@@ -38,51 +66,66 @@ TEST(StartUp, EngineWorkOnTheShippedSpectra)
     for (int m = 0; m < 15; m++)
     {
         SCOPED_TRACE("model " + std::to_string(m));
+        const auto& peak = peaks.peak[m];
+        const auto& width = peaks.width[m];
         int count = 0;
-        while (count < 20 && peak[m][count] != 0)
+        while (count < 20 && peak[count] != 0)
             count++;
         ASSERT_GE(count, 2);
-        EXPECT_GE(peak[m][0], 23);
-        EXPECT_LE(peak[m][count - 1], 2996);
+        EXPECT_GE(peak[0], 23);
+        EXPECT_LE(peak[count - 1], 2996);
         for (int n = 1; n < count; n++)
-            EXPECT_GE(peak[m][n] - peak[m][n - 1], 23);
-        EXPECT_EQ(peakBW[m][count - 1], 0);
-        EXPECT_GT(peakBW[m][0], 0) << "the first acoustic peak has a width";
+            EXPECT_GE(peak[n] - peak[n - 1], 23);
+        EXPECT_EQ(width[count - 1], 0);
+        EXPECT_GT(width[0], 0) << "the first acoustic peak has a width";
         for (int n = count; n < 20; n++)
-            EXPECT_EQ(peak[m][n] | peakBW[m][n], 0);
-        EXPECT_EQ(minima[m][0], 1);
+            EXPECT_EQ(peak[n] | width[n], 0);
+        EXPECT_EQ(peaks.minima[m][0], 1);
 
         std::ostringstream lines;
         for (int n = 0; n < count; n++)
-            lines << "file " << m << " peak number " << n << " is " << peak[m][n] << ", bw = " << peakBW[m][n] << "\n";
+            lines << "file " << m << " peak number " << n << " is " << peak[n] << ", bw = " << width[n] << "\n";
         expected += lines.str() + "\n\n";
     }
     EXPECT_EQ(table, expected);
 
     // The blend made before the first pass: every loop is still silent.
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::fill(fft_out, fft_out + 5996, nan);
-    for (auto& s : sound_out)
+    PlayedLoop played;
+    for (auto& s : played.samples)
         s.store(nan);
-    soundInterp(1, 0.0f);
+    engine.blend(1, 0.0f, played);
     for (int t = 0; t < 17988; t++)
-        ASSERT_EQ(sound_out[t].load(), 0.0) << t;
+        ASSERT_EQ(played.samples[t].load(), 0.0) << t;
     for (int t = 0; t < 5996; t++)
     {
-        ASSERT_EQ(sound_for_fft[t], 0.0) << t;
-        ASSERT_EQ(fft_out[t], 0.0) << t;
+        ASSERT_EQ(engine.blendInput()[t], 0.0) << t;
+        ASSERT_EQ(engine.blendSpectrum()[t], 0.0) << t;
     }
 
     // The first pass gives sound, and the next blend plays it.
-    modFFT();
+    engine.synthesise(SynthesisSettings{});
     double loudest = 0.0;
-    for (const auto& loop : sound_overlap)
-        for (const double s : loop)
-            loudest = std::max(loudest, std::fabs(s));
+    for (const double s : loopsOf(engine))
+        loudest = std::max(loudest, std::fabs(s));
     EXPECT_EQ(loudest, 1.0);
-    soundInterp(1, 0.0f);
+    engine.blend(1, 0.0f, played);
     for (int t = 0; t < 17988; t++)
-        ASSERT_EQ(sound_out[t].load(), sound_overlap[0][t]) << t;
+        ASSERT_EQ(played.samples[t].load(), engine.loop(0)[t]) << t;
+
+    // core::startEngine does just this: the same table on the stream it is
+    // given, a silent blend, the same loops.
+    const std::unique_ptr<FILE, int (*)(FILE*)> tableOut(std::tmpfile(), &std::fclose);
+    PlayedLoop startedPlayed;
+    for (auto& s : startedPlayed.samples)
+        s.store(nan);
+    const Engine started = skyhum::core::startEngine(set, startedPlayed, tableOut.get());
+    EXPECT_EQ(contents(tableOut.get()), table);
+    for (int t = 0; t < 17988; t++)
+        ASSERT_EQ(startedPlayed.samples[t].load(), 0.0) << t;
+    const std::vector<double> startedLoops = loopsOf(started), loops = loopsOf(engine);
+    for (size_t i = 0; i < loops.size(); i++)
+        ASSERT_EQ(startedLoops[i], loops[i]) << "model " << i / 17988 << " sample " << i % 17988;
 }
 
 // The program's start-up and the band notification after it, with `between`
@@ -90,32 +133,22 @@ TEST(StartUp, EngineWorkOnTheShippedSpectra)
 template <typename Between>
 std::vector<double> startUpLoops(Between between)
 {
-    std::memset(peak, 0, sizeof peak);
-    std::memset(minima, 0, sizeof minima);
-    std::memset(peakBW, 0, sizeof peakBW);
-    freq_HP = 40;
-    freq_LP = 3000;
-    bwRatio = 1.0;
-    restartEngineRand();
     between();
-    EngineBuffers engine;
+    Engine engine;
     between();
-    readAllFilesCMBFAST();
+    engine.setSpectra(skyhum::core::spectraOf(skyhum::core::readSetToPlay({})));
     between();
-    {
-        StreamCapture quiet(stdout);
-        findPeaks();
-    }
+    engine.findPeaks();
     between();
-    soundInterp(1, 0.0f);
+    PlayedLoop played;
+    engine.blend(1, 0.0f, played);
     between();
-    modFFT();
+    engine.synthesise({40, 3000, 1.0});
     between();
-    freq_LP = 2999;
-    modFFT();
+    engine.synthesise({40, 2999, 1.0});
     between();
-    soundInterp(1, 0.0f);
-    return std::vector<double>(&sound_overlap[0][0], &sound_overlap[0][0] + 15 * 17988);
+    engine.blend(1, 0.0f, played);
+    return loopsOf(engine);
 }
 
 TEST(StartUp, LoopsDoNotDependOnTheCLibrarysGenerator)

@@ -1,8 +1,11 @@
-// Helpers shared by the engine tests: the engine's FFT resources as an RAII
-// object, capture of the standard streams, a private temporary folder, and
-// the phase sequence the engine's generator yields from its start.
+// Helpers shared by the engine tests: capture of the standard streams, a
+// private temporary folder, the shipped layout's file names, a folder read
+// into an engine as the program reads the shipped set, and the phases a
+// generator yields from where it stands.
 #pragma once
 
+#include "core/startup.h"
+#include "data/data_set.h"
 #include "engine/engine.h"
 
 #include <gtest/gtest.h>
@@ -23,16 +26,6 @@
 
 namespace skyhum_test
 {
-// fftwSetup() for the lifetime of the object, fftwTeardown() at its end.
-class EngineBuffers
-{
-public:
-    EngineBuffers() { fftwSetup(); }
-    ~EngineBuffers() { fftwTeardown(); }
-    EngineBuffers(const EngineBuffers&) = delete;
-    EngineBuffers& operator=(const EngineBuffers&) = delete;
-};
-
 // Redirects stdout or stderr (at the descriptor level, so both stdio and
 // iostreams are caught) into a temporary file until text() is called or the
 // object ends.
@@ -125,29 +118,35 @@ private:
 // The file name (without folder) of model m's spectrum file.
 inline std::string modelFileName(int m)
 {
-    return std::filesystem::path(file_names[m]).filename().string();
+    return skyhum::data::slotName(m) + ".dat";
 }
 
-// The phases the engine draws, in order, from its generator's start. Leaves
-// the generator at its start.
-inline std::vector<double> phasesFromStart(size_t count)
+// The fixed-column files of `folder` read leniently, as the shipped set is,
+// and given to the engine with their phases.
+inline void readFixedColumnFolder(skyhum::engine::Engine& engine, const std::filesystem::path& folder)
 {
-    restartEngineRand();
+    engine.setSpectra(skyhum::core::spectraOf(skyhum::data::readDefaultDataSet(folder)));
+}
+
+// The next `count` phases the engine draws from a generator that stands
+// where `from` stands (a fresh generator: the sequence's start); `from`
+// itself does not move. The phase is worked out here from the number drawn,
+// so that a wrong mapping in the engine shows.
+inline std::vector<double> phasesFrom(skyhum::engine::PhaseGenerator from, size_t count)
+{
     std::vector<double> phases(count);
     for (double& phase : phases)
-        phase = static_cast<double>(engineRand()) / 2147483647.0 * 6.2831853 - 3.14159265;
-    restartEngineRand();
+        phase = static_cast<double>(from.next()) / 2147483647.0 * 6.2831853 - 3.14159265;
     return phases;
 }
 
-// The value the engine's generator gives after `draws` earlier draws from
-// its start.
-inline int randAfter(long draws)
+// The value a generator standing where `from` stands gives after `draws`
+// earlier draws.
+inline int drawAfter(skyhum::engine::PhaseGenerator from, long draws)
 {
-    restartEngineRand();
     for (long i = 0; i < draws; i++)
-        engineRand();
-    return engineRand();
+        from.next();
+    return from.next();
 }
 
 inline double modulus(const fftw_complex& z)

@@ -2,10 +2,16 @@
 // transforms, triangular windows, overlap-add and normalisation.
 #include "support.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 
 using namespace skyhum_test;
+using skyhum::engine::Engine;
+using skyhum::engine::PeakTable;
+using skyhum::engine::PhaseGenerator;
+using skyhum::engine::SynthesisSettings;
 
 namespace
 {
@@ -31,13 +37,14 @@ public:
     {
     }
 
-    const fftw_complex* of(int m, int j)
+    const fftw_complex* of(Engine& engine, int m, int j)
     {
         double* x = samples_.get();
+        const double* const segment = engine.segment(m, j);
         double sum = 0.0;
         for (int t = 1; t < 5996; t++)
         {
-            x[t] = sound_sec[m][j][t] / window(t);
+            x[t] = segment[t] / window(t);
             sum += x[t];
         }
         x[0] = -sum;
@@ -55,7 +62,7 @@ private:
 // carries 5996 times (the inverse transform is unnormalised) the expected
 // magnitude of each bin at that bin's phase: draw (6 m + j) 2999 + k of the
 // pass. Bins 0 and 2998 keep only their real part.
-void expectSegmentsCarry(int m, const std::vector<double>& magnitude, const std::vector<double>& phases)
+void expectSegmentsCarry(Engine& engine, int m, const std::vector<double>& magnitude, const std::vector<double>& phases)
 {
     ASSERT_EQ(magnitude[0], 0.0) << "the check needs bin 0 silent";
     double largest = 0.0;
@@ -66,7 +73,7 @@ void expectSegmentsCarry(int m, const std::vector<double>& magnitude, const std:
     UnwindowedSpectrum spectrum;
     for (int j = 0; j < 6; j++)
     {
-        const fftw_complex* bins = spectrum.of(m, j);
+        const fftw_complex* bins = spectrum.of(engine, m, j);
         for (int k = 0; k < 2999; k++)
         {
             const double phase = phases[(m * 6 + j) * 2999 + k];
@@ -80,36 +87,44 @@ void expectSegmentsCarry(int m, const std::vector<double>& magnitude, const std:
 }
 
 // The pass done the plain way, one bin, segment and loop after the other
-// on this thread, with the engine's plans and generator: the loops that
-// modFFT must give to the last bit, however it shares out its work.
-std::vector<double> sequentialPass()
+// on this thread, with the engine's peak table and plans and the phases of
+// `generator`: the loops that synthesise must give to the last bit, however
+// it shares out its work, when its own generator stands where `generator`
+// stood.
+std::vector<double> sequentialPass(Engine& engine, const SynthesisSettings& settings, PhaseGenerator& generator)
 {
+    const PeakTable& table = engine.peaks();
     for (int m = 0; m < 15; m++)
     {
+        const fftw_complex* const spectrum = engine.modelSpectrum(m);
         double magnitude[2999];
         for (int k = 0; k < 2999; k++)
         {
             bool nearPeak = false;
-            for (int n = 0; n < 20 && peak[m][n] != 0; n++)
-                if (peakBW[m][n] * bwRatio * 0.5 > std::abs(k - peak[m][n]))
+            for (int n = 0; n < 20 && table.peak[m][n] != 0; n++)
+                if (table.width[m][n] * settings.peakWidthFactor * 0.5 > std::abs(k - table.peak[m][n]))
                 {
                     nearPeak = true;
                     break;
                 }
-            magnitude[k] = nearPeak && k >= freq_HP && k <= freq_LP ? std::hypot(fft[m][k][0], fft[m][k][1]) : 0.0;
+            magnitude[k] = nearPeak && k >= settings.bandLow && k <= settings.bandHigh
+                               ? std::hypot(spectrum[k][0], spectrum[k][1])
+                               : 0.0;
         }
         for (int j = 0; j < 6; j++)
         {
+            fftw_complex* const input = engine.segmentSpectrum(m, j);
             for (int k = 0; k < 2999; k++)
             {
-                const double phase = dRand() * 6.2831853 - 3.14159265;
+                const double phase = static_cast<double>(generator.next()) / 2147483647.0 * 6.2831853 - 3.14159265;
                 const double v = magnitude[k];
-                fft_sec[m][j][k][0] = v == 0.0 ? 0.0 : v * std::cos(phase);
-                fft_sec[m][j][k][1] = v == 0.0 ? 0.0 : v * std::sin(phase);
+                input[k][0] = v == 0.0 ? 0.0 : v * std::cos(phase);
+                input[k][1] = v == 0.0 ? 0.0 : v * std::sin(phase);
             }
-            fftw_execute(ifft_plan_sec[m][j]);
+            engine.transformSegment(m, j);
+            double* const segment = engine.segment(m, j);
             for (int t = 0; t < 5996; t++)
-                sound_sec[m][j][t] *= t <= 2997 ? t / 2998.0 : 2.0 - t / 2998.0;
+                segment[t] *= t <= 2997 ? t / 2998.0 : 2.0 - t / 2998.0;
         }
     }
     std::vector<double> loops(15 * 17988);
@@ -118,7 +133,7 @@ std::vector<double> sequentialPass()
         for (int j = 0; j < 6; j++)
             for (int t = 0; t < 2998; t++)
             {
-                const double s = sound_sec[m][j][t] + sound_sec[m][j >= 1 ? j - 1 : 5][t + 2998];
+                const double s = engine.segment(m, j)[t] + engine.segment(m, j >= 1 ? j - 1 : 5)[t + 2998];
                 loops[m * 17988 + j * 2998 + t] = s;
                 if (std::fabs(s) > max)
                     max = std::fabs(s);
@@ -130,10 +145,10 @@ std::vector<double> sequentialPass()
 }
 
 // Index of the first sample whose bits differ from the reference's, or -1.
-long firstDifference(const std::vector<double>& reference)
+long firstDifference(const Engine& engine, const std::vector<double>& reference)
 {
     for (size_t i = 0; i < reference.size(); i++)
-        if (std::memcmp(&reference[i], &sound_overlap[i / 17988][i % 17988], sizeof(double)) != 0)
+        if (std::memcmp(&reference[i], &engine.loop(static_cast<int>(i / 17988))[i % 17988], sizeof(double)) != 0)
             return static_cast<long>(i);
     return -1;
 }
@@ -141,16 +156,12 @@ long firstDifference(const std::vector<double>& reference)
 struct Settings
 {
     const char* name;
-    int high; // freq_HP
-    int low;  // freq_LP
-    double ratio;
+    SynthesisSettings settings; // band low, band high, peak-width factor
 };
 
-void apply(const Settings& s)
+void PrintTo(const Settings& s, std::ostream* os)
 {
-    freq_HP = s.high;
-    freq_LP = s.low;
-    bwRatio = s.ratio;
+    *os << s.name;
 }
 
 // --- On the shipped spectra ----------------------------------------------
@@ -158,39 +169,31 @@ void apply(const Settings& s)
 class ShippedSynthesis : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
-        engine_ = std::make_unique<EngineBuffers>();
-        spectrumFolder.clear();
-        readAllFilesCMBFAST();
-        StreamCapture quiet(stdout);
-        findPeaks();
+        engine_.setSpectra(skyhum::core::spectraOf(skyhum::core::readSetToPlay({})));
+        engine_.findPeaks();
     }
-    static void TearDownTestSuite() { engine_.reset(); }
-
-    void SetUp() override { restartEngineRand(); }
-    void TearDown() override { apply({"", 40, 3000, 1.0}); }
 
     // The magnitude that bin k of model m keeps: its modulus when it lies
-    // strictly closer to some listed peak than width x bwRatio / 2, and
+    // strictly closer to some listed peak than width x factor / 2, and
     // inside the band; else 0.
-    static std::vector<double> maskedMagnitudes(int m)
+    std::vector<double> maskedMagnitudes(int m, const SynthesisSettings& settings)
     {
+        const PeakTable& table = engine_.peaks();
         std::vector<double> kept(2999, 0.0);
-        for (int n = 0; n < 20 && peak[m][n] != 0; n++)
+        for (int n = 0; n < 20 && table.peak[m][n] != 0; n++)
         {
-            const double reach = peakBW[m][n] * bwRatio * 0.5;
-            for (int k = std::max(freq_HP, 0); k <= std::min(freq_LP, 2998); k++)
-                if (reach > std::abs(k - peak[m][n]))
-                    kept[k] = modulus(fft[m][k]);
+            const double reach = table.width[m][n] * settings.peakWidthFactor * 0.5;
+            for (int k = std::max(settings.bandLow, 0); k <= std::min(settings.bandHigh, 2998); k++)
+                if (reach > std::abs(k - table.peak[m][n]))
+                    kept[k] = modulus(engine_.modelSpectrum(m)[k]);
         }
         return kept;
     }
 
-    static std::unique_ptr<EngineBuffers> engine_;
+    Engine engine_;
 };
-
-std::unique_ptr<EngineBuffers> ShippedSynthesis::engine_;
 
 class ShippedSynthesisSettings : public ShippedSynthesis, public ::testing::WithParamInterface<Settings>
 {
@@ -198,54 +201,54 @@ class ShippedSynthesisSettings : public ShippedSynthesis, public ::testing::With
 
 TEST_P(ShippedSynthesisSettings, SegmentsCarryTheMaskedMagnitudesAtFreshPhases)
 {
-    apply(GetParam());
-    const std::vector<double> phases = phasesFromStart(kPassDraws);
+    const SynthesisSettings& settings = GetParam().settings;
+    const std::vector<double> phases = phasesFrom(engine_.generator(), kPassDraws);
 
-    modFFT();
+    engine_.synthesise(settings);
 
     int sounding = 0;
     for (int m = 0; m < 15; m++)
     {
-        const std::vector<double> kept = maskedMagnitudes(m);
+        const std::vector<double> kept = maskedMagnitudes(m, settings);
         for (const double v : kept)
             sounding += v > 0.0;
-        expectSegmentsCarry(m, kept, phases);
+        expectSegmentsCarry(engine_, m, kept, phases);
     }
     EXPECT_GT(sounding, 15) << "the settings leave something to hear";
 }
 
 TEST_P(ShippedSynthesisSettings, LoopsAreBitIdenticalToAPlainSequentialPass)
 {
-    apply(GetParam());
+    const SynthesisSettings& settings = GetParam().settings;
     // Two passes back to back: the second goes on with the generator where
     // the first left it.
-    const std::vector<double> first = sequentialPass();
-    const std::vector<double> second = sequentialPass();
-    restartEngineRand();
+    PhaseGenerator generator = engine_.generator();
+    const std::vector<double> first = sequentialPass(engine_, settings, generator);
+    const std::vector<double> second = sequentialPass(engine_, settings, generator);
 
-    modFFT();
-    EXPECT_EQ(firstDifference(first), -1) << "first pass";
-    modFFT();
-    EXPECT_EQ(firstDifference(second), -1) << "second pass";
+    engine_.synthesise(settings);
+    EXPECT_EQ(firstDifference(engine_, first), -1) << "first pass";
+    engine_.synthesise(settings);
+    EXPECT_EQ(firstDifference(engine_, second), -1) << "second pass";
     EXPECT_NE(first, second) << "a new pass draws new phases";
 }
 
 TEST_P(ShippedSynthesisSettings, APassDrawsExactly269910Phases)
 {
-    apply(GetParam());
-    modFFT();
-    const int next = engineRand();
-    EXPECT_EQ(next, randAfter(kPassDraws));
+    const PhaseGenerator before = engine_.generator();
+    engine_.synthesise(GetParam().settings);
+    const int next = engine_.generator().next();
+    EXPECT_EQ(next, drawAfter(before, kPassDraws));
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, ShippedSynthesisSettings,
-                         ::testing::Values(Settings{"Default", 40, 3000, 1.0}, Settings{"Band100To1500", 100, 1500, 0.5},
-                                           Settings{"LowestPeakWidth", 40, 3000, 0.01}),
+                         ::testing::Values(Settings{"Default", {40, 3000, 1.0}}, Settings{"Band100To1500", {100, 1500, 0.5}},
+                                           Settings{"LowestPeakWidth", {40, 3000, 0.01}}),
                          [](const ::testing::TestParamInfo<Settings>& info) { return std::string(info.param.name); });
 
 TEST_F(ShippedSynthesis, LoopsAreTheOverlapAddedSegmentsScaledTogetherToPeak1)
 {
-    modFFT();
+    engine_.synthesise(SynthesisSettings{});
 
     // The windowed segments, overlap-added by loop position: position q lies
     // in the first half of segment q / 2998 and the second half of the one
@@ -256,7 +259,7 @@ TEST_F(ShippedSynthesis, LoopsAreTheOverlapAddedSegmentsScaledTogetherToPeak1)
         for (int q = 0; q < 17988; q++)
         {
             const int j = q / 2998, t = q % 2998;
-            const double s = sound_sec[m][j][t] + sound_sec[m][(j + 5) % 6][t + 2998];
+            const double s = engine_.segment(m, j)[t] + engine_.segment(m, (j + 5) % 6)[t + 2998];
             sums[m * 17988 + q] = s;
             loudest = std::max(loudest, std::fabs(s));
         }
@@ -266,105 +269,193 @@ TEST_F(ShippedSynthesis, LoopsAreTheOverlapAddedSegmentsScaledTogetherToPeak1)
     for (int m = 0; m < 15; m++)
         for (int q = 0; q < 17988; q++)
         {
-            ASSERT_DOUBLE_EQ(sound_overlap[m][q], sums[m * 17988 + q] / loudest) << m << "/" << q;
-            largest = std::max(largest, std::fabs(sound_overlap[m][q]));
+            ASSERT_DOUBLE_EQ(engine_.loop(m)[q], sums[m * 17988 + q] / loudest) << m << "/" << q;
+            largest = std::max(largest, std::fabs(engine_.loop(m)[q]));
         }
     EXPECT_EQ(largest, 1.0) << "some sample is exactly +-1 and none louder";
 }
 
 TEST_F(ShippedSynthesis, ABandWithoutPeakWindowsGivesSilentLoops)
 {
-    apply({"", 1, 1, 1.0});
-    modFFT();
+    engine_.synthesise({1, 1, 1.0});
 
     for (int m = 0; m < 15; m++)
         for (int q = 0; q < 17988; q++)
-            ASSERT_EQ(sound_overlap[m][q], 0.0) << m << "/" << q; // also false for NaN
+            ASSERT_EQ(engine_.loop(m)[q], 0.0) << m << "/" << q; // also false for NaN
 }
 
-// --- The mask, on a synthetic spectrum -------------------------------------
+// --- The mask, on spectra shaped to give chosen peaks ----------------------
+
+struct PeakWidth
+{
+    int bin;
+    int width;
+};
+using Knots = std::vector<std::pair<int, double>>;
+
+// A peak that the analysis leaves without a width, as it leaves the last
+// peak of every row: it closes the listed ones, which would otherwise lose
+// the width of the last.
+int closingPeak(const std::vector<PeakWidth>& listed)
+{
+    return std::min(listed.back().bin + 200, 2996);
+}
+
+// Piecewise-linear magnitudes (knots (bin, value) from bin 0 to 2998, never
+// below 10) whose analysis gives the listed peaks with their widths, then
+// the closing peak. A minimum lies halfway between neighbouring peaks. A
+// peak stands 100 above the minimum before it; with a width, it rises past
+// half that height at `start` and falls back below it at start + width,
+// both inside its minima, and the next minimum is as low as the one before;
+// with width 0 it never falls back to half height, the next minimum being
+// 60 higher. Listed peaks must be 23 bins apart, from bin 23 on, as the
+// analysis wants them.
+Knots shapedPeaks(const std::vector<PeakWidth>& listed)
+{
+    std::vector<PeakWidth> peaks = listed;
+    peaks.push_back({closingPeak(listed), 0});
+    if (peaks.back().bin - listed.back().bin < 23)
+        throw std::logic_error("no room for the closing peak");
+    Knots knots{{0, 10.0}, {1, 10.0}};
+    int lo = 1;
+    double base = 10.0;
+    for (size_t i = 0; i < peaks.size(); i++)
+    {
+        const auto [p, w] = peaks[i];
+        const int hi = i + 1 < peaks.size() ? (p + peaks[i + 1].bin) / 2 : 2998;
+        if (w == 0)
+        {
+            knots.push_back({p, base + 100});
+            knots.push_back({hi, base + 60});
+            base += 60;
+        }
+        else
+        {
+            const int start = std::max(std::min(p - w / 2, hi - 1 - w), lo + 2);
+            const int end = start + w;
+            if (start > p || end <= p || end >= hi)
+                throw std::logic_error("no room for the width of the peak at " + std::to_string(p));
+            knots.push_back({start - 1, base + 49});
+            if (start < p)
+                knots.push_back({start, base + 51});
+            knots.push_back({p, base + 100});
+            if (end - 1 > p)
+                knots.push_back({end - 1, base + 51});
+            knots.push_back({end, base + 49});
+            knots.push_back({hi, base});
+        }
+        lo = hi;
+    }
+    return knots;
+}
+
+// Model m shaped to give the listed peaks; asserts that the analysis gives
+// them with their widths.
+void shapeModel(Engine& engine, int m, const std::vector<PeakWidth>& listed)
+{
+    const Knots knots = shapedPeaks(listed);
+    fftw_complex* const z = engine.modelSpectrum(m);
+    size_t i = 1;
+    for (int k = 0; k < 2999; k++)
+    {
+        while (knots[i].first < k)
+            i++;
+        const auto [x0, y0] = knots[i - 1];
+        const auto [x1, y1] = knots[i];
+        const double v = y0 + (k - x0) * (y1 - y0) / (x1 - x0);
+        // A phase that is not 0, so that only the modulus gives v back.
+        z[k][0] = 0.6 * v;
+        z[k][1] = -0.8 * v;
+    }
+}
+
+PeakTable::Row rowOf(const std::vector<int>& values)
+{
+    PeakTable::Row row{};
+    std::copy(values.begin(), values.begin() + std::min<std::ptrdiff_t>(values.size(), 20), row.begin());
+    return row;
+}
+
+void expectRows(const PeakTable& table, int m, const std::vector<PeakWidth>& listed)
+{
+    std::vector<int> bins, widths;
+    for (const auto& [bin, width] : listed)
+    {
+        bins.push_back(bin);
+        widths.push_back(width);
+    }
+    bins.push_back(closingPeak(listed));
+    widths.push_back(0);
+    ASSERT_EQ(table.peak[m], rowOf(bins)) << "model " << m << " is shaped as listed";
+    ASSERT_EQ(table.width[m], rowOf(widths)) << "model " << m << " is shaped as listed";
+}
 
 struct MaskCase
 {
     const char* name;
-    double ratio;
-    int high, low;                             // band
-    std::vector<std::pair<int, int>> peaks;    // (bin, width) of model 0
-    std::vector<std::pair<int, int>> kept;     // inclusive ranges of bins that sound
+    SynthesisSettings settings;             // band low, band high, peak-width factor
+    std::vector<PeakWidth> peaks;           // peaks of model 0 and their widths
+    std::vector<std::pair<int, int>> kept;  // inclusive ranges of bins that sound
 };
+
+void PrintTo(const MaskCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PeakMask : public ::testing::TestWithParam<MaskCase>
 {
 protected:
-    static void SetUpTestSuite() { engine_ = std::make_unique<EngineBuffers>(); }
-    static void TearDownTestSuite() { engine_.reset(); }
+    // Model 1's row follows model 0's in memory: a walk that runs past
+    // model 0's 20 slots would find this peak.
+    static inline const std::vector<PeakWidth> kModel1 = {{2500, 30}};
 
-    void SetUp() override
-    {
-        std::memset(peak, 0, sizeof peak);
-        std::memset(peakBW, 0, sizeof peakBW);
-        // Every bin has its own magnitude, stored at a phase that is not 0.
-        for (int m = 0; m < 15; m++)
-            for (int k = 0; k < 2999; k++)
-            {
-                fft[m][k][0] = 0.6 * magnitude(k);
-                fft[m][k][1] = -0.8 * magnitude(k);
-            }
-        // Model 1's list follows model 0's in memory: a walk that runs past
-        // model 0's 20 slots would find this peak.
-        peak[1][0] = 2500;
-        peakBW[1][0] = 30;
-        restartEngineRand();
-    }
-    void TearDown() override { apply({"", 40, 3000, 1.0}); }
-
-    static double magnitude(int k) { return 1.0 + k / 1000.0; }
-
-    static std::unique_ptr<EngineBuffers> engine_;
+    Engine engine_;
 };
-
-std::unique_ptr<EngineBuffers> PeakMask::engine_;
 
 TEST_P(PeakMask, KeepsTheBinsInsideThePeakWindowsAndTheBand)
 {
     const MaskCase& c = GetParam();
-    apply({"", c.high, c.low, c.ratio});
-    for (size_t n = 0; n < c.peaks.size(); n++)
-    {
-        peak[0][n] = c.peaks[n].first;
-        peakBW[0][n] = c.peaks[n].second;
-    }
+    shapeModel(engine_, 0, c.peaks);
+    shapeModel(engine_, 1, kModel1);
+    const PeakTable& table = engine_.findPeaks();
+    expectRows(table, 0, c.peaks);
+    expectRows(table, 1, kModel1);
+
     std::vector<double> expected(2999, 0.0);
     for (const auto& [from, to] : c.kept)
         for (int k = from; k <= to; k++)
-            expected[k] = magnitude(k);
-    const std::vector<double> phases = phasesFromStart(kPassDraws);
+            expected[k] = modulus(engine_.modelSpectrum(0)[k]);
+    const std::vector<double> phases = phasesFrom(engine_.generator(), kPassDraws);
 
-    modFFT();
+    engine_.synthesise(c.settings);
 
-    expectSegmentsCarry(0, expected, phases);
+    expectSegmentsCarry(engine_, 0, expected, phases);
 }
 
-std::vector<std::pair<int, int>> fullRow()
+std::vector<PeakWidth> fullRow()
 {
-    // 20 peaks, none followed by a 0 slot; only the last one has a width.
-    std::vector<std::pair<int, int>> peaks;
+    // 20 peaks, none followed by a 0 slot, and a 21st that the row has no
+    // room for. The analysis never gives the 20th a width (nothing bounds
+    // it above), so the 19th, the last slot that can sound, is the only one
+    // with a width.
+    std::vector<PeakWidth> peaks;
     for (int n = 1; n <= 20; n++)
-        peaks.push_back({100 * n, n == 20 ? 30 : 0});
+        peaks.push_back({100 * n, n == 19 ? 30 : 0});
     return peaks;
 }
 
 const MaskCase kMasks[] = {
-    {"Width30KeepsDistance14", 1.0, 40, 3000, {{1000, 30}}, {{986, 1014}}},
-    {"Width31KeepsDistance15", 1.0, 40, 3000, {{1000, 31}}, {{985, 1015}}},
-    {"RatioScalesTheWidth", 0.5, 40, 3000, {{1000, 60}}, {{986, 1014}}},
-    {"LowestRatioKeepsOnlyThePeakBin", 0.01, 40, 3000, {{1000, 200}, {2000, 1}}, {{1000, 1000}, {2000, 2000}}},
-    {"WidthZeroKeepsNothingButTheWalkGoesOn", 1.0, 40, 3000, {{500, 0}, {1000, 30}}, {{986, 1014}}},
-    {"OverlappingWindowsKeepTheirUnion", 1.0, 40, 3000, {{1000, 30}, {1020, 31}}, {{986, 1035}}},
-    {"BandEdgesAreInclusive", 1.0, 990, 1005, {{1000, 30}}, {{990, 1005}}},
-    {"OneBinBand", 1.0, 1000, 1000, {{1000, 30}, {2000, 30}}, {{1000, 1000}}},
-    {"WindowReachesTheLastBin", 1.0, 40, 3000, {{2990, 30}}, {{2976, 2998}}},
-    {"WalkCoversAll20SlotsAndStopsThere", 1.0, 40, 3000, fullRow(), {{1986, 2014}}},
+    {"Width30KeepsDistance14", {40, 3000, 1.0}, {{1000, 30}}, {{986, 1014}}},
+    {"Width31KeepsDistance15", {40, 3000, 1.0}, {{1000, 31}}, {{985, 1015}}},
+    {"FactorScalesTheWidth", {40, 3000, 0.5}, {{1000, 60}}, {{986, 1014}}},
+    {"LowestFactorKeepsOnlyThePeakBin", {40, 3000, 0.01}, {{1000, 200}, {2000, 1}}, {{1000, 1000}, {2000, 2000}}},
+    {"WidthZeroKeepsNothingButTheWalkGoesOn", {40, 3000, 1.0}, {{500, 0}, {1000, 30}}, {{986, 1014}}},
+    {"OverlappingWindowsKeepTheirUnion", {40, 3000, 1.0}, {{1000, 30}, {1023, 31}}, {{986, 1038}}},
+    {"BandEdgesAreInclusive", {990, 1005, 1.0}, {{1000, 30}}, {{990, 1005}}},
+    {"OneBinBand", {1000, 1000, 1.0}, {{1000, 30}, {2000, 30}}, {{1000, 1000}}},
+    {"WindowReachesTheLastBin", {40, 3000, 2.0}, {{2973, 30}}, {{2944, 2998}}},
+    {"WalkCoversAll20SlotsAndStopsThere", {40, 3000, 1.0}, fullRow(), {{1886, 1914}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Examples, PeakMask, ::testing::ValuesIn(kMasks),
@@ -375,25 +466,21 @@ INSTANTIATE_TEST_SUITE_P(Examples, PeakMask, ::testing::ValuesIn(kMasks),
 class LoopAssembly : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { engine_ = std::make_unique<EngineBuffers>(); }
-    static void TearDownTestSuite() { engine_.reset(); }
-    static std::unique_ptr<EngineBuffers> engine_;
+    Engine engine_;
 };
-
-std::unique_ptr<EngineBuffers> LoopAssembly::engine_;
 
 TEST_F(LoopAssembly, WindowHalvesAddUpToOne)
 {
     for (int m = 0; m < 15; m++)
         for (int j = 0; j < 6; j++)
-            std::fill(sound_sec[m][j], sound_sec[m][j] + 5996, 1.0);
+            std::fill(engine_.segment(m, j), engine_.segment(m, j) + 5996, 1.0);
 
-    windowSounds();
+    engine_.windowSegments();
 
     for (int m = 0; m < 15; m++)
         for (int j = 0; j < 6; j++)
         {
-            const double* w = sound_sec[m][j];
+            const double* w = engine_.segment(m, j);
             ASSERT_EQ(w[0], 0.0);
             ASSERT_EQ(w[2998], 1.0);
             ASSERT_NEAR(w[2997], 2997.0 / 2998.0, 1e-15);
@@ -414,22 +501,23 @@ TEST_F(LoopAssembly, OverlapAddIsCircularAndWritesEveryPosition)
     for (int m = 0; m < 15; m++)
         for (int j = 0; j < 6; j++)
             for (int t = 0; t < 5996; t++)
-                sound_sec[m][j][t] = code(m, j, t);
-    for (auto& loop : sound_overlap)
-        std::fill(std::begin(loop), std::end(loop), std::numeric_limits<double>::quiet_NaN());
+                engine_.segment(m, j)[t] = code(m, j, t);
+    for (int m = 0; m < 15; m++)
+        std::fill(engine_.loop(m), engine_.loop(m) + 17988, std::numeric_limits<double>::quiet_NaN());
 
-    writeTotalSounds();
+    engine_.assembleLoops();
 
     for (int m = 0; m < 15; m++)
     {
+        const double* const loop = engine_.loop(m);
         // The seam: position 0 is segment 5's sample 2998 plus segment 0's
         // sample 0; the loop's last position ends segment 5's first half.
-        EXPECT_EQ(sound_overlap[m][0], code(m, 5, 2998) + code(m, 0, 0));
-        EXPECT_EQ(sound_overlap[m][17987], code(m, 5, 2997) + code(m, 4, 5995));
+        EXPECT_EQ(loop[0], code(m, 5, 2998) + code(m, 0, 0));
+        EXPECT_EQ(loop[17987], code(m, 5, 2997) + code(m, 4, 5995));
         for (int q = 0; q < 17988; q++)
         {
             const int j = q / 2998, t = q % 2998;
-            ASSERT_EQ(sound_overlap[m][q], code(m, j, t) + code(m, (j + 5) % 6, t + 2998)) << m << "/" << q;
+            ASSERT_EQ(loop[q], code(m, j, t) + code(m, (j + 5) % 6, t + 2998)) << m << "/" << q;
         }
     }
 }
@@ -438,21 +526,23 @@ TEST_F(LoopAssembly, NormalisationScalesAllLoopsByTheirCommonLoudestSample)
 {
     for (int m = 0; m < 15; m++)
         for (int t = 0; t < 17988; t++)
-            sound_overlap[m][t] = std::sin(0.01 * t + m) * 0.5;
-    sound_overlap[3][100] = -8.0;                                   // the loudest sample is negative
-    sound_overlap[9][5] = 2.0;                                      // loudest of its own loop only
-    sound_overlap[12][7] = std::numeric_limits<double>::quiet_NaN(); // never taken as the maximum
-    std::vector<double> before(&sound_overlap[0][0], &sound_overlap[0][0] + 15 * 17988);
+            engine_.loop(m)[t] = std::sin(0.01 * t + m) * 0.5;
+    engine_.loop(3)[100] = -8.0;                                   // the loudest sample is negative
+    engine_.loop(9)[5] = 2.0;                                      // loudest of its own loop only
+    engine_.loop(12)[7] = std::numeric_limits<double>::quiet_NaN(); // never taken as the maximum
+    std::vector<double> before;
+    for (int m = 0; m < 15; m++)
+        before.insert(before.end(), engine_.loop(m), engine_.loop(m) + 17988);
 
-    normTotalSounds();
+    engine_.normaliseLoops();
 
-    EXPECT_EQ(sound_overlap[3][100], -1.0);
-    EXPECT_EQ(sound_overlap[9][5], 0.25);
+    EXPECT_EQ(engine_.loop(3)[100], -1.0);
+    EXPECT_EQ(engine_.loop(9)[5], 0.25);
     for (int m = 0; m < 15; m++)
         for (int t = 0; t < 17988; t++)
             if (!(m == 12 && t == 7))
             {
-                ASSERT_EQ(sound_overlap[m][t], before[m * 17988 + t] / 8.0) << m << "/" << t;
+                ASSERT_EQ(engine_.loop(m)[t], before[m * 17988 + t] / 8.0) << m << "/" << t;
             }
 }
 } // namespace
