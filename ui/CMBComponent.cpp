@@ -5,8 +5,8 @@
 #include "audio/playback.h"
 #include "data/data_set.h"
 #include "engine/engine.h"
+#include "app/launch_options.h"
 #include "osc/osc_server.h"
-#include "osc/show_control.h"
 
 namespace
 {
@@ -74,11 +74,11 @@ CMBComponent::CMBComponent()
 // control values; their notifications arrive once the message loop runs.
 void CMBComponent::startUp()
 {
-    OscOmV_p = omVSlider.get();
-    OscInterpSlider_p = interpSlider.get();
-    osc_set_surface(showSurface());
     audioSetup();
-    osc_init();
+    const auto& options = skyhum::app::launchOptions();
+    // The server thread wakes the GUI thread, which then acts on what came.
+    oscServer = std::make_unique<skyhum::osc::OscServer>(options.oscPort, options.oscListen, *this,
+                                                         [this] { triggerAsyncUpdate(); });
     fftwSetup();
     statusLabel->setText("loading data files...", juce::sendNotification);
     readAllFilesCMBFAST();
@@ -116,9 +116,8 @@ CMBComponent::~CMBComponent()
 {
     // Remote control goes first, so that no message can reach a slider
     // that is about to be deleted.
-    osc_shutdown();
-    OscOmV_p = nullptr;
-    OscInterpSlider_p = nullptr;
+    oscServer = nullptr;
+    cancelPendingUpdate();
 
     playButton = nullptr;
     stopButton = nullptr;
@@ -239,23 +238,6 @@ void CMBComponent::resized()
     spectrumView->setBounds(10, 10, 500, 200);
 }
 
-// What the OSC show control drives and reads back: the five sliders, the
-// two buttons' actions, and what the program plays.
-skyhum::osc::ShowSurface CMBComponent::showSurface()
-{
-    skyhum::osc::ShowSurface surface;
-    surface.master = masterSlider.get();
-    surface.config = omVSlider.get();
-    surface.position = interpSlider.get();
-    surface.peakWidth = bwSlider.get();
-    surface.band = bandSlider.get();
-    surface.play = [this] { buttonClicked(playButton.get()); };
-    surface.stop = [this] { buttonClicked(stopButton.get()); };
-    surface.playing = [] { return stream != nullptr; };
-    surface.dataSetName = [this] { return dataSetName(); };
-    return surface;
-}
-
 // The name of the data set being played, as remote controllers are told.
 std::string CMBComponent::dataSetName() const
 {
@@ -298,7 +280,8 @@ void CMBComponent::sliderValueChanged(juce::Slider* slider)
         modFFT();
         blend();
     }
-    osc_state_changed();
+    if (oscServer != nullptr)
+        oscServer->stateChanged();
 }
 
 void CMBComponent::buttonClicked(juce::Button* button)
@@ -316,5 +299,71 @@ void CMBComponent::buttonClicked(juce::Button* button)
     {
         stopPlayback();
     }
-    osc_state_changed();
+    if (oscServer != nullptr)
+        oscServer->stateChanged();
+}
+
+void CMBComponent::handleAsyncUpdate()
+{
+    if (oscServer != nullptr)
+        oscServer->deliver();
+}
+
+juce::Slider* CMBComponent::sliderFor(skyhum::osc::Control control) const
+{
+    switch (control)
+    {
+    case skyhum::osc::Control::Master:
+        return masterSlider.get();
+    case skyhum::osc::Control::Config:
+        return omVSlider.get();
+    case skyhum::osc::Control::Position:
+        return interpSlider.get();
+    case skyhum::osc::Control::PeakWidth:
+        return bwSlider.get();
+    }
+    return nullptr;
+}
+
+// A remote value moves its slider as a mouse drag does: limited to the range
+// here, so that an infinity becomes the nearer end, snapped to the step by
+// the slider, and the listeners told at once.
+void CMBComponent::setValue(skyhum::osc::Control control, double value)
+{
+    auto& slider = *sliderFor(control);
+    slider.setValue(juce::jlimit(slider.getMinimum(), slider.getMaximum(), value), juce::sendNotificationSync);
+}
+
+void CMBComponent::setBand(double low, double high)
+{
+    auto& slider = *bandSlider;
+    const double lower = juce::jlimit(slider.getMinimum(), slider.getMaximum(), low);
+    const double upper = juce::jlimit(slider.getMinimum(), slider.getMaximum(), high);
+    slider.setMinAndMaxValues(lower, upper, juce::sendNotificationSync);
+}
+
+void CMBComponent::play()
+{
+    buttonClicked(playButton.get());
+}
+
+void CMBComponent::stop()
+{
+    buttonClicked(stopButton.get());
+}
+
+// What remote controllers read back: the five sliders, whether the sound
+// plays, and the data set.
+skyhum::osc::ShowState CMBComponent::state() const
+{
+    skyhum::osc::ShowState state;
+    state.playing = stream != nullptr;
+    state.master = static_cast<float>(masterSlider->getValue());
+    state.config = static_cast<float>(omVSlider->getValue());
+    state.position = static_cast<float>(interpSlider->getValue());
+    state.peakWidth = static_cast<float>(bwSlider->getValue());
+    state.bandLow = static_cast<float>(bandSlider->getMinValue());
+    state.bandHigh = static_cast<float>(bandSlider->getMaxValue());
+    state.dataSet = dataSetName();
+    return state;
 }

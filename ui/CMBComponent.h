@@ -3,6 +3,8 @@
 // and its destructor takes it down again.
 #pragma once
 
+#include "osc/show_target.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -12,12 +14,14 @@ class MyOpenGLCanvas;
 
 namespace skyhum::osc
 {
-struct ShowSurface;
+class OscServer;
 }
 
 class CMBComponent : public juce::Component,
                      public juce::Button::Listener,
-                     public juce::Slider::Listener
+                     public juce::Slider::Listener,
+                     public skyhum::osc::ShowTarget,
+                     private juce::AsyncUpdater
 {
 public:
     CMBComponent();
@@ -31,8 +35,17 @@ public:
     // The name of the data set being played.
     std::string dataSetName() const;
 
+    // What the remote control drives, on the GUI thread.
+    void setValue(skyhum::osc::Control control, double value) override;
+    void setBand(double low, double high) override;
+    void play() override;
+    void stop() override;
+    skyhum::osc::ShowState state() const override;
+
 private:
-    skyhum::osc::ShowSurface showSurface();
+    // Acts on the remote control's messages on the GUI thread.
+    void handleAsyncUpdate() override;
+    juce::Slider* sliderFor(skyhum::osc::Control control) const;
     void addButton(std::unique_ptr<juce::TextButton>& member, const juce::String& name, const juce::String& text);
     void addLabel(std::unique_ptr<juce::Label>& member, const juce::String& text, float fontHeight, juce::Colour textColour,
                   const juce::String& name = "new label");
@@ -80,6 +93,9 @@ private:
 
     // The spectrum view, also reachable by the engine through `gl`.
     std::unique_ptr<MyOpenGLCanvas> spectrumView;
+
+    // The remote control; made once the sliders exist, gone before them.
+    std::unique_ptr<skyhum::osc::OscServer> oscServer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CMBComponent)
 };
