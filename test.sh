@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Skyhum and runs every test: the full
-# Release build (engine, program, tools, desktop tests), the engine under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the engine and the
-# audio callback under ThreadSanitizer. Exits non-zero on any failure.
+# Release build (engine, program, tools, desktop tests), the engine and the
+# OSC remote control under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and the engine, the audio callback and the OSC remote control under
+# ThreadSanitizer. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 

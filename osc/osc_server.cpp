@@ -1,81 +1,26 @@
+// The server thread, its methods and its lifetime.
 #include "osc_server.h"
 
-#include "app/launch_options.h"
+#include "lo_arguments.h"
 #include "printable_path.h"
 #include "show_control.h"
 #include "state_publisher.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <optional>
 #include <string>
-
-juce::Slider* OscOmV_p = nullptr;
-juce::Slider* OscInterpSlider_p = nullptr;
 
 namespace
 {
-// Carries the latest value of each method from the server thread to the
-// GUI thread, where the slider is set. Messages that arrive before the GUI
-// thread gets round to it fold into one update with the latest value.
-class SliderHandOver : private juce::AsyncUpdater
-{
-public:
-    ~SliderHandOver() override { cancelPendingUpdate(); }
-
-    // Server thread.
-    void post(std::atomic<float>& value, std::atomic<bool>& pending, float received)
-    {
-        value.store(received, std::memory_order_relaxed);
-        pending.store(true, std::memory_order_release);
-        triggerAsyncUpdate();
-    }
-
-    std::atomic<float> interpValue{0.0f};
-    std::atomic<bool> interpPending{false};
-    std::atomic<float> configValue{0.0f};
-    std::atomic<bool> configPending{false};
-
-private:
-    // GUI thread. The slider snaps the value to its step, limits it to its
-    // range and notifies the panel asynchronously, as a hand move would.
-    void handleAsyncUpdate() override
-    {
-        if (interpPending.exchange(false, std::memory_order_acquire) && OscInterpSlider_p != nullptr)
-        {
-            auto& slider = *OscInterpSlider_p;
-            const double value = juce::jlimit(slider.getMinimum(), slider.getMaximum(),
-                                              static_cast<double>(interpValue.load(std::memory_order_relaxed)));
-            slider.setValue(value, juce::sendNotificationAsync);
-        }
-        if (configPending.exchange(false, std::memory_order_acquire) && OscOmV_p != nullptr)
-        {
-            auto& slider = *OscOmV_p;
-            // Limited to the range before truncation, so that no float is
-            // converted to an int it does not fit.
-            const double limited = juce::jlimit(slider.getMinimum(), slider.getMaximum(),
-                                                static_cast<double>(configValue.load(std::memory_order_relaxed)));
-            slider.setValue(static_cast<double>(static_cast<int>(limited)), juce::sendNotificationAsync);
-        }
-    }
-};
-
-lo_server_thread server = nullptr;
-std::unique_ptr<SliderHandOver> handOver;
-skyhum::osc::ShowSurface surface;
-std::unique_ptr<skyhum::osc::StatePublisher> publisher;
-std::unique_ptr<skyhum::osc::ShowControl> showControl;
-
 // A server that receives only on one address of this machine. liblo (0.31)
 // always binds every interface, so the server is made on a port of the
 // system's choosing and its socket then replaced, before its thread starts,
@@ -122,79 +67,105 @@ lo_server_thread newServerOn(const std::string& address, int port, std::string& 
     return thread;
 }
 
-float firstFloat(lo_arg** argv)
+// The port a server's socket is bound to. Read from the socket, because a
+// server made on one address holds a socket liblo did not bind.
+int boundPort(lo_server_thread thread)
 {
-    return argv[0]->f;
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (getsockname(lo_server_get_socket_fd(lo_server_thread_get_server(thread)),
+                    reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return 0;
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return 0;
+}
+
+// The trace line of an original method, and its first argument, the one
+// value it uses; nothing for a value that is not a number, which has no
+// place on a slider.
+std::optional<float> tracedValue(const char* path, lo_arg** argv)
+{
+    const float value = skyhum::osc::floatAt(argv, 0);
+    std::printf("%s <- f:%f \n\n", path, static_cast<double>(value));
+    std::fflush(stdout);
+    if (std::isnan(value))
+        return std::nullopt;
+    return value;
 }
 } // namespace
 
-void osc_set_surface(const skyhum::osc::ShowSurface& panelSurface)
+namespace skyhum::osc
 {
-    surface = panelSurface;
-}
-
-void osc_init()
+OscServer::OscServer(int port, const std::string& listenAddress, ShowTarget& target, std::function<void()> wake)
 {
-    handOver = std::make_unique<SliderHandOver>();
-    const auto& options = skyhum::app::launchOptions();
-    if (options.oscListen.empty())
+    if (listenAddress.empty())
     {
         // Every interface, as the remote control has always listened.
-        const std::string port = std::to_string(options.oscPort);
-        server = lo_server_thread_new(port.c_str(), osc_error);
-        if (server == nullptr)
+        const std::string service = std::to_string(port);
+        server_ = lo_server_thread_new(service.c_str(), osc_error);
+        if (server_ == nullptr)
         {
-            std::fprintf(stderr, "skyhum: cannot listen on UDP port %s: remote control is off\n", port.c_str());
+            std::fprintf(stderr, "skyhum: cannot listen on UDP port %s: remote control is off\n", service.c_str());
             return;
         }
     }
     else
     {
         std::string error;
-        server = newServerOn(options.oscListen, options.oscPort, error);
-        if (server == nullptr)
+        server_ = newServerOn(listenAddress, port, error);
+        if (server_ == nullptr)
         {
             std::fprintf(stderr, "skyhum: cannot listen on UDP %s port %d: %s: remote control is off\n",
-                         options.oscListen.c_str(), options.oscPort, error.c_str());
+                         listenAddress.c_str(), port, error.c_str());
             return;
         }
     }
-    lo_server_thread_add_method(server, "omegaB_DM", "fsf", osc_interp_handler, nullptr);
-    lo_server_thread_add_method(server, "omegaVac", "fsf", osc_file_handler, nullptr);
+    publisher_ = std::make_unique<StatePublisher>(
+        std::make_unique<ServerOutput>(lo_server_thread_get_server(server_)));
+    control_ = std::make_unique<ShowControl>(target, *publisher_, std::move(wake));
+
+    lo_server_thread_add_method(server_, "omegaB_DM", "fsf", osc_interp_handler, control_.get());
+    lo_server_thread_add_method(server_, "omegaVac", "fsf", osc_file_handler, control_.get());
     // The same two for tools that put a slash before every address, with
     // the one value they use.
-    lo_server_thread_add_method(server, "/omegaB_DM", "f", osc_interp_handler, nullptr);
-    lo_server_thread_add_method(server, "/omegaVac", "f", osc_file_handler, nullptr);
-
-    publisher = std::make_unique<skyhum::osc::StatePublisher>(
-        std::make_unique<skyhum::osc::ServerOutput>(lo_server_thread_get_server(server)));
-    showControl = std::make_unique<skyhum::osc::ShowControl>(surface, *publisher);
-    showControl->addMethods(server);
-    lo_server_thread_start(server);
+    lo_server_thread_add_method(server_, "/omegaB_DM", "f", osc_interp_handler, control_.get());
+    lo_server_thread_add_method(server_, "/omegaVac", "f", osc_file_handler, control_.get());
+    control_->addMethods(server_);
+    lo_server_thread_start(server_);
 }
 
-void osc_state_changed()
+OscServer::~OscServer()
 {
-    if (showControl != nullptr)
-        showControl->stateChanged();
+    if (server_ == nullptr)
+        return;
+    // No handler runs after this; the publisher still sends through the
+    // server's socket, so it goes before the server is freed.
+    lo_server_thread_stop(server_);
+    control_ = nullptr;
+    publisher_ = nullptr;
+    lo_server_thread_free(server_);
 }
 
-void osc_shutdown()
+int OscServer::port() const
 {
-    if (server != nullptr)
-    {
-        // No handler runs after this; the publisher still sends through the
-        // server's socket, so it goes before the server is freed.
-        lo_server_thread_stop(server);
-        publisher = nullptr;
-        lo_server_thread_free(server);
-        server = nullptr;
-    }
-    showControl = nullptr;
-    publisher = nullptr;
-    handOver = nullptr;
-    surface = {};
+    return server_ != nullptr ? boundPort(server_) : 0;
 }
+
+void OscServer::deliver()
+{
+    if (control_ != nullptr)
+        control_->deliver();
+}
+
+void OscServer::stateChanged()
+{
+    if (control_ != nullptr)
+        control_->stateChanged();
+}
+} // namespace skyhum::osc
 
 void osc_error(int num, const char* msg, const char* where)
 {
@@ -205,23 +176,21 @@ void osc_error(int num, const char* msg, const char* where)
     std::fflush(stdout);
 }
 
-int osc_interp_handler(const char* path, const char*, lo_arg** argv, int, lo_message, void*)
+int osc_interp_handler(const char* path, const char*, lo_arg** argv, int, lo_message, void* user_data)
 {
-    const float value = firstFloat(argv);
-    std::printf("%s <- f:%f \n\n", path, static_cast<double>(value));
-    // A value that is not a number has no place on the slider.
-    if (!std::isnan(value))
-        handOver->post(handOver->interpValue, handOver->interpPending, value);
-    std::fflush(stdout);
+    if (const auto value = tracedValue(path, argv))
+        static_cast<skyhum::osc::ShowControl*>(user_data)->postValue(skyhum::osc::Control::Position, *value);
     return 0;
 }
 
-int osc_file_handler(const char* path, const char*, lo_arg** argv, int, lo_message, void*)
+int osc_file_handler(const char* path, const char*, lo_arg** argv, int, lo_message, void* user_data)
 {
-    const float value = firstFloat(argv);
-    std::printf("%s <- f:%f \n\n", path, static_cast<double>(value));
-    if (!std::isnan(value))
-        handOver->post(handOver->configValue, handOver->configPending, value);
-    std::fflush(stdout);
+    // The configuration is the value with its fraction dropped, as it has
+    // always been: dropped here, so that the control's rounding to its step
+    // leaves it as it is. Limited to the control's range 1..5 afterwards, it
+    // ends where the limited value truncated did, infinities included.
+    if (const auto value = tracedValue(path, argv))
+        static_cast<skyhum::osc::ShowControl*>(user_data)->postValue(skyhum::osc::Control::Config,
+                                                                     std::trunc(*value));
     return 0;
 }

@@ -1,39 +1,59 @@
-// Remote control: an OSC server on UDP port 7770 whose two methods move the
-// interpolation slider ("omegaB_DM") and the configuration slider
+// Remote control: an OSC server (UDP port 7770 unless told otherwise) whose
+// two original methods move the position ("omegaB_DM") and the configuration
 // ("omegaVac"), with the same effect as moving them by hand, and whose
 // /skyhum/... methods drive and report every control (show_control.h).
-// The port and the address it listens on come from the launch options.
+//
+// Messages are received on the server's own thread and acted on, in the
+// order they arrived, on a delivery thread of the owner's choosing: the
+// server calls `wake` when something waits, and the owner then calls
+// deliver() on that thread.
 #pragma once
+
+#include "show_target.h"
 
 #include <lo/lo.h>
 
-namespace juce
-{
-class Slider;
-}
+#include <functional>
+#include <memory>
+#include <string>
 
 namespace skyhum::osc
 {
-struct ShowSurface;
-}
+class ShowControl;
+class StatePublisher;
 
-// The sliders the messages move. Set before the server starts; cleared by
-// the panel before it deletes them.
-extern juce::Slider* OscOmV_p;
-extern juce::Slider* OscInterpSlider_p;
+class OscServer
+{
+public:
+    // Listens on UDP `port` (0: a port of the system's choosing) on every
+    // interface, or with a `listenAddress` on that address only. When it
+    // cannot, the program runs on without remote control and says so on
+    // stderr. `wake` is called on the server thread.
+    OscServer(int port, const std::string& listenAddress, ShowTarget& target, std::function<void()> wake);
+    // Stops the server thread, so that no handler runs any more, then the
+    // publisher (it sends through the server's socket), then frees the server.
+    ~OscServer();
+    OscServer(const OscServer&) = delete;
+    OscServer& operator=(const OscServer&) = delete;
 
-// The controls the /skyhum/... methods drive. Set before osc_init.
-void osc_set_surface(const skyhum::osc::ShowSurface& surface);
-// Starts the server thread. When the port cannot be opened the program runs
-// on without remote control and says so on stderr.
-void osc_init();
-// GUI thread: a control changed (by hand, by OSC or by the program), so
-// subscribed controllers get the new state.
-void osc_state_changed();
-// Stops and frees the server, then drops every hand-over not yet delivered.
-// Call on the GUI thread before the sliders go.
-void osc_shutdown();
+    bool listening() const { return server_ != nullptr; }
+    // The UDP port it listens on; 0 when it does not listen.
+    int port() const;
+
+    // Delivery thread: acts on everything received so far, in arrival order.
+    void deliver();
+    // Delivery thread: a value or the playing state changed, by whatever
+    // means (a hand, a message, the program), so subscribers get the new state.
+    void stateChanged();
+
+private:
+    lo_server_thread server_ = nullptr;
+    std::unique_ptr<StatePublisher> publisher_;
+    std::unique_ptr<ShowControl> control_;
+};
+} // namespace skyhum::osc
 
 void osc_error(int num, const char* msg, const char* where);
+// The original methods; `user_data` is the ShowControl they post to.
 int osc_interp_handler(const char* path, const char* types, lo_arg** argv, int argc, lo_message msg, void* user_data);
 int osc_file_handler(const char* path, const char* types, lo_arg** argv, int argc, lo_message msg, void* user_data);

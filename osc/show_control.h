@@ -1,60 +1,35 @@
-// Show control: the /skyhum/... address space that lets a show tool drive
-// every control of the panel and read the state back.
+// Show control: the hand-over from the OSC server thread to the delivery
+// thread, and the /skyhum/... address space that lets a show tool drive
+// every control and read the state back.
 //
-// The handlers run on the OSC server thread and do what the two original
-// methods do: print a trace line, store the latest value (or a request) and
-// trigger the GUI thread. There the value goes through its slider (range,
-// step, change notification) and requests are answered from the sliders'
-// values, through the state publisher, which does the sending.
+// Every handler, the two original methods' included, prints its trace line
+// and posts what it received as one event into a single queue, in the order
+// the server thread received it. The delivery thread takes the events out
+// and acts on them in that order: values go to their controls, play and stop
+// to the transport, and a request is answered with the state at its place in
+// the sequence, through the state publisher, which does the sending. So a
+// controller that sends "/skyhum/master 0.8", "/skyhum/play", "/skyhum/state"
+// hears 0.8 playing, and gets back exactly the values it sent before asking.
 #pragma once
 
+#include "show_target.h"
 #include "state_publisher.h"
 
-#include <juce_events/juce_events.h>
 #include <lo/lo.h>
 
 #include <array>
-#include <atomic>
-#include <cstdint>
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <mutex>
-#include <string>
-#include <vector>
-
-namespace juce
-{
-class Slider;
-}
+#include <optional>
+#include <utility>
 
 namespace skyhum::osc
 {
-// What the panel lends the remote control. Every member is used on the GUI
-// thread only.
-struct ShowSurface
-{
-    juce::Slider* master = nullptr;
-    juce::Slider* config = nullptr;
-    juce::Slider* position = nullptr;
-    juce::Slider* peakWidth = nullptr;
-    juce::Slider* band = nullptr;
-    std::function<void()> play;
-    std::function<void()> stop;
-    std::function<bool()> playing;
-    std::function<std::string()> dataSetName;
-};
-
-class ShowControl : private juce::AsyncUpdater
+class ShowControl
 {
 public:
-    // The sliders that take one value, in the order of `values_`.
-    enum Control
-    {
-        Master,
-        Config,
-        Position,
-        PeakWidth,
-        ControlCount,
-    };
     enum class Request
     {
         State,
@@ -62,26 +37,36 @@ public:
         Unsubscribe,
     };
 
-    ShowControl(ShowSurface surface, StatePublisher& publisher);
-    ~ShowControl() override;
+    // Events past this many waiting ones are dropped, as a busy UDP receiver
+    // drops packets, so that a flood cannot grow memory while the delivery
+    // thread is busy. Values that follow other values fold into them and so
+    // are never dropped; requests are held to the publisher's own limit.
+    static constexpr std::size_t maxWaitingEvents = 4096;
+
+    // `wake` is called on the server thread whenever an event waits; it must
+    // get deliver() called on the delivery thread.
+    ShowControl(ShowTarget& target, StatePublisher& publisher, std::function<void()> wake);
     ShowControl(const ShowControl&) = delete;
     ShowControl& operator=(const ShowControl&) = delete;
 
     // Registers the /skyhum/... methods on the server.
     void addMethods(lo_server_thread server);
 
-    // GUI thread: a value or the playing state changed, by whatever means.
-    void stateChanged();
-    ShowState current() const;
-
-    // Server thread: hand-overs to the GUI thread.
+    // Server thread: events, in the order received.
     void postValue(Control control, float value);
     void postBand(float low, float high);
     void postTransport(bool play);
     void postRequest(Request request, Peer peer);
 
+    // Delivery thread: acts on every event posted so far, in order. Events
+    // posted meanwhile wait for the next call.
+    void deliver();
+    // Delivery thread: a value or the playing state changed, by whatever
+    // means, so subscribers get the new state.
+    void stateChanged();
+
     // What a value method's handler is given: whom to hand the value to,
-    // for which slider.
+    // for which control.
     struct ValueMethod
     {
         ShowControl* owner;
@@ -89,45 +74,40 @@ public:
     };
 
 private:
-    struct PendingRequest
+    struct Event
     {
-        Request request;
+        enum class Kind
+        {
+            Values,
+            Play,
+            Stop,
+            Request,
+        };
+        explicit Event(Kind k) : kind(k) {}
+
+        Kind kind;
+        // Values: the latest of each control and of the band among values
+        // received one after another. The controls are independent, so
+        // setting only the latest of each is what setting them all would
+        // leave, with less work for the delivery thread.
+        std::array<std::optional<float>, controlCount> values{};
+        std::optional<std::pair<float, float>> band;
+        // Request.
+        Request request = Request::State;
         Peer peer;
-        std::uint64_t afterValue; // values posted before it, as counted by valuesPosted_
     };
 
-    void handleAsyncUpdate() override;
-    // Play, Stop and the answers to requests, once the values sent before
-    // them are on their sliders and the panel has acted on them, so that
-    // "/skyhum/master 0.8" then "/skyhum/play" starts at 0.8 and a state
-    // reply reports values the engine already uses.
-    void actOnRequests();
-    juce::Slider* sliderFor(Control control) const;
+    // Appends to the queue, or folds values into the values at its end.
+    void post(Event&& event);
+    void act(const Event& event);
 
-    ShowSurface surface_;
+    ShowTarget& target_;
     StatePublisher& publisher_;
-    std::array<ValueMethod, ControlCount> methods_;
+    std::function<void()> wake_;
+    std::array<ValueMethod, controlCount> methods_;
 
-    std::array<std::atomic<float>, ControlCount> values_{};
-    std::array<std::atomic<bool>, ControlCount> valuePending_{};
-    std::atomic<std::uint64_t> band_{0}; // low and high, as float bits
-    std::atomic<bool> bandPending_{false};
-    // Counts the values posted, in the server thread's order; the GUI
-    // thread's valuesSet_ is the count it has set on the sliders.
-    std::atomic<std::uint64_t> valuesPosted_{0};
-    std::uint64_t valuesSet_ = 0;
-    // The latest play or stop, with the count of values posted before it
-    // in the bits above the two that say which.
-    enum Transport : std::uint64_t
-    {
-        NoTransport,
-        PlayRequested,
-        StopRequested,
-    };
-    static constexpr int transportBits = 2;
-    std::atomic<std::uint64_t> transport_{NoTransport};
-
-    std::mutex requestsMutex_;
-    std::vector<PendingRequest> requests_;
+    std::mutex mutex_;
+    std::deque<Event> events_;
+    std::size_t waitingRequests_ = 0;
 };
 } // namespace skyhum::osc

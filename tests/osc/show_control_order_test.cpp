@@ -1,137 +1,132 @@
-// The order a controller sends in is the order the panel acts in: a play,
-// stop or state request that arrives while the GUI thread is busy setting
-// values waits until the values sent before it have reached their sliders
-// and their listeners, which is where the program applies them.
+// The order a controller sends in is the order the program acts in: a play,
+// stop or state request that arrives while the delivery thread is busy
+// setting values waits until the values sent before it have reached their
+// controls, which is where the program applies them; and a flood waits in
+// bounded memory.
 //
-// The server thread's timing is replayed on the GUI thread: a slider that
-// posts messages from inside its own update puts them exactly in the window
-// between the GUI thread reading the pending values and acting on requests.
-#include "osc/show_control.h"
+// The server thread's timing is replayed on the delivery thread: a control
+// that posts messages from inside its own update puts them exactly in the
+// window between the delivery thread taking the waiting events and acting on
+// them.
 #include "osc/lo_arguments.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "osc/show_control.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 using namespace skyhum::osc;
+using namespace std::chrono_literals;
 
 namespace
 {
-// Keeps what the publisher was asked to send.
+// Keeps the master value of every state the publisher was asked to send.
 class Replies : public OscOutput
 {
 public:
     bool send(const Peer&, const char* path, lo_message message) override
     {
-        if (std::string(path) != "/skyhum/state")
+        if (std::string(path) != stateAddress)
             return true;
         const float master = floatAt(lo_message_get_argv(message), 1);
         const std::lock_guard<std::mutex> lock(mutex_);
         masters_.push_back(master);
+        sent_.notify_all();
         return true;
     }
-    std::vector<float> masters() const
+    // Waits until `count` replies have gone; returns those that have.
+    std::vector<float> waitFor(std::size_t count)
     {
-        const std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        sent_.wait_for(lock, 10s, [&] { return masters_.size() >= count; });
         return masters_;
     }
 
 private:
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
+    std::condition_variable sent_;
     std::vector<float> masters_;
 };
 
-// A slider that runs `whileSetting` the first time its value is set.
-class PostingSlider : public juce::Slider
+// Stands in for the panel: keeps the master value the program would play at,
+// and what each play and stop found.
+struct Panel : ShowTarget
 {
-public:
-    std::function<void()> whileSetting;
-    void valueChanged() override
+    struct Transport
     {
-        if (auto post = std::exchange(whileSetting, nullptr))
+        bool play;
+        float master;
+        bool operator==(const Transport& o) const { return play == o.play && master == o.master; }
+    };
+
+    float master = 0.5f;
+    float peakWidth = 0.7f;
+    bool playing = false;
+    std::vector<Transport> transport;
+    int valuesSet = 0;
+    // Runs the first time the peak width is set.
+    std::function<void()> whileSettingPeakWidth;
+
+    void setValue(Control control, double value) override
+    {
+        valuesSet++;
+        if (control == Control::Master)
+            master = static_cast<float>(value);
+        if (control != Control::PeakWidth)
+            return;
+        peakWidth = static_cast<float>(value);
+        if (auto post = std::exchange(whileSettingPeakWidth, nullptr))
             post();
     }
-};
-
-// What the program does with the master slider's notifications: keep the
-// value it plays at.
-struct VolumeListener : juce::Slider::Listener
-{
-    float volume = 0.5f;
-    void sliderValueChanged(juce::Slider* slider) override { volume = static_cast<float>(slider->getValue()); }
-};
-
-struct Panel
-{
-    juce::Slider master;
-    juce::Slider config;
-    juce::Slider position;
-    PostingSlider peakWidth;
-    juce::Slider band{juce::Slider::TwoValueHorizontal, juce::Slider::NoTextBox};
-    VolumeListener listener;
-    std::optional<float> volumeAtPlay;
-    std::optional<float> volumeAtStop;
-    bool playing = false;
-
-    Panel()
+    void setBand(double, double) override {}
+    void play() override
     {
-        master.setRange(0.0, 1.0, 0.01);
-        master.setValue(0.5, juce::dontSendNotification);
-        master.addListener(&listener);
-        config.setRange(1.0, 5.0, 0.01);
-        position.setRange(0.0, 2.0, 0.01);
-        peakWidth.setRange(0.01, 1.0, 0.01);
-        band.setRange(40.0, 2999.0, 1.0);
+        transport.push_back({true, master});
+        playing = true;
     }
-    ~Panel() { master.removeListener(&listener); }
-
-    ShowSurface surface()
+    void stop() override
     {
-        ShowSurface s;
-        s.master = &master;
-        s.config = &config;
-        s.position = &position;
-        s.peakWidth = &peakWidth;
-        s.band = &band;
-        s.play = [this] {
-            volumeAtPlay = listener.volume;
-            playing = true;
-        };
-        s.stop = [this] {
-            volumeAtStop = listener.volume;
-            playing = false;
-        };
-        s.playing = [this] { return playing; };
+        transport.push_back({false, master});
+        playing = false;
+    }
+    ShowState state() const override
+    {
+        ShowState s;
+        s.playing = playing;
+        s.master = master;
+        s.peakWidth = peakWidth;
         return s;
     }
 };
 
-// Runs the GUI thread's queue until `done` holds, or for at most ten seconds.
-void dispatchUntil(const std::function<bool()>& done)
+// A show control whose delivery thread is the test's own: deliver() runs
+// again as long as events were posted since it last ran.
+struct Delivery
 {
-    auto* messages = juce::MessageManager::getInstance();
-    struct Poll : juce::Timer
+    std::unique_ptr<Replies> output = std::make_unique<Replies>();
+    Replies& replies = *output;
+    StatePublisher publisher{std::move(output)};
+    Panel panel;
+    bool woken = false;
+    ShowControl control{panel, publisher, [this] { woken = true; }};
+
+    void deliverWhileWoken()
     {
-        std::function<bool()> done;
-        int ticks = 0;
-        void timerCallback() override
-        {
-            if (done() || ++ticks > 1000)
-                juce::MessageManager::getInstance()->stopDispatchLoop();
-        }
-    } poll;
-    poll.done = done;
-    poll.startTimer(10);
-    messages->runDispatchLoop();
-    poll.stopTimer();
+        while (std::exchange(woken, false))
+            control.deliver();
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Panel::Transport& t)
+{
+    return out << (t.play ? "play at " : "stop at ") << t.master;
 }
 } // namespace
 
@@ -140,48 +135,71 @@ TEST(ShowControlOrder, PlayStopAndRequestsWaitForTheValuesSentBeforeThem)
     for (const bool play : {true, false})
     {
         SCOPED_TRACE(play ? "play" : "stop");
-        // A dispatch loop runs once per message manager.
-        const juce::ScopedJuceInitialiser_GUI framework;
-        auto output = std::make_unique<Replies>();
-        Replies& replies = *output;
-        StatePublisher publisher(std::move(output));
-        Panel panel;
-        panel.playing = !play;
-        ShowControl control(panel.surface(), publisher);
-
-        // "/skyhum/peakwidth 0.3", and while the GUI thread sets it, the
+        Delivery d;
+        d.panel.playing = !play;
+        // "/skyhum/peakwidth 0.3", and while the delivery thread sets it, the
         // server thread takes "/skyhum/master 0.8", "/skyhum/state" and
         // "/skyhum/play" (or stop).
-        panel.peakWidth.whileSetting = [&] {
-            control.postValue(ShowControl::Master, 0.8f);
-            control.postRequest(ShowControl::Request::State, {"127.0.0.1", "9000"});
-            control.postTransport(play);
+        d.panel.whileSettingPeakWidth = [&] {
+            d.control.postValue(Control::Master, 0.8f);
+            d.control.postRequest(ShowControl::Request::State, {"127.0.0.1", "9000"});
+            d.control.postTransport(play);
         };
-        control.postValue(ShowControl::PeakWidth, 0.3f);
-        auto& acted = play ? panel.volumeAtPlay : panel.volumeAtStop;
-        dispatchUntil([&] { return acted.has_value() && !replies.masters().empty(); });
-        ASSERT_TRUE(acted.has_value()) << "not acted on";
-        EXPECT_FLOAT_EQ(*acted, 0.8f) << "acted on before the master value sent before it";
-        EXPECT_EQ(panel.playing, play);
-        ASSERT_FALSE(replies.masters().empty()) << "no state reply";
-        EXPECT_FLOAT_EQ(replies.masters().front(), 0.8f);
+        d.control.postValue(Control::PeakWidth, 0.3f);
+        d.deliverWhileWoken();
+
+        EXPECT_EQ(d.panel.transport, (std::vector<Panel::Transport>{{play, 0.8f}}))
+            << "not acted on, or before the master value sent before it";
+        EXPECT_EQ(d.panel.playing, play);
+        const auto masters = d.replies.waitFor(1);
+        ASSERT_EQ(masters.size(), 1u) << "no state reply";
+        EXPECT_FLOAT_EQ(masters.front(), 0.8f);
     }
 }
 
-TEST(ShowControlOrder, TheLatestOfPlayAndStopWins)
+TEST(ShowControlOrder, PlayStopAndPlayAllActInOrderAndTheProgramEndsPlaying)
 {
-    const juce::ScopedJuceInitialiser_GUI framework;
+    Delivery d;
+    d.control.postValue(Control::Master, 0.7f);
+    d.control.postTransport(true);
+    d.control.postTransport(false);
+    d.control.postTransport(true);
+    d.deliverWhileWoken();
+    EXPECT_TRUE(d.panel.playing);
+    EXPECT_EQ(d.panel.transport, (std::vector<Panel::Transport>{{true, 0.7f}, {false, 0.7f}, {true, 0.7f}}));
+}
+
+// While the delivery thread is away (a modal dialog, a slow redraw), what
+// arrives waits in bounded memory: values fold into the latest of each
+// control, and other events past the limit are dropped, as a full socket
+// would drop them.
+TEST(ShowControlOrder, AFloodWaitsInBoundedMemory)
+{
     {
-        StatePublisher publisher(std::make_unique<Replies>());
-        Panel panel;
-        ShowControl control(panel.surface(), publisher);
-        control.postValue(ShowControl::Master, 0.7f);
-        control.postTransport(true);
-        control.postTransport(false);
-        control.postTransport(true);
-        dispatchUntil([&] { return panel.volumeAtPlay.has_value(); });
-        EXPECT_TRUE(panel.playing);
-        EXPECT_FALSE(panel.volumeAtStop.has_value()) << "a stop that a later play replaced was acted on";
-        EXPECT_FLOAT_EQ(panel.volumeAtPlay.value_or(0.0f), 0.7f);
+        SCOPED_TRACE("values");
+        Delivery d;
+        constexpr int count = 3 * static_cast<int>(ShowControl::maxWaitingEvents);
+        for (int i = 1; i <= count; i++)
+            d.control.postValue(i % 2 != 0 ? Control::Master : Control::PeakWidth, static_cast<float>(i));
+        d.control.postTransport(true);
+        d.deliverWhileWoken();
+        EXPECT_EQ(d.panel.master, static_cast<float>(count - 1));
+        EXPECT_EQ(d.panel.peakWidth, static_cast<float>(count));
+        EXPECT_LE(d.panel.valuesSet, 2);
+        EXPECT_EQ(d.panel.transport, (std::vector<Panel::Transport>{{true, static_cast<float>(count - 1)}}));
+    }
+    {
+        SCOPED_TRACE("play and stop");
+        Delivery d;
+        for (std::size_t i = 0; i < 3 * ShowControl::maxWaitingEvents; i++)
+            d.control.postTransport(i % 2 == 0);
+        d.deliverWhileWoken();
+        EXPECT_EQ(d.panel.transport.size(), ShowControl::maxWaitingEvents);
+        // Delivered, the queue takes events again.
+        d.control.postValue(Control::Master, 0.25f);
+        d.control.postTransport(false);
+        d.deliverWhileWoken();
+        ASSERT_EQ(d.panel.transport.size(), ShowControl::maxWaitingEvents + 1);
+        EXPECT_EQ(d.panel.transport.back(), (Panel::Transport{false, 0.25f}));
     }
 }

@@ -3,6 +3,7 @@
 // send to them fails; and real replies leaving from the server's own port.
 #include "osc/state_publisher.h"
 #include "osc/lo_arguments.h"
+#include "state_receiver.h"
 
 #include <gtest/gtest.h>
 
@@ -235,58 +236,18 @@ TEST(StatePublisher, UpdatesComeAtMostThirtyTimesASecondAndEndAtTheLatestState)
     EXPECT_LT(updates.size(), static_cast<std::size_t>(changes) / 4);
 }
 
-namespace
-{
-// A controller: a liblo server of its own that collects /skyhum/state.
-struct Receiver
-{
-    Receiver() : server(lo_server_new(nullptr, nullptr))
-    {
-        lo_server_add_method(server, "/skyhum/state", stateTypes, &Receiver::handle, this);
-    }
-    ~Receiver() { lo_server_free(server); }
-    Receiver(const Receiver&) = delete;
-    Receiver& operator=(const Receiver&) = delete;
-
-    static int handle(const char*, const char*, lo_arg** argv, int, lo_message message, void* self)
-    {
-        auto* receiver = static_cast<Receiver*>(self);
-        receiver->fromPort = lo_address_get_port(lo_message_get_source(message));
-        receiver->master = floatAt(argv, 1);
-        receiver->dataSet = reinterpret_cast<const char*>(argv[7]);
-        receiver->received = true;
-        return 0;
-    }
-
-    bool receive(std::chrono::milliseconds timeout)
-    {
-        const auto deadline = Clock::now() + timeout;
-        while (!received && Clock::now() < deadline)
-            lo_server_recv_noblock(server, 50);
-        return received;
-    }
-
-    lo_server server;
-    bool received = false;
-    std::string fromPort;
-    float master = 0.0f;
-    std::string dataSet;
-};
-} // namespace
-
 TEST(StatePublisher, RepliesLeaveFromTheServersOwnPort)
 {
     lo_server server = lo_server_new(nullptr, nullptr);
     ASSERT_NE(server, nullptr);
-    Receiver controller;
+    StateReceiver controller;
     {
         StatePublisher publisher(std::make_unique<ServerOutput>(server));
-        publisher.reply({"127.0.0.1", std::to_string(lo_server_get_port(controller.server))},
-                        stateWithMaster(0.625f));
-        ASSERT_TRUE(controller.receive(10s));
+        publisher.reply({"127.0.0.1", std::to_string(controller.port())}, stateWithMaster(0.625f));
+        ASSERT_TRUE(controller.receive(1, 10s));
     }
-    EXPECT_EQ(controller.fromPort, std::to_string(lo_server_get_port(server)));
-    EXPECT_EQ(controller.master, 0.625f);
-    EXPECT_EQ(controller.dataSet, "CMB_Data");
+    const auto& reply = controller.replies().front();
+    EXPECT_EQ(reply.fromPort, std::to_string(lo_server_get_port(server)));
+    EXPECT_EQ(reply.state, stateWithMaster(0.625f));
     lo_server_free(server);
 }

@@ -1,0 +1,424 @@
+// The server end to end, on a port of the system's choosing: a controller
+// sends from one socket every kind of value message, the original methods'
+// among them, with play, stop and state requests between them. A stand-in for
+// the panel, delivered on a thread of its own as the GUI thread is, must end
+// on the last values sent, and every reply must carry exactly the values sent
+// before its request.
+#include "osc/osc_server.h"
+#include "state_receiver.h"
+
+#include <gtest/gtest.h>
+
+#include <netdb.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace skyhum::osc;
+using namespace std::chrono_literals;
+
+namespace
+{
+constexpr float infinity = std::numeric_limits<float>::infinity();
+
+// A control as the panel's slider holds it: limited to its range, then
+// snapped to the nearest step counted from the minimum.
+struct SliderModel
+{
+    double minimum, maximum, step, value;
+
+    void set(double v)
+    {
+        v = std::clamp(v, minimum, maximum);
+        v = minimum + step * std::floor((v - minimum) / step + 0.5);
+        value = std::clamp(v, minimum, maximum);
+    }
+};
+
+// The panel's controls with their ranges and steps.
+struct PanelModel
+{
+    SliderModel master{0.0, 1.0, 0.01, 0.5};
+    SliderModel config{1.0, 5.0, 1.0, 1.0};
+    SliderModel position{0.0, 2.0, 0.001, 0.0};
+    SliderModel peakWidth{0.01, 1.0, 0.0001, 0.7};
+    SliderModel bandLow{40.0, 2999.0, 1.0, 40.0};
+    SliderModel bandHigh{40.0, 2999.0, 1.0, 2999.0};
+    bool playing = false;
+
+    SliderModel& slider(Control control)
+    {
+        switch (control)
+        {
+        case Control::Master:
+            return master;
+        case Control::Config:
+            return config;
+        case Control::Position:
+            return position;
+        case Control::PeakWidth:
+            break;
+        }
+        return peakWidth;
+    }
+
+    ShowState state() const
+    {
+        const auto f = [](const SliderModel& s) { return static_cast<float>(s.value); };
+        return {playing, f(master), f(config), f(position), f(peakWidth), f(bandLow), f(bandHigh), "CMB_Data"};
+    }
+};
+
+// Stands in for the panel. Used on the delivery thread; the test reads it
+// once the replies it waits for show the delivery thread is done.
+class FakePanel : public ShowTarget
+{
+public:
+    // What the panel's listeners do after every change: tell the server.
+    std::function<void()> changed;
+
+    void setValue(Control control, double value) override
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            model_.slider(control).set(value);
+        }
+        changed();
+    }
+    void setBand(double low, double high) override
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            model_.bandLow.set(low);
+            model_.bandHigh.set(high);
+        }
+        changed();
+    }
+    void play() override { setPlaying(true); }
+    void stop() override { setPlaying(false); }
+    ShowState state() const override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return model_.state();
+    }
+
+private:
+    void setPlaying(bool playing)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            model_.playing = playing;
+        }
+        changed();
+    }
+
+    mutable std::mutex mutex_;
+    PanelModel model_;
+};
+
+// The program's GUI thread as the server sees it: woken by the server, it
+// calls deliver().
+class DeliveryThread
+{
+public:
+    ~DeliveryThread() { stop(); }
+
+    void start(std::function<void()> deliver)
+    {
+        thread_ = std::thread([this, deliver = std::move(deliver)] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            for (;;)
+            {
+                woken_.wait(lock, [this] { return wake_ || stopping_; });
+                if (stopping_)
+                    return;
+                wake_ = false;
+                lock.unlock();
+                deliver();
+                lock.lock();
+            }
+        });
+    }
+    void wake()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            wake_ = true;
+        }
+        woken_.notify_one();
+    }
+    void stop()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        woken_.notify_one();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    bool wake_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+// A server on 127.0.0.1 at a port of the system's choosing, driving a fake
+// panel on its own delivery thread.
+struct LiveServer
+{
+    FakePanel panel;
+    DeliveryThread gui;
+    OscServer server{0, "127.0.0.1", panel, [this] { gui.wake(); }};
+
+    LiveServer()
+    {
+        panel.changed = [this] { server.stateChanged(); };
+        gui.start([this] { server.deliver(); });
+    }
+    // The delivery thread stops before the server goes.
+    ~LiveServer() { gui.stop(); }
+};
+
+// One message of a sequence.
+struct Message
+{
+    std::string path;
+    std::string types; // "f", "fsf" (the original methods' form) or ""
+    float value = 0.0f;
+};
+
+const Message stateRequest{"/skyhum/state", "i"};
+const Message playMessage{"/skyhum/play", ""};
+const Message stopMessage{"/skyhum/stop", ""};
+
+// What the program did with the configuration the original method sends
+// before the hand-over was ordered: limited to the slider's range 1..5, then
+// truncated.
+double configFromOmegaVac(float value)
+{
+    return static_cast<int>(std::clamp(static_cast<double>(value), 1.0, 5.0));
+}
+
+// A controller: sends from one socket, and receives the replies to its state
+// requests on the port the requests name.
+class Controller
+{
+public:
+    explicit Controller(int serverPort)
+        : program_(lo_address_new("127.0.0.1", std::to_string(serverPort).c_str()))
+    {
+    }
+    ~Controller() { lo_address_free(program_); }
+    Controller(const Controller&) = delete;
+    Controller& operator=(const Controller&) = delete;
+
+    // Sends `message`, and applies it to `expected`, the panel the program
+    // should now have; a state request adds the reply it should get.
+    void send(const Message& message)
+    {
+        lo_message m = lo_message_new();
+        if (message.types == "i")
+            lo_message_add_int32(m, replies.port());
+        else if (!message.types.empty())
+            lo_message_add_float(m, message.value);
+        if (message.types == "fsf")
+        {
+            lo_message_add_string(m, "x");
+            lo_message_add_float(m, 0.0f);
+        }
+        ASSERT_GE(lo_send_message(program_, message.path.c_str(), m), 0) << message.path;
+        lo_message_free(m);
+
+        const std::string& path = message.path;
+        if (path == stateRequest.path)
+            expectedReplies.push_back(expected.state());
+        else if (path == playMessage.path || path == stopMessage.path)
+            expected.playing = path == playMessage.path;
+        else if (path == "omegaVac" || path == "/omegaVac")
+            expected.config.set(configFromOmegaVac(message.value));
+        else if (path == "omegaB_DM" || path == "/omegaB_DM" || path == "/skyhum/position")
+            expected.position.set(message.value);
+        else if (path == "/skyhum/config")
+            expected.config.set(message.value);
+        else if (path == "/skyhum/master")
+            expected.master.set(message.value);
+        else
+            FAIL() << "no model for " << path;
+    }
+
+    PanelModel expected;
+    std::vector<ShowState> expectedReplies;
+    StateReceiver replies;
+
+private:
+    lo_address program_;
+};
+} // namespace
+
+TEST(OscServer, MixedMessagesFromOneSenderActInOrderAndRepliesHoldExactlyTheValuesSentBefore)
+{
+    LiveServer live;
+    ASSERT_TRUE(live.server.listening());
+    Controller controller(live.server.port());
+    for (int round = 0; round < 100; round++)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const auto r = static_cast<float>(round);
+        const std::vector<Message> sequence{
+            // Once ended at 2: the original method overtook the later value.
+            {"/skyhum/config", "f", 4.0f},
+            {"/omegaVac", "f", 2.0f},
+            {"/skyhum/config", "f", 5.0f},
+            stateRequest,
+            {"/omegaVac", "f", 3.0f},
+            stateRequest,
+            {"omegaVac", "fsf", 1.7f + static_cast<float>(round % 4)},
+            {"/skyhum/position", "f", 0.001f * r},
+            {"omegaB_DM", "fsf", 2.0f - 0.0137f * r},
+            {"/skyhum/master", "f", 0.004f + 0.01f * static_cast<float>(round % 100)},
+            playMessage,
+            stateRequest,
+            {"/omegaB_DM", "f", 0.0173f * r},
+            {"/skyhum/config", "f", 0.5f + 0.6f * static_cast<float>(round % 8)},
+            stateRequest,
+            {"/omegaVac", "f", 5.7f - static_cast<float>(round % 5)},
+            stopMessage,
+            {"/skyhum/master", "f", 1.0f - 0.0093f * r},
+            stateRequest,
+            {"/skyhum/position", "f", 1.0f + 0.0071f * r},
+            {"omegaVac", "fsf", 4.2f - static_cast<float>(round % 4)},
+            {"/skyhum/config", "f", static_cast<float>(round % 6)},
+            {"omegaB_DM", "fsf", 0.3f + 0.01f * r},
+            stateRequest,
+        };
+        for (const Message& message : sequence)
+            ASSERT_NO_FATAL_FAILURE(controller.send(message));
+
+        const auto& expected = controller.expectedReplies;
+        ASSERT_TRUE(controller.replies.receive(expected.size(), 30s))
+            << controller.replies.replies().size() << " of " << expected.size() << " replies";
+        const auto& replies = controller.replies.replies();
+        ASSERT_EQ(replies.size(), expected.size());
+        for (std::size_t i = 0; i < replies.size(); i++)
+            ASSERT_EQ(replies[i].state, expected[i]) << "reply " << i;
+        // The last reply follows every value of the round: the panel holds them.
+        ASSERT_EQ(live.panel.state(), controller.expected.state());
+    }
+}
+
+// The original configuration method truncates before the panel limits the
+// value to 1..5; the program limited first. Both end on the same whole
+// number for every float, so the panel's rounding to its step of 1 has
+// nothing left to round.
+TEST(OscServer, OmegaVacTruncatesToTheConfigurationThatLimitingFirstGave)
+{
+    {
+        SCOPED_TRACE("floats across their whole range");
+        SliderModel config{1.0, 5.0, 1.0, 1.0};
+        const auto check = [&](float v) {
+            config.set(std::trunc(v));
+            return config.value == configFromOmegaVac(v);
+        };
+        for (const float v : {-infinity, infinity, std::numeric_limits<float>::max(),
+                              std::numeric_limits<float>::lowest(), std::numeric_limits<float>::denorm_min()})
+            EXPECT_TRUE(check(v)) << v;
+        // Every 65521st bit pattern, a prime stride that visits every
+        // exponent with varied mantissas, and the floats nearest each whole
+        // number from 0 to 6, where truncating and limiting meet.
+        for (std::uint64_t bits = 0; bits <= 0xffffffffu; bits += 65521)
+        {
+            float v = 0.0f;
+            const auto pattern = static_cast<std::uint32_t>(bits);
+            std::memcpy(&v, &pattern, sizeof v);
+            if (std::isnan(v))
+                continue;
+            ASSERT_TRUE(check(v)) << v;
+        }
+        for (int whole = 0; whole <= 6; whole++)
+            for (const float towards : {-infinity, infinity})
+            {
+                float v = static_cast<float>(whole);
+                for (int step = 0; step < 1000; step++, v = std::nextafter(v, towards))
+                    ASSERT_TRUE(check(v)) << v;
+            }
+    }
+
+    SCOPED_TRACE("through the server");
+    LiveServer live;
+    ASSERT_TRUE(live.server.listening());
+    Controller controller(live.server.port());
+    const struct
+    {
+        float sent;
+        float config;
+    } cases[] = {
+        {-infinity, 1}, {-1e30f, 1}, {-2.5f, 1}, {-0.0f, 1}, {1e-40f, 1}, {0.999f, 1},
+        {1.0f, 1},      {1.999f, 1}, {2.5f, 2},  {3.7f, 3},  {4.999f, 4}, {5.0f, 5},
+        {5.5f, 5},      {2147483648.0f, 5},      {1e30f, 5}, {infinity, 5},
+    };
+    for (const auto& c : cases)
+    {
+        for (const char* types : {"f", "fsf"})
+        {
+            SCOPED_TRACE(std::to_string(c.sent) + " " + types);
+            // From the other end of the range, so that the value must move it.
+            ASSERT_NO_FATAL_FAILURE(controller.send({"/skyhum/config", "f", c.config == 5 ? 1.0f : 5.0f}));
+            ASSERT_NO_FATAL_FAILURE(controller.send({std::string(types) == "f" ? "/omegaVac" : "omegaVac", types, c.sent}));
+            ASSERT_NO_FATAL_FAILURE(controller.send(stateRequest));
+            ASSERT_TRUE(controller.replies.receive(controller.expectedReplies.size(), 30s));
+            EXPECT_EQ(controller.replies.replies().back().state.config, c.config);
+            EXPECT_EQ(controller.replies.replies().back().state, controller.expectedReplies.back());
+        }
+    }
+}
+
+TEST(OscServer, APortInUseLeavesRemoteControlOffAndSaysWhy)
+{
+    FakePanel panel;
+    panel.changed = [] {};
+    OscServer first(0, "127.0.0.1", panel, [] {});
+    ASSERT_TRUE(first.listening());
+    const int port = first.port();
+    ASSERT_GT(port, 0);
+    const std::string portText = std::to_string(port);
+
+    const struct
+    {
+        std::string address;
+        std::string complaint;
+    } cases[] = {
+        {"", "skyhum: cannot listen on UDP port " + portText + ": remote control is off\n"},
+        {"127.0.0.1", "skyhum: cannot listen on UDP 127.0.0.1 port " + portText + ": " + std::strerror(EADDRINUSE) +
+                          ": remote control is off\n"},
+        {"localhost", "skyhum: cannot listen on UDP localhost port " + portText + ": " + gai_strerror(EAI_NONAME) +
+                          ": remote control is off\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE("address \"" + c.address + "\"");
+        testing::internal::CaptureStderr();
+        {
+            OscServer second(port, c.address, panel, [] {});
+            EXPECT_FALSE(second.listening());
+            EXPECT_EQ(second.port(), 0);
+            // The program goes on calling it as if it listened.
+            second.deliver();
+            second.stateChanged();
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.complaint);
+    }
+}

@@ -1,0 +1,85 @@
+// A controller for the remote control's tests: a liblo server of its own
+// that keeps every /skyhum/state message sent to it, in order of arrival.
+#pragma once
+
+#include "osc/lo_arguments.h"
+#include "osc/show_state.h"
+
+#include <lo/lo.h>
+
+#include <chrono>
+#include <cstddef>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace skyhum::osc
+{
+// How a failing comparison shows a state.
+inline void PrintTo(const ShowState& s, std::ostream* out)
+{
+    *out << "{" << (s.playing ? "playing" : "stopped") << " master " << s.master << " config " << s.config
+         << " position " << s.position << " peak width " << s.peakWidth << " band " << s.bandLow << ".."
+         << s.bandHigh << " \"" << s.dataSet << "\"}";
+}
+} // namespace skyhum::osc
+
+class StateReceiver
+{
+public:
+    struct Reply
+    {
+        std::string fromPort;
+        skyhum::osc::ShowState state;
+    };
+
+    StateReceiver() : server_(lo_server_new(nullptr, nullptr))
+    {
+        if (server_ == nullptr)
+            throw std::runtime_error("cannot make a controller's server");
+        lo_server_add_method(server_, skyhum::osc::stateAddress, skyhum::osc::stateTypes, &StateReceiver::handle,
+                             this);
+    }
+    ~StateReceiver() { lo_server_free(server_); }
+    StateReceiver(const StateReceiver&) = delete;
+    StateReceiver& operator=(const StateReceiver&) = delete;
+
+    int port() const { return lo_server_get_port(server_); }
+
+    // Receives until `count` replies are held in all or `timeout` is over;
+    // returns whether they are.
+    bool receive(std::size_t count, std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (replies_.size() < count && std::chrono::steady_clock::now() < deadline)
+            lo_server_recv_noblock(server_, 50);
+        return replies_.size() >= count;
+    }
+
+    const std::vector<Reply>& replies() const { return replies_; }
+
+private:
+    static int handle(const char*, const char*, lo_arg** argv, int, lo_message message, void* self)
+    {
+        using skyhum::osc::floatAt;
+        Reply reply;
+        const lo_address source = lo_message_get_source(message);
+        if (source != nullptr && lo_address_get_port(source) != nullptr)
+            reply.fromPort = lo_address_get_port(source);
+        auto& state = reply.state;
+        state.playing = skyhum::osc::intAt(argv, 0) != 0;
+        state.master = floatAt(argv, 1);
+        state.config = floatAt(argv, 2);
+        state.position = floatAt(argv, 3);
+        state.peakWidth = floatAt(argv, 4);
+        state.bandLow = floatAt(argv, 5);
+        state.bandHigh = floatAt(argv, 6);
+        state.dataSet = reinterpret_cast<const char*>(argv[7]);
+        static_cast<StateReceiver*>(self)->replies_.push_back(reply);
+        return 0;
+    }
+
+    lo_server server_;
+    std::vector<Reply> replies_;
+};
