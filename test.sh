@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Skyhum and runs every test: the full
-# Release build (engine, program, tools, desktop tests), the engine and the
-# OSC remote control under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and the engine, the audio callback and the OSC remote control under
+# Release build (engine, program, tools, desktop tests), and everything that
+# needs no display (the engine, the data sets, the start-up sequence, the
+# audio callback, the OSC remote control and the program's owner of them)
+# under AddressSanitizer with UndefinedBehaviorSanitizer, and under
 # ThreadSanitizer. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
