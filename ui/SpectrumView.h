@@ -2,7 +2,7 @@
 // OpenGL as one white line over bins 0..2998 on black, five times a second.
 #pragma once
 
-#include "engine/dimensions.h"
+#include "spectrum_geometry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
@@ -23,7 +23,7 @@ public:
     void showSpectrum(const double* spectrum);
 
 private:
-    using Spectrum = std::array<double, skyhum::engine::binCount>;
+    using Spectrum = skyhum::ui::ScaledSpectrum;
 
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
