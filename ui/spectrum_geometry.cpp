@@ -1,5 +1,7 @@
 #include "spectrum_geometry.h"
 
+#include <cstddef>
+
 namespace skyhum::ui
 {
 ScaledSpectrum scaledSpectrum(const double* halfComplex)
@@ -11,7 +13,7 @@ ScaledSpectrum scaledSpectrum(const double* halfComplex)
 
     ScaledSpectrum scaled{};
     if (largest > 0.0)
-        for (size_t i = 0; i < scaled.size(); i++)
+        for (std::size_t i = 0; i < scaled.size(); i++)
             scaled[i] = halfComplex[i] / largest;
     return scaled;
 }
@@ -22,7 +24,7 @@ std::vector<LinePoint> spectrumLine(const ScaledSpectrum& spectrum)
     constexpr double halfWidthInBins = engine::binCount / 2.0;
     std::vector<LinePoint> line;
     line.reserve(spectrum.size());
-    for (size_t i = 0; i < spectrum.size(); i++)
+    for (std::size_t i = 0; i < spectrum.size(); i++)
     {
         const double v = spectrum[i];
         if (v != 0.0)
