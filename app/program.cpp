@@ -28,11 +28,34 @@ Program::~Program()
 
 void Program::deliverRemoteControl()
 {
+    delivering_ = true;
     remoteControl_.deliver();
+    delivering_ = false;
+    catchUp();
+}
+
+void Program::catchUp()
+{
+    if (pendingSynthesis_)
+    {
+        engine_->synthesise(*pendingSynthesis_);
+        pendingSynthesis_.reset();
+    }
+    if (pendingModel_)
+    {
+        const Model model = *pendingModel_;
+        pendingModel_.reset();
+        engine_->blend(model.configuration, model.position, playback_->loop);
+        panel_.showSpectrum(engine_->blendSpectrum());
+        panel_.showModelLabels(set_.configurations[static_cast<size_t>(model.configuration - 1)],
+                               data::positionLabel(set_, model.configuration, model.position));
+    }
 }
 
 bool Program::playPressed()
 {
+    // The sound starts with every value sent before the Play.
+    catchUp();
     return audio_.start(*playback_);
 }
 
@@ -53,15 +76,16 @@ void Program::masterMoved(float gain)
 
 void Program::modelMoved(int configuration, float position)
 {
-    engine_->blend(configuration, position, playback_->loop);
-    panel_.showSpectrum(engine_->blendSpectrum());
-    panel_.showModelLabels(set_.configurations[static_cast<size_t>(configuration - 1)],
-                           data::positionLabel(set_, configuration, position));
+    pendingModel_ = Model{configuration, position};
+    if (!delivering_)
+        catchUp();
 }
 
 void Program::synthesisMoved(int bandLow, int bandHigh, double peakWidthFactor)
 {
-    engine_->synthesise({bandLow, bandHigh, peakWidthFactor});
+    pendingSynthesis_ = engine::SynthesisSettings{bandLow, bandHigh, peakWidthFactor};
+    if (!delivering_)
+        catchUp();
 }
 
 void Program::controlsChanged()

@@ -63,6 +63,22 @@ public:
     const audio::PlaybackState& playback() const { return *playback_; }
 
 private:
+    // The engine's work for the controls' latest values: a synthesis pass,
+    // then the blend. Within one delivery of remote-control messages it is
+    // done once, at the end or before a Play, rather than for every value
+    // on the way: the controls take each value in order (so state replies
+    // are exact), and the sound is what the last of them asks for.
+    struct Model
+    {
+        int configuration;
+        float position;
+    };
+    void catchUp();
+
+    bool delivering_ = false;
+    std::optional<engine::SynthesisSettings> pendingSynthesis_;
+    std::optional<Model> pendingModel_;
+
     ui::PanelDisplay& panel_;
     // What the audio callback reads; outlives the stream.
     std::unique_ptr<audio::PlaybackState> playback_;
