@@ -67,7 +67,11 @@ void stopPlayback()
 {
     if (stream == nullptr)
         return;
-    Pa_StopStream(stream);
+    // Aborted rather than stopped: stopping waits for the buffer being
+    // played (up to 1024 frames, 0.17 s at this rate), which ALSA then drops
+    // anyway, and a show tool that sends play and stop in turn would hold
+    // the GUI thread that long for each stop.
+    Pa_AbortStream(stream);
     Pa_CloseStream(stream);
     stream = nullptr;
 }
