@@ -75,7 +75,11 @@ void AudioOutput::stop()
 {
     if (stream_ == nullptr)
         return;
-    Pa_StopStream(stream_);
+    // Aborted rather than stopped: stopping waits for the buffer being
+    // played (up to 1024 frames, 0.17 s at this rate), which ALSA then drops
+    // anyway, and a show tool that sends play and stop in turn would hold
+    // the GUI thread that long for each stop.
+    Pa_AbortStream(stream_);
     Pa_CloseStream(stream_);
     stream_ = nullptr;
 }
