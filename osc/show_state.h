@@ -36,4 +36,7 @@ constexpr const char* stateTypes = "iffffffs";
 
 // A new message holding `state`; the caller frees it.
 lo_message newStateMessage(const ShowState& state);
+// The state that the arguments of a message of types stateTypes carry, as a
+// controller reads it back.
+ShowState stateFromArguments(lo_arg** argv);
 } // namespace skyhum::osc

@@ -1,6 +1,8 @@
 // The publisher's thread: replies, subscriptions and throttled updates.
 #include "state_publisher.h"
 
+#include "lo_arguments.h"
+
 #include <netdb.h>
 #include <sys/socket.h>
 
@@ -21,6 +23,20 @@ lo_message newStateMessage(const ShowState& state)
     lo_message_add_float(message, state.bandHigh);
     lo_message_add_string(message, state.dataSet.c_str());
     return message;
+}
+
+ShowState stateFromArguments(lo_arg** argv)
+{
+    ShowState state;
+    state.playing = intAt(argv, 0) != 0;
+    state.master = floatAt(argv, 1);
+    state.config = floatAt(argv, 2);
+    state.position = floatAt(argv, 3);
+    state.peakWidth = floatAt(argv, 4);
+    state.bandLow = floatAt(argv, 5);
+    state.bandHigh = floatAt(argv, 6);
+    state.dataSet = reinterpret_cast<const char*>(argv[7]);
+    return state;
 }
 
 // Sent straight on the server's socket rather than through an lo_address:

@@ -1,6 +1,5 @@
 #include "osc_controller.h"
 
-#include "osc/lo_arguments.h"
 
 #include <netdb.h>
 #include <sys/socket.h>
@@ -13,8 +12,6 @@
 #include <ostream>
 #include <stdexcept>
 
-using skyhum::osc::floatAt;
-using skyhum::osc::intAt;
 
 OscController::OscController(std::string host, int port)
     : host_(std::move(host)), port_(port), server_(lo_server_new(nullptr, nullptr)),
@@ -89,17 +86,7 @@ int OscController::handle(const char* path, const char* types, lo_arg** argv, in
         received.fromPort = lo_address_get_port(source);
     const std::string typeString = types;
     if (received.path == skyhum::osc::stateAddress && typeString == skyhum::osc::stateTypes)
-    {
-        auto& state = received.state;
-        state.playing = intAt(argv, 0) != 0;
-        state.master = floatAt(argv, 1);
-        state.config = floatAt(argv, 2);
-        state.position = floatAt(argv, 3);
-        state.peakWidth = floatAt(argv, 4);
-        state.bandLow = floatAt(argv, 5);
-        state.bandHigh = floatAt(argv, 6);
-        state.dataSet = reinterpret_cast<const char*>(argv[7]);
-    }
+        received.state = skyhum::osc::stateFromArguments(argv);
     else if (typeString == "s")
         received.text = reinterpret_cast<const char*>(argv[0]);
     controller->received_.push_back(received);

@@ -2,7 +2,6 @@
 // that keeps every /skyhum/state message sent to it, in order of arrival.
 #pragma once
 
-#include "osc/lo_arguments.h"
 #include "osc/show_state.h"
 
 #include <lo/lo.h>
@@ -62,20 +61,11 @@ public:
 private:
     static int handle(const char*, const char*, lo_arg** argv, int, lo_message message, void* self)
     {
-        using skyhum::osc::floatAt;
         Reply reply;
         const lo_address source = lo_message_get_source(message);
         if (source != nullptr && lo_address_get_port(source) != nullptr)
             reply.fromPort = lo_address_get_port(source);
-        auto& state = reply.state;
-        state.playing = skyhum::osc::intAt(argv, 0) != 0;
-        state.master = floatAt(argv, 1);
-        state.config = floatAt(argv, 2);
-        state.position = floatAt(argv, 3);
-        state.peakWidth = floatAt(argv, 4);
-        state.bandLow = floatAt(argv, 5);
-        state.bandHigh = floatAt(argv, 6);
-        state.dataSet = reinterpret_cast<const char*>(argv[7]);
+        reply.state = skyhum::osc::stateFromArguments(argv);
         static_cast<StateReceiver*>(self)->replies_.push_back(reply);
         return 0;
     }
