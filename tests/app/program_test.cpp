@@ -22,6 +22,21 @@
 #include <memory>
 #include <string>
 
+// PortAudio's ALSA host loads the sound servers' client libraries as
+// plugins at run time; their constructors allocate memory they never free,
+// and they are unloaded before the leak check, which then cannot name them.
+// The slow unwinder reaches past them to the loader, by which they are
+// recognised; nothing of Skyhum's is loaded that way. (Both are read only by
+// the sanitizers.)
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:dl_open_worker\n";
+}
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
 namespace
 {
 using skyhum::osc::Control;
