@@ -236,6 +236,18 @@ std::string modelInWords(const DataSet& set, int configuration, double position)
     return onClosest ? joined(label, "closest to our universe") : label;
 }
 
+std::string configurationInWords(const DataSet& set, int configuration)
+{
+    const int c = std::min(std::max(configuration, 1), 5) - 1;
+    const std::string& label = set.configurations[static_cast<size_t>(c)];
+    if (set.closestModel < 0 || set.closestModel / 3 != c)
+        return label;
+    const int variant = set.closestModel % 3;
+    const std::string& variantLabel = set.variants[static_cast<size_t>(variant)];
+    const std::string which = variantLabel.empty() ? "variant " + std::to_string(variant + 1) : variantLabel;
+    return (label.empty() ? "" : label + " ") + "(with " + which + ": closest to our universe)";
+}
+
 std::filesystem::path firstUnreadableFile(const std::filesystem::path& folder)
 {
     for (int m = 0; m < 15; m++)

@@ -84,6 +84,10 @@ std::string positionLabel(const DataSet& set, int configuration, double position
 // The same, followed by " · closest to our universe" when the position
 // stands exactly on the model the manifest names so: what a class is told.
 std::string modelInWords(const DataSet& set, int configuration, double position);
+// The configuration's label, and for the configuration that holds the model
+// closest to our universe, which variant that is:
+// "Ω_Λ = 0.7 (with Ω_b/Ω_m = 0.16: closest to our universe)".
+std::string configurationInWords(const DataSet& set, int configuration);
 
 // The first of the fifteen default file names missing or unreadable in
 // folder, or the empty path when all are there.

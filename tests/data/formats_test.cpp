@@ -196,8 +196,11 @@ TEST(Labels, SayWhichModelOrWhichBlendIsSounding)
     };
     for (const auto& c : inWords)
         EXPECT_EQ(modelInWords(set, c.configuration, c.position), c.expected) << c.configuration << " " << c.position;
+    EXPECT_EQ(configurationInWords(set, 4), "Ω_Λ = 0.7 (with Ω_b/Ω_m = 0.16: closest to our universe)");
+    EXPECT_EQ(configurationInWords(set, 3), "Ω_Λ = 0.5");
     set.closestModel = -1;
     EXPECT_EQ(modelInWords(set, 4, 1.0), "Ω_Λ = 0.7 · Ω_b/Ω_m = 0.16");
+    EXPECT_EQ(configurationInWords(set, 4), "Ω_Λ = 0.7");
 
     set.variants = {"cold", "warm", "hot"};
     EXPECT_EQ(positionLabel(set, 1, 1.5), "Ω_Λ = 0.0 · between warm and hot");
