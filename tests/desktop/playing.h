@@ -11,6 +11,12 @@
 
 // Records the test sound server for `time`.
 std::vector<float> record(rig::Milliseconds time);
+// Records the test sound server until it holds `frames` frames (waiting no
+// longer than a loaded machine needs): a condition, not a time.
+std::vector<float> recordFrames(std::size_t frames);
+
+// One channel of the stereo file skyhum-render writes with `options`.
+std::vector<double> renderedLoop(const std::vector<std::string>& options);
 
 // The gain the program applies for a volume-slider value: the slider's value
 // narrowed to a float, widened back for the product.
