@@ -40,7 +40,7 @@ public:
         skyhum::ui::ScaledSpectrum spectrum{};
         skyhum::ui::Presentation shown;
     };
-    const SpectrumPlot& plot() const { return *spectrumPlot; }
+    SpectrumPlot& plot() { return *spectrumPlot; }
 
 private:
     void addText(std::unique_ptr<juce::Label>& member, const juce::String& name, juce::Colour colour);

@@ -181,7 +181,7 @@ TEST(PresentationView, ThePictureShadesTheSoundingBandAndMarksTheSoundingPeaks)
     std::vector<double> silent(2999, 0.0);
     view.showSpectrum(silent.data());
 
-    const auto& plot = view.plot();
+    auto& plot = view.plot();
     const juce::Image picture = plot.createComponentSnapshot(plot.getLocalBounds());
     const auto area = plot.plotArea();
     const int y = juce::roundToInt(area.getCentreY());
