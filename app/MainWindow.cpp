@@ -22,7 +22,9 @@ MainWindow::MainWindow(const skyhum::app::ProgramOptions& options, std::optional
     : juce::DocumentWindow(windowTitle(userSet), juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true)
 {
     panel = std::make_unique<ControlPanel>();
-    setContentNonOwned(panel.get(), true);
+    content.addAndMakeVisible(*panel);
+    content.setSize(panel->getWidth(), panel->getHeight());
+    setContentNonOwned(&content, true);
     program = std::make_unique<skyhum::app::Program>(*panel, options, std::move(userSet),
                                                      [this] { delivery.wake(); });
     panel->setListener(program.get());
@@ -33,12 +35,14 @@ MainWindow::MainWindow(const skyhum::app::ProgramOptions& options, std::optional
     // The panel's start values reach the program through messages posted
     // while it was made; this one comes after them, so the launch's values
     // move the sliders from where the start left them, as a hand would.
-    juce::MessageManager::callAsync([window = juce::Component::SafePointer<MainWindow>(this)] {
-        if (window != nullptr)
-            window->program->applyStartSettings();
+    // Presentation view comes after them, on a window that is on screen.
+    juce::MessageManager::callAsync([window = juce::Component::SafePointer<MainWindow>(this), present] {
+        if (window == nullptr)
+            return;
+        window->program->applyStartSettings();
+        if (present)
+            window->present(true);
     });
-    if (present)
-        this->present(true);
 }
 
 MainWindow::~MainWindow()
@@ -52,6 +56,17 @@ MainWindow::~MainWindow()
     if (presenting())
         juce::Desktop::getInstance().setKioskModeComponent(nullptr, false);
     clearContentComponent();
+    presentation = nullptr;
+    panel = nullptr;
+}
+
+// The panel keeps its own size at the top left; the presentation view, when
+// there is one, covers the whole window.
+void MainWindow::Content::resized()
+{
+    for (auto* child : getChildren())
+        if (dynamic_cast<ControlPanel*>(child) == nullptr)
+            child->setBounds(getLocalBounds());
 }
 
 void MainWindow::closeButtonPressed()
@@ -91,8 +106,10 @@ void MainWindow::present(bool on)
     if (on)
     {
         presentation = std::make_unique<PresentationView>();
-        setContentNonOwned(presentation.get(), false);
+        panel->setVisible(false);
+        content.addAndMakeVisible(*presentation);
         desktop.setKioskModeComponent(this, false);
+        content.resized();
         program->setPresentation(presentation.get());
         // Keys come to the window through the view, whatever had focus.
         presentation->grabKeyboardFocus();
@@ -100,9 +117,10 @@ void MainWindow::present(bool on)
     else
     {
         program->setPresentation(nullptr);
-        // Gives the window back its bounds; the panel then fills it as before.
+        // Gives the window back its bounds, and the panel its place in it.
         desktop.setKioskModeComponent(nullptr, false);
-        setContentNonOwned(panel.get(), false);
+        content.removeChildComponent(presentation.get());
         presentation = nullptr;
+        panel->setVisible(true);
     }
 }

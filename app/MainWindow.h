@@ -48,13 +48,24 @@ private:
         skyhum::app::Program* program_ = nullptr;
     };
 
+    // The window's content: the panel at its own size and, while
+    // presenting, the view over all of it. The panel never leaves the
+    // window: its OpenGL view is only hidden, because an OpenGL context
+    // taken off its window leaves the window a dangling listener.
+    class Content : public juce::Component
+    {
+    public:
+        void resized() override;
+    };
+
     // The panel, or in its place the presentation view over the whole
     // screen. Leaving gives back the window's bounds and the panel as it was.
     void present(bool on);
     bool presenting() const { return presentation != nullptr; }
 
     juce::TooltipWindow tooltips{nullptr, 700};
-    std::unique_ptr<ControlPanel> panel; // the content, but while presenting
+    Content content;
+    std::unique_ptr<ControlPanel> panel;
     std::unique_ptr<PresentationView> presentation;
     RemoteControlDelivery delivery;
     std::unique_ptr<skyhum::app::Program> program;

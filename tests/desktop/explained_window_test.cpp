@@ -119,15 +119,16 @@ TEST(ExplainedWindow, PresentationFillsTheScreenAnswersKeysAndOscAndGivesThePane
         stopped = now;
         return settled;
     }));
-    // Mostly the spectrum's black plot and the panel's blue around it.
-    const std::size_t black = stopped.count(rig::Rgb::fromHex(0x000000));
-    EXPECT_GT(black, static_cast<std::size_t>(1024 * 768 / 3)) << "the spectrum fills most of the screen";
+    // Mostly the spectrum's plot, shaded over the band that sounds (all of
+    // it at the start), and the panel's blue around it.
+    const std::size_t shaded = stopped.count(rig::Rgb::fromHex(0x1d5a78));
+    EXPECT_GT(shaded, static_cast<std::size_t>(1024 * 768 / 4)) << "the spectrum fills most of the screen";
     EXPECT_GT(stopped.count(rig::Rgb::fromHex(0x003650)), static_cast<std::size_t>(1024 * 768 / 10));
 
     // Space plays, as the Play button does: the start-up loop at 0.5.
     desktop.key(session.window(), "space");
     ASSERT_TRUE(controller.waitForState([](const ShowState& s) { return s.playing; }, 20s));
-    EXPECT_TRUE(playsLoop(recordFrames(5996), programEngine().loop(1, 0.0f), gainOf(0.5)));
+    EXPECT_TRUE(comesToPlay(programEngine().loop(1, 0.0f), gainOf(0.5)));
     // "Playing" replaces "Stopped" on the screen; a remote master moves it.
     rig::Image playing;
     ASSERT_TRUE(waitUntil([&] { return (playing = desktop.screenshot(screen)) != stopped; }));

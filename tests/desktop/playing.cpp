@@ -25,6 +25,32 @@ std::vector<float> recordFrames(std::size_t frames)
     return recorder.samples();
 }
 
+::testing::AssertionResult comesToPlay(const std::vector<double>& loop, double gain, rig::Milliseconds timeout)
+{
+    constexpr std::size_t second = 5996;
+    rig::Recorder recorder(TestServers::get().sound);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::string heard = "nothing";
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        recorder.waitForFrames(recorder.frames() + second / 2, std::chrono::seconds(10));
+        const auto samples = recorder.samples();
+        if (samples.size() < 2 * second)
+            continue;
+        // The latest second alone: the moment of a change may mix the old
+        // loop and the new one for a few samples.
+        const std::vector<float> latest(samples.end() - static_cast<std::ptrdiff_t>(2 * second), samples.end());
+        const auto runs = rig::findLoopRuns(latest, 2, loop, gain);
+        if (runs.size() == 1)
+            heard = runs[0].describe();
+        else
+            heard = std::to_string(runs.size()) + " stretches";
+        if (runs.size() == 1 && runs[0].exact() && runs[0].frames + 8 >= second)
+            return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the loop never played for a second; last heard: " << heard;
+}
+
 std::vector<double> renderedLoop(const std::vector<std::string>& options)
 {
     rig::TempDir folder("skyhum-render");

@@ -29,19 +29,21 @@ bool near(float a, float b)
 // message, is what skyhum-render writes for configuration 3 at gain 0.8.
 TEST(ShowStart, OptionsSetTheSlidersAndPlayTheLoopThatSkyhumRenderWrites)
 {
-    SkyhumSession session({"--config", "3", "--master", "0.8", "--play"});
     OscController controller;
-    const auto state = controller.waitForState([](const ShowState& s) { return s.playing; }, 20s);
-    ASSERT_TRUE(state && state->playing) << "playing without a click";
-    EXPECT_EQ(valuesOf(*state), (Values{0.8f, 3, 0, 0.7f, 40, 2999}));
+    {
+        SkyhumSession session({"--config", "3", "--master", "0.8", "--play"});
+        const auto state = controller.waitForState([](const ShowState& s) { return s.playing; }, 20s);
+        ASSERT_TRUE(state && state->playing) << "playing without a click";
+        EXPECT_EQ(valuesOf(*state), (Values{0.8f, 3, 0, 0.7f, 40, 2999}));
 
-    const auto recording = recordFrames(2 * oneSecond);
-    EXPECT_TRUE(playsLoop(recording, renderedLoop({"--config", "3", "--gain", "0.8"}), 1.0));
-    EXPECT_TRUE(playsLoop(recording, programEngine().loop(3, 0.0f), gainOf(0.8)));
+        const auto recording = recordFrames(2 * oneSecond);
+        EXPECT_TRUE(playsLoop(recording, renderedLoop({"--config", "3", "--gain", "0.8"}), 1.0));
+        EXPECT_TRUE(playsLoop(recording, programEngine().loop(3, 0.0f), gainOf(0.8)));
+    }
 
     // Position, band and peak width reach their sliders as well, limited
     // and snapped as a hand's moves are.
-    SkyhumSession other({"--position", "1.23456", "--band", "100:2000", "--peak-width", "0.25", "--master", "0"});
+    SkyhumSession session({"--position", "1.23456", "--band", "100:2000", "--peak-width", "0.25", "--master", "0"});
     const auto moved = controller.waitForState(
         [](const ShowState& s) { return near(s.position, 1.235f) && s.bandLow == 100.0f; }, 20s);
     ASSERT_TRUE(moved);
@@ -120,9 +122,10 @@ TEST(ShowStart, ACueSetsTheModelAndTheVolumeAndPlaysWhenItsFlagSays)
         EXPECT_EQ(valuesOf(*state), cue.after);
         EXPECT_EQ(state->playing, cue.playing);
         if (cue.playing)
-            EXPECT_TRUE(playsLoop(recordFrames(oneSecond),
-                                  programEngine().loop(static_cast<int>(cue.after.config), cue.after.position),
-                                  gainOf(cue.after.master)));
+        {
+            EXPECT_TRUE(comesToPlay(programEngine().loop(static_cast<int>(cue.after.config), cue.after.position),
+                                    gainOf(cue.after.master)));
+        }
     }
     EXPECT_NE(session.process().stdoutText().find("/skyhum/cue <- f:4.000000 f:1.000000 f:0.800000 f:1.000000 \n\n"),
               std::string::npos);
