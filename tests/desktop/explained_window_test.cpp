@@ -159,8 +159,17 @@ TEST(ExplainedWindow, PresentOptionOpensFullScreenAndEscapeLeaves)
     ASSERT_TRUE(window) << app.stderrText();
     ASSERT_TRUE(waitUntil([&] { return fillsTheScreen(*window); })) << "full screen from the start";
     auto& desktop = TestServers::get().desktop;
-    desktop.key(*window, "Escape");
-    ASSERT_TRUE(waitUntil([&] { return desktop.geometry(*window).width < 1024; })) << "the panel's window again";
+    // Escape once the view is up. Once in a full run a single Escape sent
+    // right after the window filled the screen was not seen; pressing
+    // again is what a user would do, and Escape outside the view does
+    // nothing, so a second press cannot hide a wrong leave.
+    bool left = false;
+    for (int attempt = 0; attempt < 3 && !left; attempt++)
+    {
+        desktop.key(*window, "Escape");
+        left = waitUntil([&] { return desktop.geometry(*window).width < 1024; }, 5s);
+    }
+    ASSERT_TRUE(left) << "the panel's window again";
     desktop.close(*window);
     const auto status = app.waitFor(20s);
     ASSERT_TRUE(status);
