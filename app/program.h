@@ -83,7 +83,6 @@ private:
 
     ui::PanelDisplay& panel_;
     ui::PresentationDisplay* presentation_ = nullptr;
-    StartSettings start_;
     // Where the controls stand, as the panel last said.
     core::Controls controls_;
     float master_ = 0.5f;
@@ -93,5 +92,6 @@ private:
     osc::OscServer remoteControl_;
     data::DataSet set_;
     std::optional<engine::Engine> engine_;
+    StartSettings start_;
 };
 } // namespace skyhum::app

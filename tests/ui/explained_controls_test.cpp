@@ -126,8 +126,10 @@ TEST(ExplainedControls, EveryTooltipSaysWhatItsControlDoesWithTheValueItHolds)
             "\u03a9_\u039b = 0.7 (with \u03a9_b/\u03a9_m = 0.16: closest to our universe)";
         EXPECT_EQ(tooltipOf(configurationSlider), configurationWords);
         for (auto* part : configurationSlider.getChildren())
+        {
             if (auto* client = dynamic_cast<juce::TooltipClient*>(part))
                 EXPECT_EQ(client->getTooltip().toStdString(), configurationWords);
+        }
     }
     releaseDefaultLookAndFeel();
 }
