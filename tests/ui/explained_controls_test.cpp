@@ -128,7 +128,9 @@ TEST(ExplainedControls, EveryTooltipSaysWhatItsControlDoesWithTheValueItHolds)
         for (auto* part : configurationSlider.getChildren())
         {
             if (auto* client = dynamic_cast<juce::TooltipClient*>(part))
+            {
                 EXPECT_EQ(client->getTooltip().toStdString(), configurationWords);
+            }
         }
     }
     releaseDefaultLookAndFeel();
