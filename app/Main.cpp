@@ -22,6 +22,7 @@ struct Launch
 {
     skyhum::app::ProgramOptions options;
     std::optional<skyhum::data::DataSet> userSet;
+    bool present = false;
 };
 } // namespace
 
@@ -35,7 +36,7 @@ public:
     {
         // First, so that a signal during the start-up quits once it is done.
         quitSignals = std::make_unique<QuitSignals>();
-        mainWindow = std::make_unique<MainWindow>(launch_.options, std::move(launch_.userSet));
+        mainWindow = std::make_unique<MainWindow>(launch_.options, std::move(launch_.userSet), launch_.present);
     }
 
     void shutdown() override
@@ -99,6 +100,9 @@ int main(int argc, char* argv[])
         pendingLaunch.emplace();
         pendingLaunch->options.oscPort = launch.options.oscPort;
         pendingLaunch->options.oscListen = launch.options.oscListen;
+        pendingLaunch->options.start = launch.options.start;
+        pendingLaunch->options.quiet = launch.options.quiet;
+        pendingLaunch->present = launch.options.present;
 
         // A set the user asked for is read and checked whole before any
         // window opens: it plays complete or not at all.

@@ -1,9 +1,10 @@
-// The main window: its frame, its panel, the program behind them, and its
-// closing.
+// The main window: its frame, its panel, the program behind them, its keys,
+// presentation view, and its closing.
 #include "MainWindow.h"
 #include "window_name.h"
 
 #include "ui/ControlPanel.h"
+#include "ui/PresentationView.h"
 
 namespace
 {
@@ -16,11 +17,14 @@ juce::String windowTitle(const std::optional<skyhum::data::DataSet>& userSet)
 }
 } // namespace
 
-MainWindow::MainWindow(const skyhum::app::ProgramOptions& options, std::optional<skyhum::data::DataSet> userSet)
+MainWindow::MainWindow(const skyhum::app::ProgramOptions& options, std::optional<skyhum::data::DataSet> userSet,
+                       bool present)
     : juce::DocumentWindow(windowTitle(userSet), juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true)
 {
-    panel = new ControlPanel();
-    setContentOwned(panel, true);
+    panel = std::make_unique<ControlPanel>();
+    content.addAndMakeVisible(*panel);
+    content.setSize(panel->getWidth(), panel->getHeight());
+    setContentNonOwned(&content, true);
     program = std::make_unique<skyhum::app::Program>(*panel, options, std::move(userSet),
                                                      [this] { delivery.wake(); });
     panel->setListener(program.get());
@@ -28,6 +32,17 @@ MainWindow::MainWindow(const skyhum::app::ProgramOptions& options, std::optional
     centreWithSize(getWidth(), getHeight());
     setWindowManagerName(*this, getName());
     setVisible(true);
+    // The panel's start values reach the program through messages posted
+    // while it was made; this one comes after them, so the launch's values
+    // move the sliders from where the start left them, as a hand would.
+    // Presentation view comes after them, on a window that is on screen.
+    juce::MessageManager::callAsync([window = juce::Component::SafePointer<MainWindow>(this), present] {
+        if (window == nullptr)
+            return;
+        window->program->applyStartSettings();
+        if (present)
+            window->present(true);
+    });
 }
 
 MainWindow::~MainWindow()
@@ -35,12 +50,77 @@ MainWindow::~MainWindow()
     // Nothing reaches the program once it starts going; it goes before the
     // widgets its remote control moves.
     delivery.deliverTo(nullptr);
+    program->setPresentation(nullptr);
     panel->setListener(nullptr);
     program = nullptr;
+    if (presenting())
+        juce::Desktop::getInstance().setKioskModeComponent(nullptr, false);
     clearContentComponent();
+    presentation = nullptr;
+    panel = nullptr;
+}
+
+// The panel keeps its own size at the top left; the presentation view, when
+// there is one, covers the whole window.
+void MainWindow::Content::resized()
+{
+    for (auto* child : getChildren())
+        if (dynamic_cast<ControlPanel*>(child) == nullptr)
+            child->setBounds(getLocalBounds());
 }
 
 void MainWindow::closeButtonPressed()
 {
     juce::JUCEApplication::quit();
+}
+
+bool MainWindow::keyPressed(const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::spaceKey)
+    {
+        // What the buttons do: the panel forwards it to the program.
+        if (program->playing())
+            panel->stop();
+        else
+            panel->play();
+        return true;
+    }
+    if (key == juce::KeyPress::F11Key)
+    {
+        present(!presenting());
+        return true;
+    }
+    if (key == juce::KeyPress::escapeKey && presenting())
+    {
+        present(false);
+        return true;
+    }
+    return juce::DocumentWindow::keyPressed(key);
+}
+
+void MainWindow::present(bool on)
+{
+    if (on == presenting())
+        return;
+    auto& desktop = juce::Desktop::getInstance();
+    if (on)
+    {
+        presentation = std::make_unique<PresentationView>();
+        panel->setVisible(false);
+        content.addAndMakeVisible(*presentation);
+        desktop.setKioskModeComponent(this, false);
+        content.resized();
+        program->setPresentation(presentation.get());
+        // Keys come to the window through the view, whatever had focus.
+        presentation->grabKeyboardFocus();
+    }
+    else
+    {
+        program->setPresentation(nullptr);
+        // Gives the window back its bounds, and the panel its place in it.
+        desktop.setKioskModeComponent(nullptr, false);
+        content.removeChildComponent(presentation.get());
+        presentation = nullptr;
+        panel->setVisible(true);
+    }
 }

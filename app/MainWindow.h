@@ -1,6 +1,7 @@
 // The main window: the control panel in a window titled "Skyhum" (with the
-// name of the data set when the user chose one), the program behind it, and
-// the window that shows the panel's tooltips.
+// name of the data set when the user chose one), the program behind it, the
+// window that shows the panel's tooltips, the keys, and the presentation
+// view that takes the whole screen in the panel's place (F11).
 #pragma once
 
 #include "program.h"
@@ -11,16 +12,22 @@
 #include <optional>
 
 class ControlPanel;
+class PresentationView;
 
 class MainWindow : public juce::DocumentWindow
 {
 public:
     // Builds the panel, then the program (audio, remote control, engine)
-    // before the window is shown.
-    MainWindow(const skyhum::app::ProgramOptions& options, std::optional<skyhum::data::DataSet> userSet);
+    // before the window is shown; with `present`, opens in presentation view.
+    MainWindow(const skyhum::app::ProgramOptions& options, std::optional<skyhum::data::DataSet> userSet,
+               bool present);
     ~MainWindow() override;
 
     void closeButtonPressed() override;
+    // Space plays or stops; F11 enters or leaves presentation view, Esc
+    // leaves it. Keys a focused widget takes (Return on a button, the
+    // arrows on a slider) never reach here.
+    bool keyPressed(const juce::KeyPress& key) override;
 
 private:
     // Brings the remote control's messages from the OSC server's thread to
@@ -41,8 +48,25 @@ private:
         skyhum::app::Program* program_ = nullptr;
     };
 
+    // The window's content: the panel at its own size and, while
+    // presenting, the view over all of it. The panel never leaves the
+    // window: its OpenGL view is only hidden, because an OpenGL context
+    // taken off its window leaves the window a dangling listener.
+    class Content : public juce::Component
+    {
+    public:
+        void resized() override;
+    };
+
+    // The panel, or in its place the presentation view over the whole
+    // screen. Leaving gives back the window's bounds and the panel as it was.
+    void present(bool on);
+    bool presenting() const { return presentation != nullptr; }
+
     juce::TooltipWindow tooltips{nullptr, 700};
-    ControlPanel* panel = nullptr; // owned as the window's content
+    Content content;
+    std::unique_ptr<ControlPanel> panel;
+    std::unique_ptr<PresentationView> presentation;
     RemoteControlDelivery delivery;
     std::unique_ptr<skyhum::app::Program> program;
 

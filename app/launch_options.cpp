@@ -5,6 +5,7 @@
 #include <getopt.h>
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 namespace skyhum::app
@@ -16,6 +17,14 @@ enum OptionId
     OptData = 256, // above every character getopt_long can return
     OptOscPort,
     OptOscListen,
+    OptConfig,
+    OptPosition,
+    OptMaster,
+    OptPeakWidth,
+    OptBand,
+    OptPlay,
+    OptQuiet,
+    OptPresent,
     OptHelp,
     OptVersion,
 };
@@ -24,6 +33,14 @@ const option longOptions[] = {
     {"data", required_argument, nullptr, OptData},
     {"osc-port", required_argument, nullptr, OptOscPort},
     {"osc-listen", required_argument, nullptr, OptOscListen},
+    {"config", required_argument, nullptr, OptConfig},
+    {"position", required_argument, nullptr, OptPosition},
+    {"master", required_argument, nullptr, OptMaster},
+    {"peak-width", required_argument, nullptr, OptPeakWidth},
+    {"band", required_argument, nullptr, OptBand},
+    {"play", no_argument, nullptr, OptPlay},
+    {"quiet", no_argument, nullptr, OptQuiet},
+    {"present", no_argument, nullptr, OptPresent},
     {"help", no_argument, nullptr, OptHelp},
     {"version", no_argument, nullptr, OptVersion},
     {nullptr, 0, nullptr, 0},
@@ -47,6 +64,17 @@ const char* allowedFor(int id)
         return "a UDP port number from 1 to 65535";
     case OptOscListen:
         return "a numeric IPv4 or IPv6 address of this machine, such as 127.0.0.1";
+    // The ranges of the sliders, worded as skyhum-render words them.
+    case OptConfig:
+        return "a whole number from 1 to 5";
+    case OptPosition:
+        return "a number from 0 to 2";
+    case OptMaster:
+        return "a number from 0 to 1";
+    case OptPeakWidth:
+        return "a number from 0.01 to 1";
+    case OptBand:
+        return "LO:HI, whole numbers with 40 <= LO <= HI <= 2999";
     default:
         return "";
     }
@@ -56,6 +84,34 @@ const char* allowedFor(int id)
 {
     throw LaunchUsageError(std::string("--") + nameOf(id) + " must be " + allowedFor(id) + " (got '" +
                            std::string(given) + "')");
+}
+
+// The whole text as one number, or nothing. from_chars ignores the locale,
+// so "0.5" means the same everywhere.
+template <typename Number>
+bool parseWhole(std::string_view text, Number& value)
+{
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end && !text.empty();
+}
+
+double parseReal(int id, std::string_view text, double low, double high)
+{
+    double value = 0.0;
+    if (!parseWhole(text, value) || !std::isfinite(value) || value < low || value > high)
+        reject(id, text);
+    return value;
+}
+
+std::pair<int, int> parseBand(std::string_view text)
+{
+    const size_t colon = text.find(':');
+    int low = 0, high = 0;
+    if (colon == std::string_view::npos || !parseWhole(text.substr(0, colon), low) ||
+        !parseWhole(text.substr(colon + 1), high) || low < 40 || high > 2999 || low > high)
+        reject(OptBand, text);
+    return {low, high};
 }
 
 bool isNumericAddress(const std::string& text)
@@ -108,6 +164,35 @@ ParsedLaunch parseLaunchCommandLine(int argc, char* argv[])
                 reject(id, value);
             parsed.options.oscListen = std::string(value);
             break;
+        case OptConfig:
+        {
+            int configuration = 0;
+            if (!parseWhole(value, configuration) || configuration < 1 || configuration > 5)
+                reject(id, value);
+            parsed.options.start.configuration = configuration;
+            break;
+        }
+        case OptPosition:
+            parsed.options.start.position = parseReal(id, value, 0.0, 2.0);
+            break;
+        case OptMaster:
+            parsed.options.start.master = parseReal(id, value, 0.0, 1.0);
+            break;
+        case OptPeakWidth:
+            parsed.options.start.peakWidth = parseReal(id, value, 0.01, 1.0);
+            break;
+        case OptBand:
+            parsed.options.start.band = parseBand(value);
+            break;
+        case OptPlay:
+            parsed.options.start.play = true;
+            break;
+        case OptQuiet:
+            parsed.options.quiet = true;
+            break;
+        case OptPresent:
+            parsed.options.present = true;
+            break;
         default:
             break;
         }
@@ -137,6 +222,21 @@ Options:
   --osc-port N       UDP port of the OSC remote control (default 7770)
   --osc-listen ADDR  listen for OSC on this address only, for example
                      127.0.0.1 (default: every interface)
+
+Where to start, for a show that must come back to a known state (each is
+set through its slider once the window is up, as a hand would set it):
+  --config N         configuration 1..5 (default 1)
+  --position X       position 0..2 between the variants: 0 is variant 1 of
+                     the panel, 1 variant 2, 2 variant 3 (default 0)
+  --master G         master volume 0..1 (default 0.5)
+  --peak-width F     peak width 0.01..1 (default: whole peaks, 1.0)
+  --band LO:HI       the multipoles that sound, 40 <= LO <= HI <= 2999
+                     (default 40:2999)
+  --play             start the sound as soon as the window is up
+  --quiet            leave the peak table out of standard output, so that
+                     a show's log holds the OSC trace lines only
+  --present          open in presentation view (F11 toggles it, Esc leaves)
+
   --help             print this help and exit
   --version          print the version and exit
 )";

@@ -3,6 +3,8 @@
 // to the application.
 #pragma once
 
+#include "start_settings.h"
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -17,6 +19,13 @@ struct LaunchOptions
     // (empty: every interface).
     int oscPort = 7770;
     std::string oscListen;
+    // Where the controls start, and whether the sound starts at once.
+    StartSettings start;
+    // Leave the peak table out of standard output, so that a show's log
+    // holds the remote control's trace lines alone.
+    bool quiet = false;
+    // Open in presentation view: full screen, large text, the spectrum.
+    bool present = false;
 };
 
 enum class LaunchCommand

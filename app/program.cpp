@@ -1,5 +1,6 @@
 #include "program.h"
 
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -9,14 +10,15 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
                  std::function<void()> wakeRemoteControl)
     : panel_(panel),
       playback_(std::make_unique<audio::PlaybackState>()),
-      remoteControl_(options.oscPort, options.oscListen, panel, std::move(wakeRemoteControl))
+      remoteControl_(options.oscPort, options.oscListen, panel, std::move(wakeRemoteControl)),
+      start_(options.start)
 {
     panel_.showLoading();
     set_ = userSet ? std::move(*userSet) : core::readSetToPlay({});
-    engine_.emplace(core::startEngine(set_, playback_->loop, stdout));
+    engine_.emplace(core::startEngine(set_, playback_->loop, options.quiet ? nullptr : stdout));
     panel_.setStartValues();
     panel_.showReady();
-    panel_.showModelLabels(set_.configurations[0], data::positionLabel(set_, 1, 0.0));
+    panel_.showModelLabels(data::configurationInWords(set_, 1), data::modelInWords(set_, 1, 0.0));
 }
 
 Program::~Program()
@@ -47,9 +49,63 @@ void Program::catchUp()
         pendingModel_.reset();
         engine_->blend(model.configuration, model.position, playback_->loop);
         panel_.showSpectrum(engine_->blendSpectrum());
-        panel_.showModelLabels(set_.configurations[static_cast<size_t>(model.configuration - 1)],
-                               data::positionLabel(set_, model.configuration, model.position));
+        if (presentation_ != nullptr)
+            presentation_->showSpectrum(engine_->blendSpectrum());
+        panel_.showModelLabels(data::configurationInWords(set_, model.configuration),
+                               data::modelInWords(set_, model.configuration, model.position));
     }
+}
+
+// Through the panel, as the remote control moves it: each slider limits and
+// snaps the value and tells this program, as a hand on it would.
+void Program::applyStartSettings()
+{
+    if (start_.configuration)
+        panel_.setValue(osc::Control::Config, *start_.configuration);
+    if (start_.position)
+        panel_.setValue(osc::Control::Position, *start_.position);
+    if (start_.master)
+        panel_.setValue(osc::Control::Master, *start_.master);
+    if (start_.band)
+        panel_.setBand(start_.band->first, start_.band->second);
+    if (start_.peakWidth)
+        panel_.setValue(osc::Control::PeakWidth, *start_.peakWidth);
+    if (start_.play)
+        panel_.play();
+}
+
+void Program::setPresentation(ui::PresentationDisplay* display)
+{
+    presentation_ = display;
+    if (presentation_ == nullptr)
+        return;
+    presentation_->showPresentation(presentation());
+    presentation_->showSpectrum(engine_->blendSpectrum());
+}
+
+ui::Presentation Program::presentation() const
+{
+    ui::Presentation shown;
+    shown.setName = set_.name;
+    shown.model = data::modelInWords(set_, controls_.configuration, controls_.position);
+    shown.playing = audio_.playing();
+    shown.master = master_;
+    shown.bandLow = controls_.bandLow;
+    shown.bandHigh = controls_.bandHigh;
+    // The peaks of the variant the position is nearest to: a blend sounds
+    // mostly like it, and one set of marks stays readable.
+    const int model = (controls_.configuration - 1) * 3 + static_cast<int>(std::lround(controls_.position));
+    const auto& table = engine_->peaks();
+    for (std::size_t slot = 0; slot < table.peak[static_cast<std::size_t>(model)].size(); slot++)
+    {
+        const int l = table.peak[static_cast<std::size_t>(model)][slot];
+        if (l == 0)
+            break;
+        if (table.width[static_cast<std::size_t>(model)][slot] > 0 && l >= controls_.bandLow &&
+            l <= controls_.bandHigh)
+            shown.soundingPeaks.push_back(l);
+    }
+    return shown;
 }
 
 bool Program::playPressed()
@@ -72,10 +128,13 @@ bool Program::playing() const
 void Program::masterMoved(float gain)
 {
     playback_->gain.store(gain, std::memory_order_relaxed);
+    master_ = gain;
 }
 
 void Program::modelMoved(int configuration, float position)
 {
+    controls_.configuration = configuration;
+    controls_.position = position;
     pendingModel_ = Model{configuration, position};
     if (!delivering_)
         catchUp();
@@ -83,6 +142,9 @@ void Program::modelMoved(int configuration, float position)
 
 void Program::synthesisMoved(int bandLow, int bandHigh, double peakWidthFactor)
 {
+    controls_.bandLow = bandLow;
+    controls_.bandHigh = bandHigh;
+    controls_.peakWidthFactor = peakWidthFactor;
     pendingSynthesis_ = engine::SynthesisSettings{bandLow, bandHigh, peakWidthFactor};
     if (!delivering_)
         catchUp();
@@ -91,6 +153,8 @@ void Program::synthesisMoved(int bandLow, int bandHigh, double peakWidthFactor)
 void Program::controlsChanged()
 {
     remoteControl_.stateChanged();
+    if (presentation_ != nullptr)
+        presentation_->showPresentation(presentation());
 }
 
 std::string Program::dataSetName() const

@@ -12,8 +12,10 @@
 #include "audio/playback.h"
 #include "core/startup.h"
 #include "osc/osc_server.h"
+#include "start_settings.h"
 #include "ui/panel_display.h"
 #include "ui/panel_listener.h"
+#include "ui/presentation_display.h"
 
 #include <functional>
 #include <memory>
@@ -28,6 +30,10 @@ struct ProgramOptions
     // address (empty: every interface).
     int oscPort = 7770;
     std::string oscListen;
+    // Where the controls start (applyStartSettings), and whether the peak
+    // table stays off standard output.
+    StartSettings start;
+    bool quiet = false;
 };
 
 class Program : public ui::PanelListener
@@ -45,6 +51,16 @@ public:
 
     // GUI thread: acts on the remote control's messages received so far.
     void deliverRemoteControl();
+
+    // GUI thread, once the panel's start values have reached this program:
+    // moves the panel's sliders to the launch's values, in the order a cue
+    // sets them (configuration, position, master, band, peak width), then
+    // presses Play when the launch asks for it.
+    void applyStartSettings();
+
+    // Where the presentation view is, while it shows; null: nowhere. It is
+    // told the state and the spectrum at once, and on every change.
+    void setPresentation(ui::PresentationDisplay* display);
 
     // PanelListener
     bool playPressed() override;
@@ -78,13 +94,19 @@ private:
     bool delivering_ = false;
     std::optional<engine::SynthesisSettings> pendingSynthesis_;
     std::optional<Model> pendingModel_;
+    ui::Presentation presentation() const;
 
     ui::PanelDisplay& panel_;
+    ui::PresentationDisplay* presentation_ = nullptr;
+    // Where the controls stand, as the panel last said.
+    core::Controls controls_;
+    float master_ = 0.5f;
     // What the audio callback reads; outlives the stream.
     std::unique_ptr<audio::PlaybackState> playback_;
     audio::AudioOutput audio_;
     osc::OscServer remoteControl_;
     data::DataSet set_;
     std::optional<engine::Engine> engine_;
+    StartSettings start_;
 };
 } // namespace skyhum::app

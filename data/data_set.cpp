@@ -63,6 +63,7 @@ void describe(DataSet& set, const Manifest& manifest)
     set.tCmb = manifest.tCmb;
     set.configurations = manifest.configurations;
     set.variants = manifest.variants;
+    set.closestModel = manifest.closestModel;
 }
 
 Manifest manifestOf(const std::filesystem::path& folder)
@@ -225,6 +226,26 @@ std::string positionLabel(const DataSet& set, int configuration, double position
     else if (!set.variants[static_cast<size_t>(lower)].empty() && !set.variants[static_cast<size_t>(lower + 1)].empty())
         variant = between(set.variants[static_cast<size_t>(lower)], set.variants[static_cast<size_t>(lower + 1)]);
     return joined(set.configurations[static_cast<size_t>(c)], variant);
+}
+
+std::string modelInWords(const DataSet& set, int configuration, double position)
+{
+    const std::string label = positionLabel(set, configuration, position);
+    const bool onClosest = set.closestModel >= 0 && configuration == set.closestModel / 3 + 1 &&
+                           position == static_cast<double>(set.closestModel % 3);
+    return onClosest ? joined(label, "closest to our universe") : label;
+}
+
+std::string configurationInWords(const DataSet& set, int configuration)
+{
+    const int c = std::min(std::max(configuration, 1), 5) - 1;
+    const std::string& label = set.configurations[static_cast<size_t>(c)];
+    if (set.closestModel < 0 || set.closestModel / 3 != c)
+        return label;
+    const int variant = set.closestModel % 3;
+    const std::string& variantLabel = set.variants[static_cast<size_t>(variant)];
+    const std::string which = variantLabel.empty() ? "variant " + std::to_string(variant + 1) : variantLabel;
+    return (label.empty() ? "" : label + " ") + "(with " + which + ": closest to our universe)";
 }
 
 std::filesystem::path firstUnreadableFile(const std::filesystem::path& folder)

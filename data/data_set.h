@@ -35,6 +35,7 @@ struct DataSet
     double tCmb = 2.7255;
     std::array<std::string, 5> configurations; // labels; empty when not given
     std::array<std::string, 3> variants;
+    int closestModel = -1; // the manifest's model closest to our universe, or -1
     std::array<DataSetFile, 15> files; // values empty unless loaded
 };
 
@@ -80,6 +81,13 @@ std::array<TableLines, 15> readWhitespaceTables(const std::filesystem::path& fol
 // Empty when the set gives no labels.
 std::string modelLabel(const DataSet& set, int model);
 std::string positionLabel(const DataSet& set, int configuration, double position);
+// The same, followed by " · closest to our universe" when the position
+// stands exactly on the model the manifest names so: what a class is told.
+std::string modelInWords(const DataSet& set, int configuration, double position);
+// The configuration's label, and for the configuration that holds the model
+// closest to our universe, which variant that is:
+// "Ω_Λ = 0.7 (with Ω_b/Ω_m = 0.16: closest to our universe)".
+std::string configurationInWords(const DataSet& set, int configuration);
 
 // The first of the fifteen default file names missing or unreadable in
 // folder, or the empty path when all are there.

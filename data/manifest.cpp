@@ -112,7 +112,7 @@ Manifest parseManifest(const std::string& text)
     }
     if (!root.is_object())
         refuse("the manifest must be a JSON object");
-    onlyKeys(root, {"name", "T_cmb", "configurations", "variants", "files"}, "");
+    onlyKeys(root, {"name", "T_cmb", "configurations", "variants", "closest_to_our_universe", "files"}, "");
 
     Manifest manifest;
     if (root.contains("name"))
@@ -128,6 +128,15 @@ Manifest parseManifest(const std::string& text)
         manifest.configurations = labelsAt<5>(root["configurations"], "configurations");
     if (root.contains("variants"))
         manifest.variants = labelsAt<3>(root["variants"], "variants");
+    if (root.contains("closest_to_our_universe"))
+    {
+        const json& closest = root["closest_to_our_universe"];
+        for (int m = 0; m < 15 && closest.is_string(); m++)
+            if (closest.get<std::string>() == slotName(m))
+                manifest.closestModel = m;
+        if (manifest.closestModel < 0)
+            refuse("\"closest_to_our_universe\" must be a slot name, conf1_min .. conf5_max");
+    }
     if (root.contains("files"))
     {
         const json& files = root["files"];

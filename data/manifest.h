@@ -7,6 +7,7 @@
 //     "T_cmb": 2.7255,
 //     "configurations": ["Ω_Λ = 0.0", "Ω_Λ = 0.3", "Ω_Λ = 0.5", "Ω_Λ = 0.7", "Ω_Λ = 0.9"],
 //     "variants": ["Ω_b/Ω_m = 0.08", "Ω_b/Ω_m = 0.16", "Ω_b/Ω_m = 0.24"],
+//     "closest_to_our_universe": "conf4_med",
 //     "files": {
 //       "conf1_min": "run01_cl_lensed.dat",
 //       "conf1_med": {"file": "run02_cl.dat", "format": "class", "column": "TT", "unit": "dimensionless"}
@@ -39,6 +40,9 @@ struct Manifest
     double tCmb = 2.7255; // K
     std::array<std::string, 5> configurations;
     std::array<std::string, 3> variants;
+    // The model (0..14, slot order) the set's author calls the closest to
+    // the measured sky, so that a teacher knows which one to play; -1: none.
+    int closestModel = -1;
     std::array<SlotEntry, 15> slots;
 };
 

@@ -72,6 +72,30 @@ int osc_stop_handler(const char* path, const char*, lo_arg**, int, lo_message, v
     return 0;
 }
 
+// A cue in one message, so that a show's step cannot be half-received:
+// configuration, position, master and a play flag (1 plays, 0 leaves the
+// play state). A cue with a value that is not a number, or another flag, is
+// ignored whole: acting on part of it would leave the show somewhere no cue
+// put it.
+int osc_cue_handler(const char* path, const char*, lo_arg** argv, int, lo_message, void* userData)
+{
+    const float configuration = floatAt(argv, 0);
+    const float position = floatAt(argv, 1);
+    const float master = floatAt(argv, 2);
+    const float flag = floatAt(argv, 3);
+    std::printf("%s <- f:%f f:%f f:%f f:%f \n\n", path, static_cast<double>(configuration),
+                static_cast<double>(position), static_cast<double>(master), static_cast<double>(flag));
+    if (std::isnan(configuration) || std::isnan(position) || std::isnan(master))
+        std::fprintf(stderr, "skyhum: %s ignored: a value is not a number\n", path);
+    else if (flag != 0.0f && flag != 1.0f)
+        std::fprintf(stderr, "skyhum: %s ignored: its play flag %g is neither 1 (play) nor 0 (leave as is)\n", path,
+                     static_cast<double>(flag));
+    else
+        static_cast<ShowControl*>(userData)->postCue(configuration, position, master, flag == 1.0f);
+    std::fflush(stdout);
+    return 0;
+}
+
 // A request's trace line and whom to answer: the sender, or with one int
 // argument the sender's host at that port, for tools such as oscsend that
 // cannot receive on the port they send from. Nothing for a port that
@@ -134,6 +158,8 @@ void ShowControl::addMethods(lo_server_thread server)
     lo_server_thread_add_method(server, "/skyhum/band", "ff", osc_band_handler, this);
     lo_server_thread_add_method(server, "/skyhum/play", "", osc_play_handler, this);
     lo_server_thread_add_method(server, "/skyhum/stop", "", osc_stop_handler, this);
+    // "ifff" reaches it too: liblo turns the int into the float asked for.
+    lo_server_thread_add_method(server, "/skyhum/cue", "ffff", osc_cue_handler, this);
     for (const char* types : {"", "i"})
     {
         lo_server_thread_add_method(server, "/skyhum/state", types, osc_request_handler<Request::State>, this);
@@ -161,6 +187,14 @@ void ShowControl::postBand(float low, float high)
 void ShowControl::postTransport(bool play)
 {
     post(Event{play ? Event::Kind::Play : Event::Kind::Stop});
+}
+
+void ShowControl::postCue(float configuration, float position, float master, bool play)
+{
+    Event event{Event::Kind::Cue};
+    event.cue = {configuration, position, master};
+    event.cuePlays = play;
+    post(std::move(event));
 }
 
 void ShowControl::postRequest(Request request, Peer peer)
@@ -232,6 +266,13 @@ void ShowControl::act(const Event& event)
         return;
     case Event::Kind::Stop:
         target_.stop();
+        return;
+    case Event::Kind::Cue:
+        target_.setValue(Control::Config, static_cast<double>(event.cue[0]));
+        target_.setValue(Control::Position, static_cast<double>(event.cue[1]));
+        target_.setValue(Control::Master, static_cast<double>(event.cue[2]));
+        if (event.cuePlays)
+            target_.play();
         return;
     case Event::Kind::Request:
         switch (event.request)

@@ -56,6 +56,9 @@ public:
     void postValue(Control control, float value);
     void postBand(float low, float high);
     void postTransport(bool play);
+    // A show's cue: configuration, position and master, set in that order,
+    // then Play when `play` (the play state is left as it is otherwise).
+    void postCue(float configuration, float position, float master, bool play);
     void postRequest(Request request, Peer peer);
 
     // Delivery thread: acts on every event posted so far, in order. Events
@@ -82,6 +85,7 @@ private:
             Play,
             Stop,
             Request,
+            Cue,
         };
         explicit Event(Kind k) : kind(k) {}
 
@@ -92,6 +96,9 @@ private:
         // leave, with less work for the delivery thread.
         std::array<std::optional<float>, controlCount> values{};
         std::optional<std::pair<float, float>> band;
+        // Cue: configuration, position, master; then whether to play.
+        std::array<float, 3> cue{};
+        bool cuePlays = false;
         // Request.
         Request request = Request::State;
         Peer peer;

@@ -2,6 +2,7 @@
 
 #include "LookAndFeel.h"
 #include "SpectrumView.h"
+#include "plain_words.h"
 
 namespace
 {
@@ -54,6 +55,10 @@ ControlPanel::ControlPanel()
     spectrumView = std::make_unique<SpectrumView>();
     addAndMakeVisible(*spectrumView);
 
+    playButton->setTooltip(skyhum::ui::words::playTooltip);
+    stopButton->setTooltip(skyhum::ui::words::stopTooltip);
+    describeValues();
+
     installDefaultLookAndFeel();
     // The widgets were built under the framework's own look: the slider's
     // text box and buttons were made by it. Installing a default tells only
@@ -83,14 +88,28 @@ void ControlPanel::showSpectrum(const double* spectrum)
 // between the variants on the position slider. Empty when the set has none.
 void ControlPanel::showModelLabels(const std::string& configuration, const std::string& position)
 {
-    const auto configurationLabel = juce::String::fromUTF8(configuration.c_str());
-    omVSlider->setTooltip(configurationLabel);
+    configurationLabel_ = configuration;
+    positionLabel_ = position;
+    describeValues();
+}
+
+void ControlPanel::describeValues()
+{
+    namespace words = skyhum::ui::words;
+    const auto text = [](const std::string& s) { return juce::String::fromUTF8(s.c_str()); };
+    masterSlider->setTooltip(text(words::masterTooltip(masterSlider->getValue())));
+    bwSlider->setTooltip(text(words::peakWidthTooltip(bwSlider->getValue(), peakWidthMoved_)));
+    bandSlider->setTooltip(text(words::bandTooltip(static_cast<int>(bandSlider->getMinValue()),
+                                                   static_cast<int>(bandSlider->getMaxValue()))));
+    const auto configurationTip =
+        text(words::configurationTooltip(static_cast<int>(omVSlider->getValue()), configurationLabel_));
+    omVSlider->setTooltip(configurationTip);
     // The mouse rests on the slider's text box or buttons, which keep the
     // tooltip they had when they were made; give them the label too.
     for (auto* child : omVSlider->getChildren())
         if (auto* client = dynamic_cast<juce::SettableTooltipClient*>(child))
-            client->setTooltip(configurationLabel);
-    interpSlider->setTooltip(juce::String::fromUTF8(position.c_str()));
+            client->setTooltip(configurationTip);
+    interpSlider->setTooltip(text(words::positionTooltip(interpSlider->getValue(), positionLabel_)));
 }
 
 // Their notifications arrive once the message loop runs.
@@ -101,6 +120,7 @@ void ControlPanel::setStartValues()
     bandSlider->setMaxValue(3000, juce::sendNotificationAsync, false);
     bandSlider->setMinValue(40, juce::sendNotificationAsync, false);
     bwSlider->setValue(0.7, juce::dontSendNotification);
+    describeValues();
 }
 
 ControlPanel::~ControlPanel()
@@ -229,6 +249,9 @@ void ControlPanel::modelMoved()
 
 void ControlPanel::sliderValueChanged(juce::Slider* slider)
 {
+    if (slider == bwSlider.get())
+        peakWidthMoved_ = true;
+    describeValues();
     if (listener_ == nullptr)
         return;
     if (slider == masterSlider.get())

@@ -53,11 +53,17 @@ private:
     void addSlider(std::unique_ptr<juce::Slider>& member, const juce::String& name, double minimum, double maximum,
                    double interval, juce::Slider::SliderStyle style, juce::Slider::TextEntryBoxPosition textBox);
     void modelMoved();
+    // Every control's tooltip with the value it now holds.
+    void describeValues();
 
     skyhum::ui::PanelListener* listener_ = nullptr;
     // The factor on the peak widths that a pass uses: 1.0 until the
     // peak-width slider first speaks, although it shows 0.7 from the start.
     double peakWidthFactor_ = 1.0;
+    bool peakWidthMoved_ = false;
+    // The model sliders' labels from the program; empty: the set has none.
+    std::string configurationLabel_;
+    std::string positionLabel_;
 
     // Declared, created and deleted in this order.
     std::unique_ptr<juce::TextButton> playButton;

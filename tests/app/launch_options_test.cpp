@@ -29,6 +29,11 @@ TEST(LaunchOptions, NoArgumentsKeepTheDefaults)
     EXPECT_TRUE(launch.options.dataFolder.empty());
     EXPECT_EQ(launch.options.oscPort, 7770);
     EXPECT_TRUE(launch.options.oscListen.empty());
+    const StartSettings& start = launch.options.start;
+    EXPECT_FALSE(start.configuration || start.position || start.master || start.band || start.peakWidth);
+    EXPECT_FALSE(start.play);
+    EXPECT_FALSE(launch.options.quiet);
+    EXPECT_FALSE(launch.options.present);
 }
 
 TEST(LaunchOptions, AcceptedOptionsGiveTypedValues)
@@ -47,6 +52,42 @@ TEST(LaunchOptions, AcceptedOptionsGiveTypedValues)
     EXPECT_EQ(parse({"--version"}).command, LaunchCommand::Version);
 }
 
+// A show's start: every control's value, Play, a quiet log, the projector.
+TEST(LaunchOptions, AShowsStartGivesEveryControlsValue)
+{
+    const ParsedLaunch launch = parse({"--config", "3", "--position=1.5", "--master", "0.8", "--peak-width", "0.25",
+                                       "--band", "100:2000", "--play", "--quiet", "--present"});
+    const StartSettings& start = launch.options.start;
+    EXPECT_EQ(start.configuration, 3);
+    EXPECT_EQ(start.position, 1.5);
+    EXPECT_EQ(start.master, 0.8);
+    EXPECT_EQ(start.peakWidth, 0.25);
+    EXPECT_EQ(start.band, std::make_pair(100, 2000));
+    EXPECT_TRUE(start.play);
+    EXPECT_TRUE(launch.options.quiet);
+    EXPECT_TRUE(launch.options.present);
+
+    // The ends of every range are allowed.
+    EXPECT_EQ(parse({"--config", "1"}).options.start.configuration, 1);
+    EXPECT_EQ(parse({"--config", "5"}).options.start.configuration, 5);
+    EXPECT_EQ(parse({"--position", "0"}).options.start.position, 0.0);
+    EXPECT_EQ(parse({"--position", "2"}).options.start.position, 2.0);
+    EXPECT_EQ(parse({"--master", "0"}).options.start.master, 0.0);
+    EXPECT_EQ(parse({"--master", "1"}).options.start.master, 1.0);
+    EXPECT_EQ(parse({"--peak-width", "0.01"}).options.start.peakWidth, 0.01);
+    EXPECT_EQ(parse({"--band", "40:2999"}).options.start.band, std::make_pair(40, 2999));
+    EXPECT_EQ(parse({"--band", "300:300"}).options.start.band, std::make_pair(300, 300));
+}
+
+TEST(LaunchOptions, HelpListsEveryOption)
+{
+    const std::string help = launchHelpText();
+    for (const char* option : {"--data DIR", "--osc-port N", "--osc-listen ADDR", "--config N", "--position X",
+                               "--master G", "--peak-width F", "--band LO:HI", "--play", "--quiet", "--present",
+                               "--help", "--version"})
+        EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
+}
+
 TEST(LaunchOptions, RejectedCommandLinesNameTheOption)
 {
     const struct
@@ -63,6 +104,26 @@ TEST(LaunchOptions, RejectedCommandLinesNameTheOption)
         {{"--osc-listen", "127.0.0.1; rm -rf /"}, "--osc-listen"},
         {{"--data", ""}, "--data"},
         {{"--help=yes"}, "--help"},
+        {{"--config", "0"}, "--config"},
+        {{"--config", "6"}, "--config"},
+        {{"--config", "2.5"}, "--config"},
+        {{"--config", "three"}, "--config"},
+        {{"--position", "2.001"}, "--position"},
+        {{"--position", "-0.1"}, "--position"},
+        {{"--position", "nan"}, "--position"},
+        {{"--master", "1.01"}, "--master"},
+        {{"--master", "inf"}, "--master"},
+        {{"--master", "0,5"}, "--master"},
+        {{"--master"}, "--master"},
+        {{"--peak-width", "0"}, "--peak-width"},
+        {{"--peak-width", "1.5"}, "--peak-width"},
+        {{"--band", "30:100"}, "--band"},
+        {{"--band", "100:3000"}, "--band"},
+        {{"--band", "200:100"}, "--band"},
+        {{"--band", "100"}, "--band"},
+        {{"--band", "100:"}, "--band"},
+        {{"--play=1"}, "--play"},
+        {{"--quiet=yes"}, "--quiet"},
         {{"--volume", "1"}, "--volume"},
         {{"stray"}, "stray"},
     };

@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 // PortAudio's ALSA host loads the sound servers' client libraries as
 // plugins at run time; their constructors allocate memory they never free,
@@ -175,9 +177,8 @@ private:
 class ProgramTest : public ::testing::Test
 {
 protected:
-    void start()
+    void start(skyhum::app::ProgramOptions options = {})
     {
-        skyhum::app::ProgramOptions options;
         options.oscPort = 0; // a free port: tests may run side by side
         options.oscListen = "127.0.0.1";
         program_ = std::make_unique<skyhum::app::Program>(panel_, options, std::nullopt, [this] { woken_ = true; });
@@ -214,6 +215,92 @@ TEST_F(ProgramTest, StartsTheAudioOutputThenTheEngineAndPrintsTheirLinesInThatOr
     EXPECT_EQ(printed, "Outputting on 2 channels\n" + skyhum::engine::peakTableText(engine.peaks()));
     EXPECT_EQ(panel_.status(), "ready");
     EXPECT_FALSE(program_->dataSetName().empty());
+}
+
+// A show's log: the channel line, and no peak table.
+TEST_F(ProgramTest, QuietLeavesThePeakTableOffStandardOutput)
+{
+    StdoutCapture out;
+    skyhum::app::ProgramOptions options;
+    options.quiet = true;
+    start(options);
+    EXPECT_EQ(out.text(), "Outputting on 2 channels\n");
+    EXPECT_EQ(panel_.status(), "ready");
+}
+
+// What the presentation view is told, kept for the test.
+class PresentationRecord : public skyhum::ui::PresentationDisplay
+{
+public:
+    void showPresentation(const skyhum::ui::Presentation& p) override { last = p; }
+    void showSpectrum(const double*) override { spectra++; }
+    skyhum::ui::Presentation last;
+    int spectra = 0;
+};
+
+// A launch's values go through the panel after the start values, in the
+// order a cue sets them, so the engine makes the passes and the blend those
+// moves make; the presentation view hears of the state in words.
+TEST_F(ProgramTest, StartSettingsMoveThePanelAfterItsStartValuesAndThePresentationFollows)
+{
+    skyhum::app::ProgramOptions options;
+    options.start.configuration = 4;
+    options.start.position = 1.0;
+    options.start.master = 0.8;
+    options.start.band = std::make_pair(100, 1000);
+    options.start.peakWidth = 0.3;
+    start(options);
+    PresentationRecord presentation;
+    program_->setPresentation(&presentation);
+    EXPECT_EQ(presentation.spectra, 1) << "told the spectrum at once";
+    EXPECT_EQ(presentation.last.model, "Ω_Λ = 0.0 · Ω_b/Ω_m = 0.08") << "configuration 1, variant 1 before the start";
+    panel_.deliverStartValues();
+    program_->applyStartSettings();
+
+    const auto state = panel_.state();
+    EXPECT_EQ(state.config, 4.0f);
+    EXPECT_EQ(state.position, 1.0f);
+    EXPECT_EQ(state.master, 0.8f);
+    EXPECT_EQ(state.bandLow, 100.0f);
+    EXPECT_EQ(state.bandHigh, 1000.0f);
+    EXPECT_EQ(state.peakWidth, 0.3f);
+
+    // The same moves on an engine of this test's own: the band's pass (with
+    // whole peaks, the slider not yet moved), then the peak width's.
+    skyhum::engine::PlayedLoop expected;
+    auto engine = skyhum::core::startEngine(skyhum::core::readSetToPlay({}), expected, nullptr);
+    skyhum::core::applyControls(engine, skyhum::core::Controls{}, expected);
+    engine.synthesise({100, 1000, 1.0});
+    engine.synthesise({100, 1000, 0.3});
+    engine.blend(4, 1.0f, expected);
+    const auto& playback = program_->playback();
+    EXPECT_EQ(playback.gain.load(), 0.8f);
+    int different = 0;
+    for (int t = 0; t < skyhum::engine::loopLength; t++)
+        different += playback.loop.samples[t].load() != expected.samples[t].load();
+    EXPECT_EQ(different, 0) << "of " << skyhum::engine::loopLength << " samples";
+
+    const auto& shown = presentation.last;
+    EXPECT_EQ(shown.model, "Ω_Λ = 0.7 · Ω_b/Ω_m = 0.16 · closest to our universe");
+    EXPECT_EQ(shown.setName, program_->dataSetName());
+    EXPECT_EQ(shown.master, 0.8f);
+    EXPECT_EQ(shown.bandLow, 100);
+    EXPECT_EQ(shown.bandHigh, 1000);
+    // conf4_med's peaks inside the band, every one of them: the first
+    // acoustic peak near l = 220 among them.
+    std::vector<int> inBand;
+    const auto& table = engine.peaks();
+    for (std::size_t slot = 0; slot < table.peak[10].size() && table.peak[10][slot] != 0; slot++)
+        if (table.peak[10][slot] >= 100 && table.peak[10][slot] <= 1000 && table.width[10][slot] > 0)
+            inBand.push_back(table.peak[10][slot]);
+    EXPECT_EQ(shown.soundingPeaks, inBand);
+    ASSERT_FALSE(inBand.empty());
+    EXPECT_NEAR(inBand.front(), 220, 20);
+
+    program_->setPresentation(nullptr);
+    program_->masterMoved(0.1f);
+    program_->controlsChanged();
+    EXPECT_EQ(presentation.last.master, 0.8f) << "nothing reaches a view that went";
 }
 
 // Original methods, their slash forms and /skyhum/... from one socket, with

@@ -147,7 +147,7 @@ TEST(Manifest, GivesFilesFormatsUnitsAndTemperature)
     writeText(folder.path() / "model-a.txt", table(2, {1e-10, 2e-10}));
     writeText(folder.path() / "model-b.txt", table(2, {1e-9}));
     writeText(folder.path() / manifestName, R"({
-      "name": "Cold grid", "T_cmb": 3.0,
+      "name": "Cold grid", "T_cmb": 3.0, "closest_to_our_universe": "conf2_max",
       "files": {
         "conf1_min": {"file": "model-a.txt", "format": "table", "unit": "dimensionless"},
         "conf5_max": {"file": "model-b.txt", "unit": "K2"}
@@ -155,6 +155,7 @@ TEST(Manifest, GivesFilesFormatsUnitsAndTemperature)
     })");
     const DataSet set = loadDataSet(folder.path());
     EXPECT_EQ(set.name, "Cold grid");
+    EXPECT_EQ(set.closestModel, 5) << "conf2_max is the sixth slot";
     EXPECT_FALSE(set.isDefault);
     EXPECT_NEAR(set.files[0].values[2], 1e-10 * 3e6 * 3e6, 1e-9);
     EXPECT_NEAR(set.files[0].values[3], 2e-10 * 3e6 * 3e6, 1e-9);
@@ -184,6 +185,22 @@ TEST(Labels, SayWhichModelOrWhichBlendIsSounding)
     for (const auto& c : cases)
         EXPECT_EQ(positionLabel(set, c.configuration, c.position), c.expected) << c.configuration << " " << c.position;
     EXPECT_EQ(modelLabel(set, 10), "Ω_Λ = 0.7 · Ω_b/Ω_m = 0.16");
+
+    // The shipped manifest names conf4_med as the model closest to our
+    // universe; only that model, exactly, is said to be it.
+    const LabelCase inWords[] = {
+        {4, 1.0, "Ω_Λ = 0.7 · Ω_b/Ω_m = 0.16 · closest to our universe"},
+        {4, 1.001, "Ω_Λ = 0.7 · Ω_b/Ω_m between 0.16 and 0.24"},
+        {4, 2.0, "Ω_Λ = 0.7 · Ω_b/Ω_m = 0.24"},
+        {3, 1.0, "Ω_Λ = 0.5 · Ω_b/Ω_m = 0.16"},
+    };
+    for (const auto& c : inWords)
+        EXPECT_EQ(modelInWords(set, c.configuration, c.position), c.expected) << c.configuration << " " << c.position;
+    EXPECT_EQ(configurationInWords(set, 4), "Ω_Λ = 0.7 (with Ω_b/Ω_m = 0.16: closest to our universe)");
+    EXPECT_EQ(configurationInWords(set, 3), "Ω_Λ = 0.5");
+    set.closestModel = -1;
+    EXPECT_EQ(modelInWords(set, 4, 1.0), "Ω_Λ = 0.7 · Ω_b/Ω_m = 0.16");
+    EXPECT_EQ(configurationInWords(set, 4), "Ω_Λ = 0.7");
 
     set.variants = {"cold", "warm", "hot"};
     EXPECT_EQ(positionLabel(set, 1, 1.5), "Ω_Λ = 0.0 · between warm and hot");
@@ -276,7 +293,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"manifest unknown key", "{\"file\": {\"conf1_min\": \"a.dat\"}}", 0, "unknown key \"file\"",
                 "skyhum-data.json"},
         BadFile{"manifest format", "{\"files\": {\"conf1_min\": {\"format\": \"fits\"}}}", 0,
-                "\"format\" must be", "skyhum-data.json"}));
+                "\"format\" must be", "skyhum-data.json"},
+        BadFile{"closest model not a slot", "{\"closest_to_our_universe\": \"conf6_med\"}", 0,
+                "\"closest_to_our_universe\" must be a slot name", "skyhum-data.json"},
+        BadFile{"closest model a number", "{\"closest_to_our_universe\": 10}", 0,
+                "\"closest_to_our_universe\" must be a slot name", "skyhum-data.json"}));
 
 TEST(BadFiles, AFolderThatIsNoFolder)
 {

@@ -11,6 +11,19 @@
 
 // Records the test sound server for `time`.
 std::vector<float> record(rig::Milliseconds time);
+// Records the test sound server until it holds `frames` frames (waiting no
+// longer than a loaded machine needs): a condition, not a time.
+std::vector<float> recordFrames(std::size_t frames);
+
+// Records until the sound has been `loop` at `gain`, sample for sample, for
+// a whole second up to the latest frame: what the output still held from
+// before a change (up to half a second) has then played out. Gives up,
+// explaining what it heard, after `timeout`.
+::testing::AssertionResult comesToPlay(const std::vector<double>& loop, double gain,
+                                       rig::Milliseconds timeout = std::chrono::seconds(30));
+
+// One channel of the stereo file skyhum-render writes with `options`.
+std::vector<double> renderedLoop(const std::vector<std::string>& options);
 
 // The gain the program applies for a volume-slider value: the slider's value
 // narrowed to a float, widened back for the product.

@@ -92,6 +92,7 @@ public:
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             model_.slider(control).set(value);
+            calls_.push_back(nameOf(control));
         }
         changed();
     }
@@ -111,19 +112,44 @@ public:
         const std::lock_guard<std::mutex> lock(mutex_);
         return model_.state();
     }
+    // What the panel was asked to do, in order: "master", "config",
+    // "position", "peakwidth", "play", "stop".
+    std::vector<std::string> calls() const
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return calls_;
+    }
 
 private:
+    static const char* nameOf(Control control)
+    {
+        switch (control)
+        {
+        case Control::Master:
+            return "master";
+        case Control::Config:
+            return "config";
+        case Control::Position:
+            return "position";
+        case Control::PeakWidth:
+            break;
+        }
+        return "peakwidth";
+    }
+
     void setPlaying(bool playing)
     {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             model_.playing = playing;
+            calls_.push_back(playing ? "play" : "stop");
         }
         changed();
     }
 
     mutable std::mutex mutex_;
     PanelModel model_;
+    std::vector<std::string> calls_;
 };
 
 // The program's GUI thread as the server sees it: woken by the server, it
@@ -421,4 +447,84 @@ TEST(OscServer, APortInUseLeavesRemoteControlOffAndSaysWhy)
         }
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.complaint);
     }
+}
+
+// A cue sets configuration, position and master through their controls, in
+// that order, then plays when its flag is 1 and leaves the play state as it
+// is when it is 0; with its place in the sequence of a sender's messages
+// kept. A cue that is not whole (a value not a number, another flag) is
+// ignored whole.
+TEST(OscServer, ACueSetsConfigurationPositionAndMasterThenPlaysWhenItsFlagSays)
+{
+    LiveServer live;
+    ASSERT_TRUE(live.server.listening());
+    Controller controller(live.server.port());
+    const lo_address program = lo_address_new("127.0.0.1", std::to_string(live.server.port()).c_str());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+
+    struct After
+    {
+        float configuration, position, master;
+        bool playing;
+    };
+    struct Cue
+    {
+        const char* types; // "ifff" or "ffff"
+        float configuration, position, master, flag;
+        After after;
+        std::vector<std::string> calls;
+    };
+    const std::vector<std::string> setsAll{"config", "position", "master"};
+    const std::vector<std::string> setsAllThenPlays{"config", "position", "master", "play"};
+    const Cue cues[] = {
+        {"ifff", 3, 1.5f, 0.8f, 1, {3, 1.5f, 0.8f, true}, setsAllThenPlays},
+        // Limited and snapped as the sliders do; flag 0 leaves it playing.
+        {"ffff", 4.4f, 2.5f, 2.0f, 0, {4, 2.0f, 1.0f, true}, setsAll},
+        {"ffff", 0.0f, 0.12345f, 0.333f, 0, {1, 0.123f, 0.33f, true}, setsAll},
+        {"ffff", 2, 1, 0.5f, 0.5f, {1, 0.123f, 0.33f, true}, {}},
+        {"ffff", 2, nan, 0.5f, 1, {1, 0.123f, 0.33f, true}, {}},
+        {"ffff", 2, 1, 0.5f, nan, {1, 0.123f, 0.33f, true}, {}},
+    };
+    for (const Cue& cue : cues)
+    {
+        SCOPED_TRACE(std::string(cue.types) + " " + std::to_string(cue.configuration) + " " +
+                     std::to_string(cue.position) + " " + std::to_string(cue.master) + " " +
+                     std::to_string(cue.flag));
+        const std::size_t callsBefore = live.panel.calls().size();
+        const int sent = cue.types[0] == 'i'
+                             ? lo_send(program, "/skyhum/cue", "ifff", static_cast<int>(cue.configuration),
+                                       cue.position, cue.master, cue.flag)
+                             : lo_send(program, "/skyhum/cue", "ffff", cue.configuration, cue.position,
+                                       cue.master, cue.flag);
+        ASSERT_GE(sent, 0);
+        ASSERT_NO_FATAL_FAILURE(controller.send(stateRequest));
+        ASSERT_TRUE(controller.replies.receive(controller.expectedReplies.size(), 30s));
+        const ShowState& state = controller.replies.replies().back().state;
+        EXPECT_EQ(state.config, cue.after.configuration);
+        EXPECT_FLOAT_EQ(state.position, cue.after.position);
+        EXPECT_FLOAT_EQ(state.master, cue.after.master);
+        EXPECT_EQ(state.playing, cue.after.playing);
+        const auto calls = live.panel.calls();
+        EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(callsBefore), calls.end()),
+                  cue.calls);
+    }
+
+    // In its place among other messages: a master before the cue is
+    // overwritten by it, one after the cue overwrites it; stopped, flag 0
+    // stays stopped.
+    controller.send(stopMessage);
+    ASSERT_GE(lo_send(program, "/skyhum/master", "f", 0.1f), 0);
+    ASSERT_GE(lo_send(program, "/skyhum/cue", "ifff", 5, 0.5f, 0.6f, 0.0f), 0);
+    ASSERT_NO_FATAL_FAILURE(controller.send(stateRequest));
+    ASSERT_GE(lo_send(program, "/skyhum/master", "f", 0.2f), 0);
+    ASSERT_NO_FATAL_FAILURE(controller.send(stateRequest));
+    ASSERT_TRUE(controller.replies.receive(controller.expectedReplies.size(), 30s));
+    const auto& replies = controller.replies.replies();
+    const ShowState& afterCue = replies[replies.size() - 2].state;
+    EXPECT_EQ(afterCue.config, 5.0f);
+    EXPECT_FLOAT_EQ(afterCue.position, 0.5f);
+    EXPECT_FLOAT_EQ(afterCue.master, 0.6f);
+    EXPECT_FALSE(afterCue.playing);
+    EXPECT_FLOAT_EQ(replies.back().state.master, 0.2f);
+    lo_address_free(program);
 }

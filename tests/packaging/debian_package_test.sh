@@ -2,7 +2,7 @@
 # Checks of the Debian package that tools/make-deb.sh builds.
 #   debian_package_test.sh deb        BUILD_DIR SOURCE_DIR VERSION
 #       the package's name, fields, computed dependencies and contents, and
-#       lintian: no errors, and every warning listed in the README.
+#       lintian: no errors, and every warning listed in docs/DEVELOPING.md.
 #   debian_package_test.sh fresh-root BUILD_DIR SOURCE_DIR VERSION
 #       apt installs the package into a fresh minimal Debian 12 root made by
 #       debootstrap, with its dependencies; both programs run there and the
@@ -103,7 +103,7 @@ deb)
   grep -v 'running with root privileges' "$work/lintian" || true
   ! grep -q '^E:' "$work/lintian" || fail "lintian reports errors"
   while read -r tag; do
-    grep -qF "\`$tag\`" "$source/README.md" || fail "lintian warning $tag is not listed in the README"
+    grep -qF "\`$tag\`" "$source/docs/DEVELOPING.md" || fail "lintian warning $tag is not listed in docs/DEVELOPING.md"
   done < <(sed -n 's/^W: [^ ]* \([^ ]*\).*/\1/p' "$work/lintian" | sort -u)
   ;;
 

@@ -1,0 +1,223 @@
+// The window explains itself, built in-process without the program: every
+// control's tooltip says what it does with the value the control holds now,
+// after every kind of move; the presentation view's texts read as the room
+// should read them, its sizes follow the screen's, and its picture shades
+// the sounding band and marks the sounding peaks where the shared geometry
+// puts them.
+#include "ui/ControlPanel.h"
+#include "ui/LookAndFeel.h"
+#include "ui/PresentationView.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Hears the panel's moves; plays as a program with an audio device does.
+class Listener : public skyhum::ui::PanelListener
+{
+public:
+    bool playPressed() override { return playing_ = true; }
+    void stopPressed() override { playing_ = false; }
+    bool playing() const override { return playing_; }
+    void masterMoved(float) override {}
+    void modelMoved(int, float) override {}
+    void synthesisMoved(int, int, double factor) override { peakWidthFactor = factor; }
+    void controlsChanged() override {}
+    std::string dataSetName() const override { return "test"; }
+
+    double peakWidthFactor = 1.0;
+
+private:
+    bool playing_ = false;
+};
+
+// The panel's widget at these bounds (the panel's layout is fixed).
+juce::Component& widgetAt(juce::Component& panel, juce::Rectangle<int> bounds)
+{
+    for (auto* child : panel.getChildren())
+        if (child->getBounds() == bounds)
+            return *child;
+    throw std::runtime_error("no widget at " + bounds.toString().toStdString());
+}
+
+std::string tooltipOf(juce::Component& widget)
+{
+    return dynamic_cast<juce::TooltipClient&>(widget).getTooltip().toStdString();
+}
+
+juce::Label& labelNamed(juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+        if (child->getName() == name)
+            if (auto* label = dynamic_cast<juce::Label*>(child))
+                return *label;
+    throw std::runtime_error("no label " + name.toStdString());
+}
+
+const juce::Rectangle<int> master{536, 40, 47, 168};
+const juce::Rectangle<int> peakWidth{592, 56, 40, 131};
+const juce::Rectangle<int> band{649, 56, 31, 136};
+const juce::Rectangle<int> playButton{282, 310, 71, 24};
+const juce::Rectangle<int> stopButton{362, 310, 71, 24};
+const juce::Rectangle<int> configuration{442, 278, 150, 24};
+const juce::Rectangle<int> position{50, 278, 384, 24};
+} // namespace
+
+TEST(ExplainedControls, EveryTooltipSaysWhatItsControlDoesWithTheValueItHolds)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    {
+        ControlPanel panel;
+        Listener listener;
+        panel.setListener(&listener);
+        panel.setStartValues();
+
+        EXPECT_EQ(tooltipOf(widgetAt(panel, playButton)), "Play: start the sound (Space)");
+        EXPECT_EQ(tooltipOf(widgetAt(panel, stopButton)), "Stop: stop the sound (Space)");
+        EXPECT_EQ(tooltipOf(widgetAt(panel, master)), "Master volume: 0.50");
+        EXPECT_EQ(tooltipOf(widgetAt(panel, band)), "Band: multipoles 40 to 2999 sound (40\u2013" "2999 Hz)");
+        // What sounds until the slider is moved is not what it shows.
+        EXPECT_EQ(tooltipOf(widgetAt(panel, peakWidth)),
+                  "Peak width: how much of each acoustic peak sounds (whole peaks, 1.00, until you move it; "
+                  "it shows 0.70)");
+        EXPECT_EQ(tooltipOf(widgetAt(panel, configuration)), "Configuration 1 of 5");
+        EXPECT_EQ(tooltipOf(widgetAt(panel, position)), "Variant 1 of 3 (position 0.000)");
+
+        // Each move, by whatever means the panel is moved, shows at once.
+        using skyhum::osc::Control;
+        const struct
+        {
+            const char* what;
+            std::function<void()> move;
+            juce::Rectangle<int> widget;
+            std::string tooltip;
+        } moves[] = {
+            {"master", [&] { panel.setValue(Control::Master, 0.333); }, master, "Master volume: 0.33"},
+            {"peak width", [&] { panel.setValue(Control::PeakWidth, 0.25); }, peakWidth,
+             "Peak width: how much of each acoustic peak sounds (0.25)"},
+            {"band", [&] { panel.setBand(100, 200.4); }, band, "Band: multipoles 100 to 200 sound (100\u2013" "200 Hz)"},
+            {"configuration", [&] { panel.setValue(Control::Config, 3); }, configuration, "Configuration 3 of 5"},
+            {"position", [&] { panel.setValue(Control::Position, 1.5); }, position,
+             "Between variants 2 and 3 (position 1.500)"},
+            // A set's labels replace the numbers; the configuration's text
+            // box and buttons, where the mouse rests, say the same.
+            {"labels",
+             [&] {
+                 panel.showModelLabels("\u03a9_\u039b = 0.7 (with \u03a9_b/\u03a9_m = 0.16: closest to our universe)",
+                                       "\u03a9_\u039b = 0.7 \u00b7 \u03a9_b/\u03a9_m = 0.16 \u00b7 closest to our universe");
+             },
+             position, "\u03a9_\u039b = 0.7 \u00b7 \u03a9_b/\u03a9_m = 0.16 \u00b7 closest to our universe"},
+        };
+        for (const auto& m : moves)
+        {
+            SCOPED_TRACE(m.what);
+            m.move();
+            EXPECT_EQ(tooltipOf(widgetAt(panel, m.widget)), m.tooltip);
+        }
+        EXPECT_EQ(listener.peakWidthFactor, 0.25) << "the tooltip's value is the one that sounds";
+        auto& configurationSlider = widgetAt(panel, configuration);
+        const std::string configurationWords =
+            "\u03a9_\u039b = 0.7 (with \u03a9_b/\u03a9_m = 0.16: closest to our universe)";
+        EXPECT_EQ(tooltipOf(configurationSlider), configurationWords);
+        for (auto* part : configurationSlider.getChildren())
+        {
+            if (auto* client = dynamic_cast<juce::TooltipClient*>(part))
+            {
+                EXPECT_EQ(client->getTooltip().toStdString(), configurationWords);
+            }
+        }
+    }
+    releaseDefaultLookAndFeel();
+}
+
+TEST(PresentationView, TextsReadAsTheRoomShouldReadThemAndGrowWithTheScreen)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    PresentationView view;
+    skyhum::ui::Presentation shown;
+    shown.setName = "Skyhum's fifteen flat models";
+    shown.model = "\u03a9_\u039b = 0.7 \u00b7 \u03a9_b/\u03a9_m = 0.16 \u00b7 closest to our universe";
+    shown.playing = true;
+    shown.master = 0.8f;
+    view.showPresentation(shown);
+
+    EXPECT_EQ(labelNamed(view, "set name").getText().toStdString(), shown.setName);
+    EXPECT_EQ(labelNamed(view, "model").getText().toStdString(), shown.model);
+    EXPECT_EQ(labelNamed(view, "transport").getText(), "Playing");
+    EXPECT_EQ(labelNamed(view, "master").getText(), "Master volume 0.80");
+    shown.playing = false;
+    view.showPresentation(shown);
+    EXPECT_EQ(labelNamed(view, "transport").getText(), "Stopped");
+
+    // Every text and the plot scale with the screen, and stay on it.
+    view.setBounds(0, 0, 1024, 768);
+    const float smallModel = labelNamed(view, "model").getFont().getHeight();
+    const auto smallPlot = view.plot().getBounds();
+    view.setBounds(0, 0, 1920, 1080);
+    const float largeModel = labelNamed(view, "model").getFont().getHeight();
+    EXPECT_NEAR(largeModel / smallModel, 1080.0 / 768.0, 0.01);
+    EXPECT_NEAR(static_cast<double>(view.plot().getHeight()) / smallPlot.getHeight(), 1080.0 / 768.0, 0.03);
+    EXPECT_GT(largeModel, 60.0f) << "readable from the back of a room";
+    for (auto* child : view.getChildren())
+        EXPECT_TRUE(view.getLocalBounds().contains(child->getBounds())) << child->getName();
+    EXPECT_GT(view.plot().getHeight() * 2, view.getHeight()) << "the spectrum fills most of the screen";
+}
+
+// The picture, painted: the band that sounds is shaded and nothing outside
+// it; each sounding peak is marked at the place the shared geometry gives
+// its multipole.
+TEST(PresentationView, ThePictureShadesTheSoundingBandAndMarksTheSoundingPeaks)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    PresentationView view;
+    view.setBounds(0, 0, 1024, 768);
+    skyhum::ui::Presentation shown;
+    shown.bandLow = 600;
+    shown.bandHigh = 1800;
+    shown.soundingPeaks = {810, 1130};
+    view.showPresentation(shown);
+    std::vector<double> silent(2999, 0.0);
+    view.showSpectrum(silent.data());
+
+    auto& plot = view.plot();
+    const juce::Image picture = plot.createComponentSnapshot(plot.getLocalBounds());
+    const auto area = plot.plotArea();
+    const int y = juce::roundToInt(area.getCentreY());
+    const auto colourAt = [&](double multipole) {
+        return picture.getPixelAt(juce::roundToInt(plot.xOf(multipole)), y);
+    };
+    const juce::Colour shade(0xff1d5a78);
+    const auto isPeakMark = [](juce::Colour c) { return c.getRed() > 150 && c.getGreen() > 120 && c.getBlue() < 120; };
+    const struct
+    {
+        double multipole;
+        const char* expected; // "band", "outside", "peak"
+    } points[] = {
+        {300, "outside"}, {590, "outside"}, {610, "band"}, {1000, "band"}, {1790, "band"}, {1815, "outside"},
+        {2500, "outside"}, {810, "peak"}, {1130, "peak"},
+    };
+    for (const auto& p : points)
+    {
+        SCOPED_TRACE(p.multipole);
+        const juce::Colour c = colourAt(p.multipole);
+        const std::string expected = p.expected;
+        if (expected == "band")
+            EXPECT_EQ(c, shade) << c.toDisplayString(false);
+        else if (expected == "outside")
+            EXPECT_EQ(c, juce::Colours::black) << c.toDisplayString(false);
+        else
+            EXPECT_TRUE(isPeakMark(c)) << c.toDisplayString(false);
+    }
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,172 @@
+#include "PresentationView.h"
+
+#include "plain_words.h"
+
+namespace
+{
+// The panel's own blue, so that the room sees the same program.
+const juce::Colour background(0xff003650);
+const juce::Colour bandShade(0xff1d5a78);
+const juce::Colour peakColour(0xffffd24a);
+
+juce::String text(const std::string& s)
+{
+    return juce::String::fromUTF8(s.c_str());
+}
+
+// The unit every size is a multiple of: a 24th of the view's height, so
+// that a projector's 1080 rows give text of 45 pixels.
+float unitOf(const juce::Component& c)
+{
+    return static_cast<float>(c.getHeight()) / 24.0f;
+}
+} // namespace
+
+PresentationView::PresentationView()
+{
+    addText(setNameText, "set name", juce::Colours::lightgrey);
+    addText(modelText, "model", juce::Colours::white);
+    addText(transportText, "transport", juce::Colours::azure);
+    addText(masterText, "master", juce::Colours::azure);
+    masterText->setJustificationType(juce::Justification::centredRight);
+    spectrumPlot = std::make_unique<SpectrumPlot>();
+    addAndMakeVisible(*spectrumPlot);
+    // So that the keys reach the window through it, whatever had focus.
+    setWantsKeyboardFocus(true);
+}
+
+PresentationView::~PresentationView() = default;
+
+void PresentationView::addText(std::unique_ptr<juce::Label>& member, const juce::String& name, juce::Colour colour)
+{
+    member = std::make_unique<juce::Label>(name);
+    addAndMakeVisible(*member);
+    member->setColour(juce::Label::textColourId, colour);
+    member->setJustificationType(juce::Justification::centredLeft);
+    member->setMinimumHorizontalScale(0.6f);
+    member->setInterceptsMouseClicks(false, false);
+}
+
+void PresentationView::showPresentation(const skyhum::ui::Presentation& presentation)
+{
+    namespace words = skyhum::ui::words;
+    setNameText->setText(text(presentation.setName), juce::dontSendNotification);
+    modelText->setText(text(presentation.model), juce::dontSendNotification);
+    transportText->setText(text(words::transport(presentation.playing)), juce::dontSendNotification);
+    masterText->setText(text(words::masterVolume(presentation.master)), juce::dontSendNotification);
+    spectrumPlot->shown = presentation;
+    spectrumPlot->repaint();
+}
+
+void PresentationView::showSpectrum(const double* spectrum)
+{
+    spectrumPlot->spectrum = skyhum::ui::scaledSpectrum(spectrum);
+    spectrumPlot->repaint();
+}
+
+void PresentationView::paint(juce::Graphics& g)
+{
+    g.fillAll(background);
+}
+
+void PresentationView::resized()
+{
+    const float unit = unitOf(*this);
+    auto area = getLocalBounds().reduced(juce::roundToInt(unit));
+    const auto row = [&](float lines) { return area.removeFromTop(juce::roundToInt(lines * unit)); };
+    setNameText->setFont(juce::Font(1.1f * unit));
+    setNameText->setBounds(row(1.6f));
+    modelText->setFont(juce::Font(1.7f * unit, juce::Font::bold));
+    modelText->setBounds(row(2.4f));
+    auto transportRow = row(2.0f);
+    transportText->setFont(juce::Font(1.4f * unit, juce::Font::bold));
+    masterText->setFont(juce::Font(1.4f * unit));
+    transportText->setBounds(transportRow.removeFromLeft(transportRow.getWidth() / 2));
+    masterText->setBounds(transportRow);
+    area.removeFromTop(juce::roundToInt(0.5f * unit));
+    spectrumPlot->setBounds(area);
+}
+
+juce::Rectangle<float> PresentationView::SpectrumPlot::plotArea() const
+{
+    const float unit = unitOf(*getParentComponent());
+    auto area = getLocalBounds().toFloat();
+    area.removeFromTop(2.2f * unit);    // the power axis's name and the peaks' numbers
+    area.removeFromBottom(2.6f * unit); // the marks' numbers and the axis's name
+    area.removeFromLeft(0.8f * unit);
+    area.removeFromRight(1.6f * unit);  // room for the last mark's number
+    return area;
+}
+
+float PresentationView::SpectrumPlot::xOf(double multipole) const
+{
+    const auto area = plotArea();
+    return area.getX() + static_cast<float>(skyhum::ui::axisFraction(multipole)) * area.getWidth();
+}
+
+void PresentationView::SpectrumPlot::paint(juce::Graphics& g)
+{
+    namespace words = skyhum::ui::words;
+    const float unit = unitOf(*getParentComponent());
+    const auto area = plotArea();
+    const juce::Font small(0.9f * unit);
+    const juce::Font label(1.0f * unit);
+
+    g.setColour(juce::Colours::black);
+    g.fillRect(area);
+    // The band that sounds, shaded from its lowest to its highest multipole.
+    g.setColour(bandShade);
+    g.fillRect(juce::Rectangle<float>::leftTopRightBottom(xOf(shown.bandLow), area.getY(), xOf(shown.bandHigh + 1),
+                                                         area.getBottom()));
+
+    // The line through the same points the OpenGL view draws: x from 0 to 2
+    // across the view, y from -1 to 1 up it.
+    juce::Path line;
+    bool started = false;
+    for (const auto& point : skyhum::ui::spectrumLine(spectrum))
+    {
+        const float x = area.getX() + point.x / 2.0f * area.getWidth();
+        const float y = area.getBottom() - (point.y + 1.0f) / 2.0f * area.getHeight();
+        if (!started)
+            line.startNewSubPath(x, y);
+        else
+            line.lineTo(x, y);
+        started = true;
+    }
+    {
+        juce::Graphics::ScopedSaveState clipped(g);
+        g.reduceClipRegion(area.toNearestInt());
+        g.setColour(juce::Colours::white);
+        g.strokePath(line, juce::PathStrokeType(juce::jmax(1.5f, 0.12f * unit)));
+    }
+
+    // The peaks that sound, each marked at its l with its number above.
+    g.setFont(small);
+    for (const int l : shown.soundingPeaks)
+    {
+        const float x = xOf(l);
+        g.setColour(peakColour.withAlpha(0.7f));
+        g.drawLine(x, area.getY(), x, area.getBottom(), juce::jmax(1.0f, 0.08f * unit));
+        g.setColour(peakColour);
+        g.drawText(juce::String(l), juce::Rectangle<float>(x - 2.0f * unit, area.getY() - 1.1f * unit, 4.0f * unit, unit),
+                   juce::Justification::centred, false);
+    }
+
+    // The frequency axis: the same marks as the panel's, then its name.
+    g.setColour(juce::Colours::white);
+    g.drawRect(area, 1.0f);
+    for (const auto& mark : skyhum::ui::axisMarks)
+    {
+        const float x = xOf(mark.hertz);
+        g.drawLine(x, area.getBottom(), x, area.getBottom() + 0.4f * unit, 1.0f);
+        g.drawText(mark.text, juce::Rectangle<float>(x - 2.0f * unit, area.getBottom() + 0.4f * unit, 4.0f * unit, unit),
+                   juce::Justification::centred, false);
+    }
+    g.setFont(label);
+    g.drawText(words::frequencyAxisName,
+               juce::Rectangle<float>(area.getX(), area.getBottom() + 1.4f * unit, area.getWidth(), 1.2f * unit),
+               juce::Justification::centred, false);
+    // The power axis's name, above the plot's top left corner.
+    g.drawText(words::powerAxisName, juce::Rectangle<float>(area.getX(), 0.0f, area.getWidth() * 0.6f, 1.1f * unit),
+               juce::Justification::centredLeft, false);
+}

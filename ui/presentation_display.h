@@ -1,0 +1,34 @@
+// What the presentation view shows, without the widgets: the words a room
+// reads from afar and the spectrum being heard. The program fills it in; the
+// view only draws it. Called on the GUI thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace skyhum::ui
+{
+struct Presentation
+{
+    std::string setName;
+    // The model in words: "Ω_Λ = 0.7 · Ω_b/Ω_m = 0.16 · closest to our universe".
+    std::string model;
+    bool playing = false;
+    float master = 0.5f;
+    // The multipoles that sound.
+    int bandLow = 40;
+    int bandHigh = 2999;
+    // The multipole l of each acoustic peak of the model heard that sounds:
+    // inside the band and with a width that keeps it.
+    std::vector<int> soundingPeaks;
+};
+
+class PresentationDisplay
+{
+public:
+    virtual ~PresentationDisplay() = default;
+    virtual void showPresentation(const Presentation& presentation) = 0;
+    // The half-complex spectrum of the loop just blended.
+    virtual void showSpectrum(const double* spectrum) = 0;
+};
+} // namespace skyhum::ui
