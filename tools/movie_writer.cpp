@@ -342,6 +342,8 @@ void requireMovieEncoders(MovieContainer container)
 void writeMovie(OutputTarget& target, MovieContainer container, const std::vector<float>& sound,
                 const MoviePictures& pictures, const std::function<void(double)>& progress)
 {
+    // The encoders' statistics are no news for the user; their errors are.
+    av_log_set_level(AV_LOG_ERROR);
     Encoder encoder(target, container);
     long shownKey = -1;
     for (long n = 0; n < pictures.count; n++)

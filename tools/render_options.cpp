@@ -371,7 +371,8 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[])
 
 std::string helpText()
 {
-    return R"(Usage: skyhum-render [options] OUTPUT.wav
+    return R"(Usage: skyhum-render [options] OUTPUT.wav|.mp4|.mkv|.png|.svg
+       skyhum-render --sweep CUES [options] OUTPUT.wav|.mp4|.mkv
        skyhum-render --peaks [--data DIR]
        skyhum-render --list [--data DIR]
 
@@ -380,6 +381,11 @@ with no display and no audio device. Without options the file holds, sample
 for sample, what Skyhum's first Play after start-up plays: configuration 1,
 position 0, band 40..2999, peak-width factor 1.0, gain 0.5, one 3-second loop
 at 5996 frames per second.
+
+OUTPUT's ending chooses what is written: .wav the sound; .mp4 (H.264 and
+AAC) or .mkv (H.264 and 24-bit FLAC) a 1280x720 movie at 30 frames per
+second of the spectrum in step with the sound, at 48000 frames per second;
+.png or .svg one 1280x720 picture. Movies and pictures go to regular files.
 
 Options:
   --config N        configuration 1..5 (default 1)
@@ -397,6 +403,12 @@ Options:
                     the fixed-column layout, CLASS or CAMB output, or a table
                     of l and TT (default: CMB_Data beside this executable,
                     else ../share/skyhum/CMB_Data from it, as installed)
+  --sweep CUES      play the cue file's keys, one a line: 'time configuration
+                    position [gain]', times in seconds rising from 0; the
+                    controls follow them once per 1024 frames
+  --picture V       what a picture shows: spectrum (the loop's, with its
+                    caption, as a movie frame; default) or set (the fifteen
+                    spectra, their peaks and the bins that sound)
   --peaks           print the peak table of the spectra instead of rendering
                     (with --data, under the set's name and each model's label)
   --list            print the fifteen slots of the data set: file, format,
@@ -406,9 +418,12 @@ Options:
 
 Exit status: 0 on success, 2 for a bad command line or a data set given with
 --data that cannot be played (one line names the file, the line and the
-fault), 1 when the output cannot be written. A regular file appears only when
-it is complete; OUTPUT may also be '-' (standard output), a FIFO, a socket or
-a device, which get the file's bytes as they are written.
+fault, or a bad cue file: CUES:LINE: what is wrong; or a movie or picture
+OUTPUT that is not a regular file), 1 when the output cannot be written. A
+regular file appears only when it is complete; a WAV OUTPUT may also be '-'
+(standard output), a FIFO, a socket or a device, which get the file's bytes
+as they are written. On a terminal, a render longer than a second shows its
+progress on standard error.
 )";
 }
 } // namespace skyhum::render

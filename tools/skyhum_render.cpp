@@ -36,6 +36,7 @@
 using namespace skyhum::render;
 namespace core = skyhum::core;
 namespace data = skyhum::data;
+namespace engine = skyhum::engine;
 
 namespace
 {
@@ -134,19 +135,19 @@ struct Sound
     SweepSchedule schedule;
 };
 
-Sound renderSound(const RenderOptions& options, const std::optional<std::vector<CueKey>>& cues, RenderEngine& engine)
+Sound renderSound(const RenderOptions& options, const std::optional<std::vector<CueKey>>& cues, RenderEngine& renderEngine)
 {
     if (cues)
     {
         SweepSchedule schedule(*cues, options.gain);
-        std::vector<float> samples = renderSweep(engine, schedule);
+        std::vector<float> samples = renderSweep(renderEngine, schedule);
         if (silent(samples))
             printError("warning: the sweep is silent (no peak of these spectra sounds in this band, or the gain is 0)");
         return {std::move(samples), 1, std::move(schedule)};
     }
     std::vector<float> loop(engine::loopLength);
     for (int t = 0; t < engine::loopLength; t++)
-        loop[static_cast<size_t>(t)] = engine.played(t, options.gain);
+        loop[static_cast<size_t>(t)] = renderEngine.played(t, options.gain);
     if (silent(loop))
         printError("warning: the loop is silent (no peak of these spectra sounds in this band, or the gain is 0)");
     const BlockSettings held{options.configuration, options.position, options.gain};
@@ -170,7 +171,7 @@ std::vector<float> atRate(const Sound& sound, bool sweep, int rate, const std::f
 // pictures take the rest.
 constexpr double movieSoundShare = 0.2;
 
-void writeMovieOf(OutputTarget& file, const RenderOptions& options, const data::DataSet& set, RenderEngine& engine,
+void writeMovieOf(OutputTarget& file, const RenderOptions& options, const data::DataSet& set, RenderEngine& renderEngine,
                   const Sound& sound, bool sweep, ProgressLine& progress)
 {
     std::vector<float> samples =
@@ -191,9 +192,9 @@ void writeMovieOf(OutputTarget& file, const RenderOptions& options, const data::
     pictures.keyOf = [&](long n) { return schedule.blockOfVideoFrame(n, movieFramesPerSecond); };
     pictures.draw = [&](long block) {
         const BlockSettings settings = schedule.block(block);
-        engine.blend(settings.configuration, settings.position);
+        renderEngine.blend(settings.configuration, settings.position);
         FramePixels pixels;
-        pixels.bgra = canvas.draw(spectrumFigure(engine, captionOf(set, settings.configuration, settings.position)),
+        pixels.bgra = canvas.draw(spectrumFigure(renderEngine, captionOf(set, settings.configuration, settings.position)),
                                   pixels.stride);
         return pixels;
     };
@@ -224,26 +225,26 @@ void render(const RenderOptions& options)
     OutputTarget file(options.output.string(), movie || picture ? Destination::RegularFile : Destination::Anything);
 
     const data::DataSet set = readChosenSet(std::move(chosen));
-    RenderEngine engine(options, set);
+    RenderEngine renderEngine(options, set);
     ProgressLine progress(STDERR_FILENO);
 #if SKYHUM_MOVIES
     if (picture)
     {
         writePicture(file,
                      options.picture == PictureView::Set
-                         ? setFigureOf(set, engine, options)
-                         : spectrumFigure(engine, captionOf(set, options.configuration, options.position)),
+                         ? setFigureOf(set, renderEngine, options)
+                         : spectrumFigure(renderEngine, captionOf(set, options.configuration, options.position)),
                      options.kind);
         file.commit();
         return;
     }
 #endif
 
-    const Sound sound = renderSound(options, cues, engine);
+    const Sound sound = renderSound(options, cues, renderEngine);
 #if SKYHUM_MOVIES
     if (movie)
     {
-        writeMovieOf(file, options, set, engine, sound, cues.has_value(), progress);
+        writeMovieOf(file, options, set, renderEngine, sound, cues.has_value(), progress);
         file.commit();
         progress.finish();
         return;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -25,12 +26,20 @@ struct PixelPoint
     float y;
 };
 
-// An open line through its points.
+// A rectangle that a shape does not draw outside of.
+struct ClipArea
+{
+    float x, y, width, height;
+};
+
+// An open line through its points, cut at `clip` when given (as the
+// program's view cuts what leaves its panel).
 struct Polyline
 {
     std::vector<PixelPoint> points;
     Colour colour;
     float thickness = 1.0f;
+    std::optional<ClipArea> clip;
 };
 
 // A filled rectangle.

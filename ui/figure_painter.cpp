@@ -38,6 +38,10 @@ struct ShapePainter
         path.startNewSubPath(line.points.front().x, line.points.front().y);
         for (size_t i = 1; i < line.points.size(); i++)
             path.lineTo(line.points[i].x, line.points[i].y);
+        const juce::Graphics::ScopedSaveState saved(g);
+        if (line.clip)
+            g.reduceClipRegion(juce::Rectangle<float>(line.clip->x, line.clip->y, line.clip->width, line.clip->height)
+                                   .getSmallestIntegerContainer());
         g.setColour(juceColour(line.colour));
         g.strokePath(path, juce::PathStrokeType(line.thickness, juce::PathStrokeType::curved));
     }

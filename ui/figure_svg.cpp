@@ -43,6 +43,7 @@ std::string escaped(const std::string& text)
 struct ShapeWriter
 {
     std::string& out;
+    int& clips;
 
     void operator()(const Box& box) const
     {
@@ -53,7 +54,16 @@ struct ShapeWriter
     {
         if (line.points.empty())
             return;
-        out += "<polyline fill=\"none\" stroke-linejoin=\"round\" stroke=\"" + colourOf(line.colour) +
+        std::string clipped;
+        if (line.clip)
+        {
+            const std::string id = "clip" + std::to_string(++clips);
+            out += "<clipPath id=\"" + id + "\"><rect x=\"" + number(line.clip->x) + "\" y=\"" + number(line.clip->y) +
+                   "\" width=\"" + number(line.clip->width) + "\" height=\"" + number(line.clip->height) +
+                   "\"/></clipPath>\n";
+            clipped = " clip-path=\"url(#" + id + ")\"";
+        }
+        out += "<polyline" + clipped + " fill=\"none\" stroke-linejoin=\"round\" stroke=\"" + colourOf(line.colour) +
                "\" stroke-width=\"" + number(line.thickness) + "\" points=\"";
         for (const PixelPoint& p : line.points)
             out += number(p.x) + "," + number(p.y) + " ";
@@ -86,8 +96,9 @@ std::string svgOf(const Figure& figure)
            std::to_string(figure.height) + "\" viewBox=\"0 0 " + std::to_string(figure.width) + " " +
            std::to_string(figure.height) + "\" font-family=\"DejaVu Sans, sans-serif\">\n";
     out += "<rect width=\"100%\" height=\"100%\" fill=\"" + colourOf(figure.background) + "\"/>\n";
+    int clips = 0;
     for (const Shape& shape : figure.shapes)
-        std::visit(ShapeWriter{out}, shape);
+        std::visit(ShapeWriter{out, clips}, shape);
     out += "</svg>\n";
     return out;
 }

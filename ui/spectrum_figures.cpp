@@ -30,28 +30,39 @@ float viewXOfBin(double bin)
     return static_cast<float>(bin / (engine::binCount / 2.0));
 }
 
-void addAxis(Figure& figure, const PanelArea& panel, float textSize, bool withTicks)
+// The marks under a panel; panels side by side leave out the end marks
+// their neighbours give.
+struct AxisEnds
+{
+    bool first = true;
+    bool last = true;
+};
+
+void addAxis(Figure& figure, const PanelArea& panel, float textSize, bool withTicks, AxisEnds ends = {})
 {
     const float tickTop = panel.top + panel.height + 4.0f;
     const float textTop = tickTop + (withTicks ? tickLength + 2.0f : 0.0f);
     float lastRight = panel.left;
     for (const AxisMark& mark : axisMarks)
     {
+        if ((!ends.first && &mark == &axisMarks.front()) || (!ends.last && &mark == &axisMarks.back()))
+            continue;
         const float x = panel.left + static_cast<float>(axisFraction(mark.hertz)) * panel.width;
         if (withTicks)
             figure.shapes.push_back(Box{x - 1.0f, tickTop, 2.0f, tickLength, white});
         figure.shapes.push_back(
             Text{mark.text, x - axisTextWidth / 2, textTop, axisTextWidth, textSize * 1.3f, textSize, Align::Centre, white});
-        lastRight = x + axisTextWidth / 2;
+        lastRight = x + axisTextWidth * 0.4f;
     }
     // The unit after the last mark, as the panel has it.
-    figure.shapes.push_back(Text{axisUnit, lastRight - axisTextWidth / 4, textTop, axisTextWidth / 2,
+    if (ends.last)
+        figure.shapes.push_back(Text{axisUnit, lastRight, textTop, axisTextWidth / 2,
                                  textSize * 1.3f, textSize, Align::Left, white});
 }
 
 void addLine(Figure& figure, const PanelArea& panel, const ScaledSpectrum& spectrum, Colour colour, float thickness)
 {
-    Polyline line{{}, colour, thickness};
+    Polyline line{{}, colour, thickness, ClipArea{panel.left, panel.top, panel.width, panel.height}};
     for (const LinePoint& point : spectrumLine(spectrum))
         line.points.push_back(panel.pixelOf(point));
     figure.shapes.push_back(std::move(line));
@@ -163,7 +174,7 @@ Figure setFigure(const std::string& setName, const std::array<ModelPanel, 15>& m
         figure.shapes.push_back(Text{model.label, panel.left + 6.0f, panel.top + 3.0f, panel.width - 12.0f,
                                      labelSize * 1.4f, labelSize, Align::Left, grey});
         if (m / columns == rows - 1)
-            addAxis(figure, panel, labelSize, true);
+            addAxis(figure, panel, labelSize, true, {m % columns == 0, m % columns == columns - 1});
     }
 
     const float legendTop = top + areaHeight + 44.0f;
