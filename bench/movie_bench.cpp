@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -49,10 +50,7 @@ void MovieOfOneMinute(benchmark::State& state)
         state.SetIterationTime(seconds);
         worst = std::max(worst, seconds);
     }
-    state.counters["worst_over_duration"] = worst / movieSeconds;
-    state.counters["over_duration"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / movieSeconds,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["over_duration"] = worst / movieSeconds;
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(MovieOfOneMinute)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
