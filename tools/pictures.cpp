@@ -84,6 +84,11 @@ const std::uint8_t* FrameCanvas::draw(const ui::Figure& figure, int& stride)
     return pixels.data;
 }
 
+PictureResources::~PictureResources()
+{
+    juce::DeletedAtShutdown::deleteAll();
+}
+
 void writePicture(OutputTarget& target, const ui::Figure& figure, OutputKind kind)
 {
     if (kind == OutputKind::Svg)

@@ -43,6 +43,18 @@ private:
     Image* image_;
 };
 
+// While one lives, JUCE may keep fonts and typefaces in its caches; its
+// end empties them, as a JUCE application's shutdown would, before the
+// caches' holders go at exit.
+class PictureResources
+{
+public:
+    PictureResources() = default;
+    ~PictureResources();
+    PictureResources(const PictureResources&) = delete;
+    PictureResources& operator=(const PictureResources&) = delete;
+};
+
 // Writes `figure` to `target` as PNG or SVG. Throws OutputError.
 void writePicture(OutputTarget& target, const ui::Figure& figure, OutputKind kind);
 } // namespace skyhum::render

@@ -295,6 +295,9 @@ int finishPrinting(bool stdoutOpen)
 
 int main(int argc, char* argv[])
 {
+#if SKYHUM_MOVIES
+    const PictureResources pictureResources;
+#endif
     const bool stdoutOpen = openStandardDescriptors();
     // Printed texts wait in a buffer larger than any of them, so that the one
     // write that fails is the final flush, which reports the reason.
