@@ -56,6 +56,12 @@ struct SynthesisSettings
 // The loop being played. The blend rewrites it while the audio callback
 // reads it; relaxed atomics make that hand-over race-free and cost nothing
 // on the platforms we target.
+// Whether bin `bin` of model `model` sounds in a pass with `settings`: it
+// lies inside the window of some peak (peak width x factor, halved,
+// strictly greater than the distance) and inside the band. The synthesis
+// keeps exactly these bins; pictures mark them.
+bool binSounds(const PeakTable& table, int model, int bin, const SynthesisSettings& settings);
+
 struct PlayedLoop
 {
     PlayedLoop();

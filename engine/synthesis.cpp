@@ -30,24 +30,11 @@ void awaitPiece(Ready ready)
         std::this_thread::yield();
 }
 
-// The magnitude a bin keeps: its modulus when it lies inside the window of
-// some peak (peak width x factor, halved, strictly greater than the
-// distance) and inside the band; 0 otherwise.
+// The magnitude a bin keeps: its modulus when it sounds, 0 otherwise.
 double maskedMagnitude(const PeakTable& table, int m, const fftw_complex* spectrum, int k,
                        const SynthesisSettings& settings)
 {
-    const auto& peak = table.peak[static_cast<size_t>(m)];
-    const auto& width = table.width[static_cast<size_t>(m)];
-    bool nearPeak = false;
-    for (size_t n = 0; n < peak.size() && peak[n] != 0; n++)
-    {
-        if (width[n] * settings.peakWidthFactor * 0.5 > std::abs(k - peak[n]))
-        {
-            nearPeak = true;
-            break;
-        }
-    }
-    if (!nearPeak || k < settings.bandLow || k > settings.bandHigh)
+    if (!binSounds(table, m, k, settings))
         return 0.0;
     return std::hypot(spectrum[k][0], spectrum[k][1]);
 }
@@ -162,6 +149,22 @@ void scaleLoops(EngineState& s, double max)
     });
 }
 } // namespace
+
+bool binSounds(const PeakTable& table, int model, int bin, const SynthesisSettings& settings)
+{
+    const auto& peak = table.peak[static_cast<size_t>(model)];
+    const auto& width = table.width[static_cast<size_t>(model)];
+    bool nearPeak = false;
+    for (size_t n = 0; n < peak.size() && peak[n] != 0; n++)
+    {
+        if (width[n] * settings.peakWidthFactor * 0.5 > std::abs(bin - peak[n]))
+        {
+            nearPeak = true;
+            break;
+        }
+    }
+    return nearPeak && bin >= settings.bandLow && bin <= settings.bandHigh;
+}
 
 void Engine::synthesise(const SynthesisSettings& settings)
 {

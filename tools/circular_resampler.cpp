@@ -1,4 +1,4 @@
-// The converter sees three copies of the loop in a row. Its output at
+// A loop: the converter sees three copies of the loop in a row. Its output at
 // sample n stands for input time n / ratio, so the copy in the middle, whose
 // filter taps reach only into the neighbouring copies and never past the
 // ends, comes out as exactly one period of the resampled signal: the last
@@ -7,6 +7,7 @@
 
 #include <samplerate.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -75,5 +76,48 @@ std::vector<float> resampleLoop(const std::vector<float>& loop, int fromRate, in
         throw std::runtime_error("resampling ended early");
 
     return std::vector<float>(output.begin() + outPeriod, output.begin() + 2 * outPeriod);
+}
+
+// A stream goes through in pieces, so that a long one can say how far it
+// has come; the converter keeps its state from piece to piece, so the
+// pieces join exactly as one call would join them.
+std::vector<float> resampleStream(const std::vector<float>& samples, int fromRate, int toRate,
+                                  const std::function<void(double)>& progress)
+{
+    constexpr long pieceFrames = 1L << 16;
+    const double ratio = static_cast<double>(toRate) / fromRate;
+    const long wanted = std::lround(static_cast<double>(samples.size()) * ratio);
+    std::vector<float> output(static_cast<size_t>(wanted) + pieceFrames);
+    const Converter converter = newConverter();
+
+    long consumed = 0;
+    long produced = 0;
+    const long total = static_cast<long>(samples.size());
+    for (;;)
+    {
+        SRC_DATA data{};
+        const long piece = std::min(pieceFrames, total - consumed);
+        data.data_in = samples.data() + consumed;
+        data.input_frames = piece;
+        data.data_out = output.data() + produced;
+        data.output_frames = static_cast<long>(output.size()) - produced;
+        data.src_ratio = ratio;
+        data.end_of_input = consumed + piece == total ? 1 : 0;
+        const int error = src_process(converter.get(), &data);
+        if (error != 0)
+            throw std::runtime_error(std::string("resampling failed: ") + src_strerror(error));
+        consumed += data.input_frames_used;
+        produced += data.output_frames_gen;
+        if (progress && total > 0)
+            progress(static_cast<double>(consumed) / total);
+        if (produced >= wanted || (data.end_of_input != 0 && data.output_frames_gen == 0))
+            break;
+        if (produced + pieceFrames > static_cast<long>(output.size()))
+            output.resize(output.size() + pieceFrames);
+    }
+    // The converter gives round(size x ratio) samples, give or take its
+    // last one; a missing one is silence.
+    output.resize(static_cast<size_t>(wanted), 0.0f);
+    return output;
 }
 } // namespace skyhum::render

@@ -113,8 +113,11 @@ void removeTemporaryOnInterrupt()
     }
 }
 
-OutputTarget::OutputTarget(const std::string& name)
+OutputTarget::OutputTarget(const std::string& name, Destination destination)
 {
+    const bool fileOnly = destination == Destination::RegularFile;
+    if (name == "-" && fileOnly)
+        throw OutputNotAFile("cannot write standard output: a movie or a picture goes to a regular file");
     if (name == "-")
     {
         description_ = "standard output";
@@ -133,6 +136,9 @@ OutputTarget::OutputTarget(const std::string& name)
         fail("it is a folder");
     else if (S_ISREG(info.st_mode))
         openRegular(target, true, info.st_mode & 07777);
+    else if (fileOnly)
+        throw OutputNotAFile("cannot write " + description_ +
+                             ": it is not a regular file, and a movie or a picture goes to a regular file");
     else
         openStraight(target, S_ISSOCK(info.st_mode));
 }
@@ -225,6 +231,24 @@ void OutputTarget::write(const void* bytes, std::size_t size)
         next += written;
         size -= static_cast<std::size_t>(written);
     }
+}
+
+std::int64_t OutputTarget::seek(std::int64_t offset, int whence)
+{
+    if (temporary_.empty())
+        fail(systemError(ESPIPE));
+    const off_t position = lseek(fd_, static_cast<off_t>(offset), whence);
+    if (position < 0)
+        fail(systemError());
+    return position;
+}
+
+std::int64_t OutputTarget::size() const
+{
+    struct stat info{};
+    if (temporary_.empty() || fstat(fd_, &info) != 0)
+        fail(systemError(temporary_.empty() ? ESPIPE : errno));
+    return info.st_size;
 }
 
 void OutputTarget::commit()

@@ -6,6 +6,7 @@
 // device or a FIFO with a file would break whatever else uses it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -19,12 +20,28 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A target that must be a regular file (a movie, whose container goes back
+// to fill in sizes, or a picture) is something else: standard output, a
+// FIFO, a socket or a device. The tool exits with status 2.
+class OutputNotAFile : public OutputError
+{
+public:
+    using OutputError::OutputError;
+};
+
+enum class Destination
+{
+    Anything,    // a regular file, or straight through to anything else
+    RegularFile, // a regular file only, which can seek
+};
+
 class OutputTarget
 {
 public:
     // Opens the target at once, so that an unwritable one is reported before
-    // any work is done. Throws OutputError naming `name`.
-    explicit OutputTarget(const std::string& name);
+    // any work is done. Throws OutputError naming `name`, OutputNotAFile
+    // when `destination` asks for a regular file and `name` is not one.
+    explicit OutputTarget(const std::string& name, Destination destination = Destination::Anything);
     // Removes the temporary file unless commit() has moved it onto the target.
     ~OutputTarget();
     OutputTarget(const OutputTarget&) = delete;
@@ -32,6 +49,11 @@ public:
 
     // Writes all of `size` bytes; throws OutputError with the system's reason.
     void write(const void* bytes, std::size_t size);
+    // Moves the write position as lseek does, in a regular file only;
+    // returns the new position. Throws OutputError.
+    std::int64_t seek(std::int64_t offset, int whence);
+    // The bytes written so far (a regular file only).
+    std::int64_t size() const;
     // Ends the output: closes it and, for a regular file, renames the
     // temporary file onto the target (keeping the mode the target had).
     void commit();

@@ -4,23 +4,57 @@
 #include "data/manifest.h"
 #include "engine/engine.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace skyhum::render
 {
+// The peak table the start-up prints is no part of a render: it would land
+// in the WAV bytes when they go to standard output.
+RenderEngine::RenderEngine(const RenderOptions& options, const data::DataSet& set)
+    : engine_(core::startEngine(set, played_, nullptr))
+{
+    core::applyControls(engine_,
+                        {options.configuration, options.position, options.bandLow, options.bandHigh, options.peakWidth},
+                        played_);
+}
+
+void RenderEngine::blend(int configuration, float position)
+{
+    engine_.blend(configuration, position, played_);
+}
+
+float RenderEngine::played(int t, float gain) const
+{
+    return engine::playedSample(played_.samples[static_cast<size_t>(t)].load(std::memory_order_relaxed), gain);
+}
+
+std::vector<float> renderSweep(RenderEngine& engine, const SweepSchedule& schedule)
+{
+    std::vector<float> samples;
+    samples.reserve(static_cast<size_t>(schedule.frames()));
+    int playPosition = 0;
+    for (long b = 0; b < schedule.blocks(); b++)
+    {
+        const BlockSettings settings = schedule.block(b);
+        engine.blend(settings.configuration, settings.position);
+        const long length = std::min(sweepBlockFrames, schedule.frames() - b * sweepBlockFrames);
+        for (long f = 0; f < length; f++)
+        {
+            samples.push_back(engine.played(playPosition, settings.gain));
+            if (++playPosition == engine::loopLength)
+                playPosition = 0;
+        }
+    }
+    return samples;
+}
+
 std::vector<float> renderPlayedLoop(const RenderOptions& options, const data::DataSet& set)
 {
-    engine::PlayedLoop played;
-    // The peak table the start-up prints is no part of a render: it would
-    // land in the WAV bytes when they go to standard output.
-    engine::Engine engine = core::startEngine(set, played, nullptr);
-    core::applyControls(engine,
-                        {options.configuration, options.position, options.bandLow, options.bandHigh, options.peakWidth},
-                        played);
-
-    std::vector<float> loop(played.samples.size());
-    for (size_t t = 0; t < loop.size(); t++)
-        loop[t] = engine::playedSample(played.samples[t].load(std::memory_order_relaxed), options.gain);
+    const RenderEngine engine(options, set);
+    std::vector<float> loop(engine::loopLength);
+    for (int t = 0; t < engine::loopLength; t++)
+        loop[static_cast<size_t>(t)] = engine.played(t, options.gain);
     return loop;
 }
 

@@ -4,6 +4,8 @@
 
 #include <getopt.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <set>
@@ -26,6 +28,8 @@ enum OptionId
     OptRate,
     OptFormat,
     OptData,
+    OptSweep,
+    OptPicture,
     OptPeaks,
     OptList,
     OptHelp,
@@ -50,11 +54,20 @@ const OptionEntry optionTable[] = {
     {"rate", required_argument, OptRate, "5996, 44100 or 48000"},
     {"format", required_argument, OptFormat, "float or pcm16"},
     {"data", required_argument, OptData, "a folder holding conf1_min.dat .. conf5_max.dat"},
+    {"sweep", required_argument, OptSweep, "a cue file"},
+    {"picture", required_argument, OptPicture, "spectrum or set"},
     {"peaks", no_argument, OptPeaks, ""},
     {"list", no_argument, OptList, ""},
     {"help", no_argument, OptHelp, ""},
     {"version", no_argument, OptVersion, ""},
 };
+
+constexpr int lowestConfiguration = 1;
+constexpr int highestConfiguration = 5;
+constexpr double lowestPosition = 0.0;
+constexpr double highestPosition = 2.0;
+constexpr double lowestGain = 0.0;
+constexpr double highestGain = 1.0;
 
 std::vector<option> longOptions()
 {
@@ -93,6 +106,14 @@ bool parseWhole(std::string_view text, Number& value)
     return error == std::errc() && stop == end && !text.empty();
 }
 
+std::optional<double> realIn(std::string_view text, double low, double high)
+{
+    double value = 0.0;
+    if (!parseWhole(text, value) || !std::isfinite(value) || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
 int parseInteger(int id, std::string_view text, int low, int high)
 {
     int value = 0;
@@ -107,15 +128,6 @@ double parseReal(int id, std::string_view text, double low, double high)
     if (!parseWhole(text, value) || !std::isfinite(value) || value < low || value > high)
         reject(id, text);
     return value;
-}
-
-// The position slider runs from 0 to 2 in steps of 0.001 and snaps every
-// value to the nearest step, half-way values upward. Rendering the snapped
-// value means every file is a loop the program can actually play.
-float snapPosition(double x)
-{
-    const double snapped = 0.001 * std::floor(x / 0.001 + 0.5);
-    return static_cast<float>(std::fmin(std::fmax(snapped, 0.0), 2.0));
 }
 
 void parseBand(std::string_view text, RenderOptions& options)
@@ -136,10 +148,10 @@ void applyOption(int id, std::string_view value, RenderOptions& options)
     switch (id)
     {
     case OptConfig:
-        options.configuration = parseInteger(id, value, 1, 5);
+        options.configuration = parseInteger(id, value, lowestConfiguration, highestConfiguration);
         break;
     case OptPosition:
-        options.position = snapPosition(parseReal(id, value, 0.0, 2.0));
+        options.position = snapPosition(parseReal(id, value, lowestPosition, highestPosition));
         break;
     case OptBand:
         parseBand(value, options);
@@ -149,7 +161,7 @@ void applyOption(int id, std::string_view value, RenderOptions& options)
         break;
     case OptGain:
         // The program keeps its gain as a 32-bit float.
-        options.gain = static_cast<float>(parseReal(id, value, 0.0, 1.0));
+        options.gain = static_cast<float>(parseReal(id, value, lowestGain, highestGain));
         break;
     case OptLoops:
         options.loops = parseInteger(id, value, 1, 1000);
@@ -175,11 +187,118 @@ void applyOption(int id, std::string_view value, RenderOptions& options)
             reject(id, value);
         options.dataFolder = std::filesystem::path(value);
         break;
+    case OptSweep:
+        if (value.empty())
+            reject(id, value);
+        options.cues = std::filesystem::path(value);
+        break;
+    case OptPicture:
+        if (value == "spectrum")
+            options.picture = PictureView::Spectrum;
+        else if (value == "set")
+            options.picture = PictureView::Set;
+        else
+            reject(id, value);
+        break;
     default:
         break;
     }
 }
+
+OutputKind kindOfOutput(const std::filesystem::path& output)
+{
+    std::string extension = output.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".mp4")
+        return OutputKind::Mp4;
+    if (extension == ".mkv")
+        return OutputKind::Mkv;
+    if (extension == ".png")
+        return OutputKind::Png;
+    if (extension == ".svg")
+        return OutputKind::Svg;
+    return OutputKind::Wav;
+}
+
+bool isMovie(OutputKind kind)
+{
+    return kind == OutputKind::Mp4 || kind == OutputKind::Mkv;
+}
+
+bool isPicture(OutputKind kind)
+{
+    return kind == OutputKind::Png || kind == OutputKind::Svg;
+}
+
+// Options that cannot go together, or with the kind of output asked for.
+void checkCombinations(const std::set<int>& given, const RenderOptions& options)
+{
+    if (given.count(OptSweep) != 0)
+        for (const int other : {OptConfig, OptPosition, OptLoops})
+            if (given.count(other) != 0)
+                throw UsageError(optionName(other) + " cannot go with --sweep: the cues set the configuration and "
+                                 "position, and the last key the length");
+    if (isMovie(options.kind))
+    {
+        if (given.count(OptFormat) != 0)
+            throw UsageError("--format is for WAV files: a movie's sound is AAC in .mp4 and 24-bit FLAC in .mkv");
+        if (given.count(OptRate) != 0 && options.rate != movieRate)
+            throw UsageError("a movie's sound is " + std::to_string(movieRate) + " frames per second (got --rate " +
+                             std::to_string(options.rate) + ")");
+    }
+    if (isPicture(options.kind))
+    {
+        for (const int other : {OptRate, OptFormat, OptLoops, OptSweep})
+            if (given.count(other) != 0)
+                throw UsageError(optionName(other) + " makes no difference to a picture, which shows one setting");
+    }
+    else if (given.count(OptPicture) != 0)
+        throw UsageError("--picture chooses what a .png or .svg OUTPUT shows (got '" + options.output.string() + "')");
+}
 } // namespace
+
+std::optional<int> configurationValue(std::string_view text)
+{
+    int value = 0;
+    if (!parseWhole(text, value) || value < lowestConfiguration || value > highestConfiguration)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> positionValue(std::string_view text)
+{
+    return realIn(text, lowestPosition, highestPosition);
+}
+
+std::optional<double> gainValue(std::string_view text)
+{
+    return realIn(text, lowestGain, highestGain);
+}
+
+std::string allowedConfigurations()
+{
+    return entryOf(OptConfig).allowed;
+}
+
+std::string allowedPositions()
+{
+    return entryOf(OptPosition).allowed;
+}
+
+std::string allowedGains()
+{
+    return entryOf(OptGain).allowed;
+}
+
+// The position slider runs from 0 to 2 in steps of 0.001 and snaps every
+// value to the nearest step, half-way values upward. Rendering the snapped
+// value means every file is a loop the program can actually play.
+float snapPosition(double x)
+{
+    const double snapped = 0.001 * std::floor(x / 0.001 + 0.5);
+    return static_cast<float>(std::fmin(std::fmax(snapped, 0.0), 2.0));
+}
 
 ParsedCommandLine parseCommandLine(int argc, char* argv[])
 {
@@ -245,12 +364,15 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[])
     if (operands.front().empty())
         throw UsageError("the output file name is empty");
     parsed.options.output = std::filesystem::path(operands.front());
+    parsed.options.kind = kindOfOutput(parsed.options.output);
+    checkCombinations(given, parsed.options);
     return parsed;
 }
 
 std::string helpText()
 {
-    return R"(Usage: skyhum-render [options] OUTPUT.wav
+    return R"(Usage: skyhum-render [options] OUTPUT.wav|.mp4|.mkv|.png|.svg
+       skyhum-render --sweep CUES [options] OUTPUT.wav|.mp4|.mkv
        skyhum-render --peaks [--data DIR]
        skyhum-render --list [--data DIR]
 
@@ -259,6 +381,11 @@ with no display and no audio device. Without options the file holds, sample
 for sample, what Skyhum's first Play after start-up plays: configuration 1,
 position 0, band 40..2999, peak-width factor 1.0, gain 0.5, one 3-second loop
 at 5996 frames per second.
+
+OUTPUT's ending chooses what is written: .wav the sound; .mp4 (H.264 and
+AAC) or .mkv (H.264 and 24-bit FLAC) a 1280x720 movie at 30 frames per
+second of the spectrum in step with the sound, at 48000 frames per second;
+.png or .svg one 1280x720 picture. Movies and pictures go to regular files.
 
 Options:
   --config N        configuration 1..5 (default 1)
@@ -276,6 +403,12 @@ Options:
                     the fixed-column layout, CLASS or CAMB output, or a table
                     of l and TT (default: CMB_Data beside this executable,
                     else ../share/skyhum/CMB_Data from it, as installed)
+  --sweep CUES      play the cue file's keys, one a line: 'time configuration
+                    position [gain]', times in seconds rising from 0; the
+                    controls follow them once per 1024 frames
+  --picture V       what a picture shows: spectrum (the loop's, with its
+                    caption, as a movie frame; default) or set (the fifteen
+                    spectra, their peaks and the bins that sound)
   --peaks           print the peak table of the spectra instead of rendering
                     (with --data, under the set's name and each model's label)
   --list            print the fifteen slots of the data set: file, format,
@@ -285,9 +418,12 @@ Options:
 
 Exit status: 0 on success, 2 for a bad command line or a data set given with
 --data that cannot be played (one line names the file, the line and the
-fault), 1 when the output cannot be written. A regular file appears only when
-it is complete; OUTPUT may also be '-' (standard output), a FIFO, a socket or
-a device, which get the file's bytes as they are written.
+fault, or a bad cue file: CUES:LINE: what is wrong; or a movie or picture
+OUTPUT that is not a regular file), 1 when the output cannot be written. A
+regular file appears only when it is complete; a WAV OUTPUT may also be '-'
+(standard output), a FIFO, a socket or a device, which get the file's bytes
+as they are written. On a terminal, a render longer than a second shows its
+progress on standard error.
 )";
 }
 } // namespace skyhum::render

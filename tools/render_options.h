@@ -2,8 +2,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace skyhum::render
 {
@@ -11,6 +13,24 @@ enum class SampleFormat
 {
     Float, // 32-bit IEEE float
     Pcm16, // 16-bit integers, clipped to full scale
+};
+
+// What OUTPUT's name asks for: a sound file, a movie of the spectrum in step
+// with the sound, or one picture of it.
+enum class OutputKind
+{
+    Wav,
+    Mp4, // H.264 and AAC, for presentation programs
+    Mkv, // H.264 and 24-bit FLAC, for editing
+    Png,
+    Svg,
+};
+
+// What a picture shows.
+enum class PictureView
+{
+    Spectrum, // the loop's spectrum with its caption, as a movie frame
+    Set,      // the fifteen spectra, their peaks and the bins that sound
 };
 
 // Everything that decides the rendered loop and the file it goes to. The
@@ -28,8 +48,14 @@ struct RenderOptions
     int rate = 5996;         // frames per second: 5996, 44100 or 48000
     SampleFormat format = SampleFormat::Float;
     std::filesystem::path dataFolder; // empty: the default set, CMB_Data beside the executable
+    std::filesystem::path cues;       // a sweep's cue file; empty: one fixed blend
+    PictureView picture = PictureView::Spectrum;
+    OutputKind kind = OutputKind::Wav;
     std::filesystem::path output;
 };
+
+// Movies carry their sound at this rate.
+constexpr int movieRate = 48000;
 
 enum class Command
 {
@@ -57,6 +83,21 @@ public:
 // Parses and checks argv. Throws UsageError for anything out of range,
 // malformed, unknown, missing or superfluous. Does not look at the file system.
 ParsedCommandLine parseCommandLine(int argc, char* argv[]);
+
+// The checks --config, --position and --gain make, for values that come
+// from elsewhere (a sweep's cues): the value, or nothing for one the option
+// would refuse. The position comes unrounded; snapPosition rounds it as the
+// option does.
+std::optional<int> configurationValue(std::string_view text);
+std::optional<double> positionValue(std::string_view text);
+std::optional<double> gainValue(std::string_view text);
+// What each of them allows, for messages: "a whole number from 1 to 5".
+std::string allowedConfigurations();
+std::string allowedPositions();
+std::string allowedGains();
+// The position slider's rounding: to the nearest 0.001, half-way upward,
+// then kept as a 32-bit float.
+float snapPosition(double position);
 
 // The text that --help prints.
 std::string helpText();

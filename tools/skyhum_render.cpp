@@ -1,10 +1,18 @@
-// skyhum-render: writes the loop that Skyhum plays to a WAV file, with no
-// display and no audio device. Exit status 0 on success, 2 for a command
-// line it cannot accept, 1 when the file cannot be written.
+// skyhum-render: writes the loop that Skyhum plays, or a sweep through the
+// models, to a WAV file, a movie of the spectrum in step with the sound, or
+// a picture, with no display and no audio device. Exit status 0 on success,
+// 2 for a command line it cannot accept, 1 when the file cannot be written.
 #include "circular_resampler.h"
+#include "cue_file.h"
 #include "played_loop.h"
+#include "progress_line.h"
 #include "render_options.h"
+#include "sweep.h"
 #include "wav_output.h"
+#if SKYHUM_MOVIES
+#include "movie_writer.h"
+#include "pictures.h"
+#endif
 
 #include "core/startup.h"
 #include "data/data_location.h"
@@ -18,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -27,6 +36,7 @@
 using namespace skyhum::render;
 namespace core = skyhum::core;
 namespace data = skyhum::data;
+namespace engine = skyhum::engine;
 
 namespace
 {
@@ -102,20 +112,149 @@ void listDataSet(const std::filesystem::path& requested)
         std::printf("%s\n", line.c_str());
 }
 
+bool isMovie(OutputKind kind)
+{
+    return kind == OutputKind::Mp4 || kind == OutputKind::Mkv;
+}
+
+bool isPicture(OutputKind kind)
+{
+    return kind == OutputKind::Png || kind == OutputKind::Svg;
+}
+
+bool silent(const std::vector<float>& samples)
+{
+    return std::all_of(samples.begin(), samples.end(), [](float s) { return s == 0.0f; });
+}
+
+// The sound a render writes, at the engine's rate, and what plays when.
+struct Sound
+{
+    std::vector<float> samples; // one loop, or the whole sweep
+    int repeats = 1;            // times the samples are written one after another
+    SweepSchedule schedule;
+};
+
+Sound renderSound(const RenderOptions& options, const std::optional<std::vector<CueKey>>& cues, RenderEngine& renderEngine)
+{
+    if (cues)
+    {
+        SweepSchedule schedule(*cues, options.gain);
+        std::vector<float> samples = renderSweep(renderEngine, schedule);
+        if (silent(samples))
+            printError("warning: the sweep is silent (no peak of these spectra sounds in this band, or the gain is 0)");
+        return {std::move(samples), 1, std::move(schedule)};
+    }
+    std::vector<float> loop(engine::loopLength);
+    for (int t = 0; t < engine::loopLength; t++)
+        loop[static_cast<size_t>(t)] = renderEngine.played(t, options.gain);
+    if (silent(loop))
+        printError("warning: the loop is silent (no peak of these spectra sounds in this band, or the gain is 0)");
+    const BlockSettings held{options.configuration, options.position, options.gain};
+    return {std::move(loop), options.loops,
+            SweepSchedule::fixed(held, static_cast<long>(options.loops) * engine::loopLength)};
+}
+
+// A sweep is one stream through the converter; a loop is resampled as a
+// circle and then repeated.
+std::vector<float> atRate(const Sound& sound, bool sweep, int rate, const std::function<void(double)>& progress)
+{
+    if (rate == engine::sampleRate)
+        return sound.samples;
+    if (sweep)
+        return resampleStream(sound.samples, engine::sampleRate, rate, progress);
+    return resampleLoop(sound.samples, engine::sampleRate, rate);
+}
+
+#if SKYHUM_MOVIES
+// Share of a movie's progress that the resampling of its sound takes; the
+// pictures take the rest.
+constexpr double movieSoundShare = 0.2;
+
+void writeMovieOf(OutputTarget& file, const RenderOptions& options, const data::DataSet& set, RenderEngine& renderEngine,
+                  const Sound& sound, bool sweep, ProgressLine& progress)
+{
+    std::vector<float> samples =
+        atRate(sound, sweep, movieRate, [&](double done) { progress.update(movieSoundShare * done); });
+    if (sound.repeats > 1)
+    {
+        const std::vector<float> one = samples;
+        for (int r = 1; r < sound.repeats; r++)
+            samples.insert(samples.end(), one.begin(), one.end());
+    }
+
+    FrameCanvas canvas;
+    const SweepSchedule& schedule = sound.schedule;
+    MoviePictures pictures;
+    // Frame n shows time n / 30: as many frames as start before the end.
+    const long framesNeeded = static_cast<long>(movieFramesPerSecond) * schedule.frames();
+    pictures.count = (framesNeeded + engine::sampleRate - 1) / engine::sampleRate;
+    pictures.keyOf = [&](long n) { return schedule.blockOfVideoFrame(n, movieFramesPerSecond); };
+    pictures.draw = [&](long block) {
+        const BlockSettings settings = schedule.block(block);
+        renderEngine.blend(settings.configuration, settings.position);
+        FramePixels pixels;
+        pixels.bgra = canvas.draw(spectrumFigure(renderEngine, captionOf(set, settings.configuration, settings.position)),
+                                  pixels.stride);
+        return pixels;
+    };
+    writeMovie(file, options.kind == OutputKind::Mp4 ? MovieContainer::Mp4 : MovieContainer::Matroska, samples,
+               pictures, [&](double done) { progress.update(movieSoundShare + (1.0 - movieSoundShare) * done); });
+}
+#endif
+
 void render(const RenderOptions& options)
 {
+    const bool movie = isMovie(options.kind);
+    const bool picture = isPicture(options.kind);
+#if !SKYHUM_MOVIES
+    if (movie || picture)
+        throw UsageError("this skyhum-render was built without movies and pictures (it needs FFmpeg's libraries "
+                         "and JUCE's graphics module): write a .wav file");
+#else
+    if (movie)
+        requireMovieEncoders(options.kind == OutputKind::Mp4 ? MovieContainer::Mp4 : MovieContainer::Matroska);
+#endif
+    // A bad cue file is refused like a bad option, before anything is written.
+    std::optional<std::vector<CueKey>> cues;
+    if (!options.cues.empty())
+        cues = readCueFile(options.cues);
+
     std::optional<data::DataSet> chosen = chooseDataSet(options.dataFolder);
     removeTemporaryOnInterrupt();
-    OutputTarget file(options.output.string());
+    OutputTarget file(options.output.string(), movie || picture ? Destination::RegularFile : Destination::Anything);
 
-    std::vector<float> loop = renderPlayedLoop(options, readChosenSet(std::move(chosen)));
-    if (std::all_of(loop.begin(), loop.end(), [](float s) { return s == 0.0f; }))
-        printError("warning: the loop is silent (no peak of these spectra sounds in this band, or the gain is 0)");
-    if (options.rate != 5996)
-        loop = resampleLoop(loop, 5996, options.rate);
+    const data::DataSet set = readChosenSet(std::move(chosen));
+    RenderEngine renderEngine(options, set);
+    ProgressLine progress(STDERR_FILENO);
+#if SKYHUM_MOVIES
+    if (picture)
+    {
+        writePicture(file,
+                     options.picture == PictureView::Set
+                         ? setFigureOf(set, renderEngine, options)
+                         : spectrumFigure(renderEngine, captionOf(set, options.configuration, options.position)),
+                     options.kind);
+        file.commit();
+        return;
+    }
+#endif
 
-    writeStereoWav(file, loop, options.loops, options.rate, options.format);
+    const Sound sound = renderSound(options, cues, renderEngine);
+#if SKYHUM_MOVIES
+    if (movie)
+    {
+        writeMovieOf(file, options, set, renderEngine, sound, cues.has_value(), progress);
+        file.commit();
+        progress.finish();
+        return;
+    }
+#endif
+    const std::vector<float> samples = atRate(sound, cues.has_value(), options.rate,
+                                              [&](double done) { progress.update(done); });
+    writeStereoWav(file, samples, sound.repeats, options.rate, options.format);
     file.commit();
+    progress.finish();
 }
 
 // Descriptors 0, 1 and 2 that the caller left closed are opened on
@@ -156,6 +295,9 @@ int finishPrinting(bool stdoutOpen)
 
 int main(int argc, char* argv[])
 {
+#if SKYHUM_MOVIES
+    const PictureResources pictureResources;
+#endif
     const bool stdoutOpen = openStandardDescriptors();
     // Printed texts wait in a buffer larger than any of them, so that the one
     // write that fails is the final flush, which reports the reason.
@@ -189,6 +331,11 @@ int main(int argc, char* argv[])
         return 0;
     }
     catch (const UsageError& error)
+    {
+        printError(error.what());
+        return exitUsage;
+    }
+    catch (const OutputNotAFile& error)
     {
         printError(error.what());
         return exitUsage;

@@ -1,0 +1,105 @@
+#include "pictures.h"
+
+#include "ui/figure_painter.h"
+#include "ui/figure_svg.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdio>
+
+namespace skyhum::render
+{
+namespace
+{
+const std::array<const char*, 3> plainVariants{"min", "med", "max"};
+} // namespace
+
+ui::Caption captionOf(const data::DataSet& set, int configuration, float position)
+{
+    ui::Caption caption;
+    caption.setName = set.name;
+    const std::string& label = set.configurations[static_cast<size_t>(configuration - 1)];
+    caption.configuration = label.empty() ? "configuration " + std::to_string(configuration) : label;
+    for (size_t v = 0; v < caption.variants.size(); v++)
+        caption.variants[v] = set.variants[v].empty() ? plainVariants[v] : set.variants[v];
+    caption.position = position;
+    return caption;
+}
+
+ui::Figure spectrumFigure(const RenderEngine& engine, const ui::Caption& caption)
+{
+    return ui::spectrumFrame(ui::scaledSpectrum(engine.spectrum()), caption);
+}
+
+ui::Figure setFigureOf(const data::DataSet& set, const RenderEngine& engine, const RenderOptions& options)
+{
+    const engine::SynthesisSettings settings{options.bandLow, options.bandHigh, options.peakWidth};
+    const engine::PeakTable& peaks = engine.peaks();
+    std::array<ui::ModelPanel, engine::modelCount> models;
+    for (int m = 0; m < engine::modelCount; m++)
+    {
+        ui::ModelPanel& model = models[static_cast<size_t>(m)];
+        const std::string label = data::modelLabel(set, m);
+        model.label = label.empty() ? data::slotName(m) : label;
+        model.values = set.files[static_cast<size_t>(m)].values;
+        model.values.resize(engine::binCount, 0.0);
+        for (const int peak : peaks.peak[static_cast<size_t>(m)])
+            if (peak != 0)
+                model.peaks.push_back(peak);
+        model.sounding.resize(engine::binCount);
+        for (int k = 0; k < engine::binCount; k++)
+            model.sounding[static_cast<size_t>(k)] = engine::binSounds(peaks, m, k, settings);
+    }
+    char note[128];
+    std::snprintf(note, sizeof note, "band %d..%d, peak width x %g", options.bandLow, options.bandHigh,
+                  options.peakWidth);
+    return ui::setFigure(set.name, models, note);
+}
+
+struct FrameCanvas::Image
+{
+    juce::Image image{juce::Image::ARGB, ui::figureWidth, ui::figureHeight, true, juce::SoftwareImageType()};
+};
+
+FrameCanvas::FrameCanvas() : image_(new Image)
+{
+}
+
+FrameCanvas::~FrameCanvas()
+{
+    delete image_;
+}
+
+const std::uint8_t* FrameCanvas::draw(const ui::Figure& figure, int& stride)
+{
+    {
+        juce::Graphics g(image_->image);
+        ui::paintFigure(g, figure);
+    }
+    // JUCE keeps an ARGB pixel as one 32-bit word, which on a little-endian
+    // machine lies in memory as B, G, R, A.
+    static_assert(juce::PixelARGB::indexB == 0 && juce::PixelARGB::indexA == 3, "pixels must lie as B, G, R, A");
+    const juce::Image::BitmapData pixels(image_->image, juce::Image::BitmapData::readOnly);
+    stride = pixels.lineStride;
+    return pixels.data;
+}
+
+PictureResources::~PictureResources()
+{
+    juce::DeletedAtShutdown::deleteAll();
+}
+
+void writePicture(OutputTarget& target, const ui::Figure& figure, OutputKind kind)
+{
+    if (kind == OutputKind::Svg)
+    {
+        const std::string svg = ui::svgOf(figure);
+        target.write(svg.data(), svg.size());
+        return;
+    }
+    juce::MemoryOutputStream png;
+    if (!juce::PNGImageFormat().writeImageToStream(ui::imageOf(figure), png))
+        throw OutputError("cannot write " + target.description() + ": the PNG encoder failed");
+    target.write(png.getData(), png.getDataSize());
+}
+} // namespace skyhum::render

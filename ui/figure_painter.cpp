@@ -1,0 +1,79 @@
+#include "figure_painter.h"
+
+namespace skyhum::ui
+{
+namespace
+{
+juce::Colour juceColour(const Colour& colour)
+{
+    return juce::Colour(colour.red, colour.green, colour.blue, colour.alpha);
+}
+
+juce::Justification justificationOf(Align align)
+{
+    switch (align)
+    {
+    case Align::Centre: return juce::Justification::centred;
+    case Align::Right: return juce::Justification::centredRight;
+    case Align::Left: break;
+    }
+    return juce::Justification::centredLeft;
+}
+
+struct ShapePainter
+{
+    juce::Graphics& g;
+
+    void operator()(const Box& box) const
+    {
+        g.setColour(juceColour(box.colour));
+        g.fillRect(juce::Rectangle<float>(box.x, box.y, box.width, box.height));
+    }
+    void operator()(const Polyline& line) const
+    {
+        if (line.points.size() < 2)
+            return;
+        juce::Path path;
+        path.preallocateSpace(static_cast<int>(3 * line.points.size()));
+        path.startNewSubPath(line.points.front().x, line.points.front().y);
+        for (size_t i = 1; i < line.points.size(); i++)
+            path.lineTo(line.points[i].x, line.points[i].y);
+        const juce::Graphics::ScopedSaveState saved(g);
+        if (line.clip)
+            g.reduceClipRegion(juce::Rectangle<float>(line.clip->x, line.clip->y, line.clip->width, line.clip->height)
+                                   .getSmallestIntegerContainer());
+        g.setColour(juceColour(line.colour));
+        g.strokePath(path, juce::PathStrokeType(line.thickness, juce::PathStrokeType::curved));
+    }
+    void operator()(const Disc& disc) const
+    {
+        g.setColour(juceColour(disc.colour));
+        g.fillEllipse(disc.centreX - disc.radius, disc.centreY - disc.radius, 2 * disc.radius, 2 * disc.radius);
+    }
+    void operator()(const Text& text) const
+    {
+        g.setColour(juceColour(text.colour));
+        g.setFont(juce::Font(text.size));
+        g.drawText(juce::String::fromUTF8(text.utf8.c_str()),
+                   juce::Rectangle<float>(text.x, text.y, text.width, text.height), justificationOf(text.align),
+                   false);
+    }
+};
+} // namespace
+
+void paintFigure(juce::Graphics& g, const Figure& figure)
+{
+    g.fillAll(juceColour(figure.background));
+    for (const Shape& shape : figure.shapes)
+        std::visit(ShapePainter{g}, shape);
+}
+
+juce::Image imageOf(const Figure& figure)
+{
+    // A software image: drawn by JUCE's own renderer, never by OpenGL.
+    juce::Image image(juce::Image::ARGB, figure.width, figure.height, true, juce::SoftwareImageType());
+    juce::Graphics g(image);
+    paintFigure(g, figure);
+    return image;
+}
+} // namespace skyhum::ui
