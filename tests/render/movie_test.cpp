@@ -86,7 +86,9 @@ TEST_P(MovieOfASweep, HasTheStreamsAndLength)
     EXPECT_EQ(sound.channels, 2);
     EXPECT_EQ(sound.sampleFormat, c.sampleFormat);
     if (c.bits != 0)
+    {
         EXPECT_EQ(sound.bitsPerSample, c.bits);
+    }
     EXPECT_EQ(decodePictures(movie).size(), static_cast<size_t>(sweepSeconds * 30));
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"cues.txt", movie.filename().string()}));
 }
