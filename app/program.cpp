@@ -16,6 +16,8 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
     engine_.emplace(core::startEngine(set_, playback_->loop, stdout));
     panel_.setStartValues();
     panel_.showReady();
+    if (!set_.warnings.empty())
+        panel_.showWarning(set_.warnings.front());
     panel_.showModelLabels(set_.configurations[0], data::positionLabel(set_, 1, 0.0));
 }
 

@@ -49,7 +49,7 @@ const OptionEntry optionTable[] = {
     {"loops", required_argument, OptLoops, "a whole number from 1 to 1000"},
     {"rate", required_argument, OptRate, "5996, 44100 or 48000"},
     {"format", required_argument, OptFormat, "float or pcm16"},
-    {"data", required_argument, OptData, "a folder holding conf1_min.dat .. conf5_max.dat"},
+    {"data", required_argument, OptData, "a folder holding conf1_min.dat .. conf5_max.dat, or a shipped set's name"},
     {"peaks", no_argument, OptPeaks, ""},
     {"list", no_argument, OptList, ""},
     {"help", no_argument, OptHelp, ""},
@@ -275,7 +275,10 @@ Options:
                     conf5_max.dat or as its skyhum-data.json lists them, in
                     the fixed-column layout, CLASS or CAMB output, or a table
                     of l and TT (default: CMB_Data beside this executable,
-                    else ../share/skyhum/CMB_Data from it, as installed)
+                    else ../share/skyhum/CMB_Data from it, as installed);
+                    or a shipped set by name: "default", or "sky" (the
+                    Planck 2018 measured sky beside models). A folder of that
+                    name in the current folder wins
   --peaks           print the peak table of the spectra instead of rendering
                     (with --data, under the set's name and each model's label)
   --list            print the fifteen slots of the data set: file, format,
