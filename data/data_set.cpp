@@ -145,10 +145,13 @@ DataSetFile loadFile(const std::filesystem::path& path, const SlotEntry& slot, d
         {
             char text[64];
             std::snprintf(text, sizeof text, "%g", read.values[k]);
+            char inUnit[96] = "";
+            if (factor != 1.0)
+                std::snprintf(inUnit, sizeof inUnit, ", which is %g in unit %s", largestAmplitude / factor,
+                              unitName(file.unit));
             refuse(path, read.lineOfBin[k],
                    file.column + " value " + text + " is too large to sound (at most " + largestAmplitudeText +
-                       (factor != 1.0 ? std::string(" once in μK², as unit ") + unitName(file.unit) + " is" : "") +
-                       ")");
+                       inUnit + ")");
         }
         file.values[k] = value;
     }

@@ -273,9 +273,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "is not a number"},
         BadFile{"manifest not JSON", "{\n  \"name\": \"x\",\n  \"variants\": [\"a\" \"b\"]\n}\n", 3, "not valid JSON",
                 "skyhum-data.json"},
-        BadFile{"manifest unknown key", "{\"file\": {\"conf1_min\": \"a.dat\"}}", 0, "unknown key \"file\"",
+        BadFile{"manifest unknown key", "{\"file\": {\"conf1_min\": \"a.dat\"}}", 1, "unknown key \"file\"",
                 "skyhum-data.json"},
-        BadFile{"manifest format", "{\"files\": {\"conf1_min\": {\"format\": \"fits\"}}}", 0,
+        BadFile{"manifest format", "{\"files\": {\"conf1_min\": {\"format\": \"fits\"}}}", 1,
                 "\"format\" must be", "skyhum-data.json"}));
 
 TEST(BadFiles, AFolderThatIsNoFolder)
