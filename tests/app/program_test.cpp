@@ -161,12 +161,12 @@ private:
 class ProgramTest : public ::testing::Test
 {
 protected:
-    void start()
+    void start(std::optional<skyhum::data::DataSet> userSet = std::nullopt)
     {
         skyhum::app::ProgramOptions options;
         options.oscPort = 0; // a free port: tests may run side by side
         options.oscListen = "127.0.0.1";
-        program_ = std::make_unique<skyhum::app::Program>(panel_, options, std::nullopt, [this] { woken_ = true; });
+        program_ = std::make_unique<skyhum::app::Program>(panel_, options, std::move(userSet), [this] { woken_ = true; });
         panel_.setListener(program_.get());
     }
 
@@ -200,6 +200,26 @@ TEST_F(ProgramTest, StartsTheAudioOutputThenTheEngineAndPrintsTheirLinesInThatOr
     EXPECT_EQ(printed, "Outputting on 2 channels\n" + skyhum::engine::peakTableText(engine.peaks()));
     EXPECT_EQ(panel_.status(), "ready");
     EXPECT_FALSE(program_->dataSetName().empty());
+}
+
+// A set played in spite of a model far louder than the others (here as if
+// one were declared in K² but written in μK²) says so where the user looks.
+TEST_F(ProgramTest, ShowsWhatMayBeWrongWithTheSetInTheStatusArea)
+{
+    skyhum::data::DataSet set = skyhum::core::readSetToPlay({});
+    set.isDefault = false;
+    for (double& value : set.files[5].values)
+        value *= 1e12;
+    set.warnings = skyhum::data::loudnessWarnings(set);
+    ASSERT_EQ(set.warnings.size(), 1u);
+    StdoutCapture out;
+    start(std::move(set));
+    EXPECT_EQ(panel_.status(), "warning: " + program_->dataSet().warnings.front());
+    EXPECT_EQ(panel_.status().rfind("warning: conf2_max is ", 0), 0u) << panel_.status();
+
+    program_.reset();
+    start();
+    EXPECT_EQ(panel_.status(), "ready") << "the shipped set has nothing to warn of";
 }
 
 // Original methods, their slash forms and /skyhum/... from one socket, with
