@@ -120,10 +120,11 @@ void PanelLookAndFeel::drawDocumentWindowTitleBar(juce::DocumentWindow& window, 
         LookAndFeel_V1::drawDocumentWindowTitleBar(window, g, w, h, titleSpaceX, titleSpaceW, icon, drawTitleTextOnLeft);
         return;
     }
-    const juce::String sans = getDefaultSansSerifTypefaceName();
+    // Nothing else sets this look-and-feel's default face, so "none" (the
+    // toolkit's own choice) is what it goes back to.
     setDefaultSansSerifTypefaceName(needed.getTypefaceName());
     LookAndFeel_V1::drawDocumentWindowTitleBar(window, g, w, h, titleSpaceX, titleSpaceW, icon, drawTitleTextOnLeft);
-    setDefaultSansSerifTypefaceName(sans);
+    setDefaultSansSerifTypefaceName({});
 }
 
 void installDefaultLookAndFeel()
