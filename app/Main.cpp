@@ -107,7 +107,11 @@ int main(int argc, char* argv[])
         // A set the user asked for is read and checked whole before any
         // window opens: it plays complete or not at all.
         if (!launch.options.dataFolder.empty())
+        {
             pendingLaunch->userSet = skyhum::core::readSetToPlay(launch.options.dataFolder);
+            for (const std::string& warning : pendingLaunch->userSet->warnings)
+                std::fprintf(stderr, "skyhum: warning: %s\n", warning.c_str());
+        }
     }
     catch (const LaunchUsageError& error)
     {

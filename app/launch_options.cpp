@@ -59,7 +59,7 @@ const char* allowedFor(int id)
     switch (id)
     {
     case OptData:
-        return "a folder holding a data set";
+        return "a folder holding a data set, or a shipped set's name";
     case OptOscPort:
         return "a UDP port number from 1 to 65535";
     case OptOscListen:
@@ -216,9 +216,11 @@ Options:
                      skyhum-data.json, each in the fixed-column layout, CLASS
                      or CAMB output, or a table of l and TT (default: CMB_Data
                      beside this executable, else ../share/skyhum/CMB_Data
-                     from it, as installed). A set that cannot be played is
-                     refused with one line naming the file and the fault, and
-                     exit status 2.
+                     from it, as installed). DIR may also name a shipped
+                     set: "default", or "sky" (the Planck 2018 measured sky
+                     beside models); a folder of that name wins. A set that
+                     cannot be played is refused with one line naming the
+                     file and the fault, and exit status 2.
   --osc-port N       UDP port of the OSC remote control (default 7770)
   --osc-listen ADDR  listen for OSC on this address only, for example
                      127.0.0.1 (default: every interface)

@@ -18,6 +18,8 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
     engine_.emplace(core::startEngine(set_, playback_->loop, options.quiet ? nullptr : stdout));
     panel_.setStartValues();
     panel_.showReady();
+    if (!set_.warnings.empty())
+        panel_.showWarning(set_.warnings.front());
     panel_.showModelLabels(data::configurationInWords(set_, 1), data::modelInWords(set_, 1, 0.0));
 }
 

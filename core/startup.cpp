@@ -1,13 +1,16 @@
 #include "startup.h"
 
 #include "data/data_location.h"
+#include "data/shipped_sets.h"
+
+#include <algorithm>
 
 namespace skyhum::core
 {
 data::DataSet readSetToPlay(const std::filesystem::path& userFolder)
 {
     if (!userFolder.empty())
-        return data::loadDataSet(userFolder);
+        return data::loadDataSet(data::dataSetFolder(userFolder.string()));
     // Where the set was looked for goes into the warnings only when it was
     // found nowhere, so that they say where to put it.
     const std::string placesLookedIn =
@@ -19,15 +22,29 @@ engine::Spectra spectraOf(const data::DataSet& set)
 {
     engine::Spectra spectra;
     for (int m = 0; m < engine::modelCount; m++)
-        spectra[static_cast<size_t>(m)] = set.files[static_cast<size_t>(m)].values;
+    {
+        const data::DataSetFile& file = set.files[static_cast<size_t>(m)];
+        engine::Spectrum& spectrum = spectra[static_cast<size_t>(m)];
+        spectrum = file.values;
+        if (file.measured)
+            std::replace_if(spectrum.begin(), spectrum.end(), [](double value) { return value < 0.0; }, 0.0);
+    }
     return spectra;
+}
+
+engine::MeasuredModels measuredModelsOf(const data::DataSet& set)
+{
+    engine::MeasuredModels measured{};
+    for (int m = 0; m < engine::modelCount; m++)
+        measured[static_cast<size_t>(m)] = set.files[static_cast<size_t>(m)].measured;
+    return measured;
 }
 
 engine::Engine startEngine(const data::DataSet& set, engine::PlayedLoop& played, std::FILE* peakTableOut)
 {
     engine::Engine engine;
     engine.setSpectra(spectraOf(set));
-    const engine::PeakTable& peaks = engine.findPeaks();
+    const engine::PeakTable& peaks = engine.findPeaks(measuredModelsOf(set));
     if (peakTableOut != nullptr)
     {
         std::fputs(engine::peakTableText(peaks).c_str(), peakTableOut);

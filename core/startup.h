@@ -13,14 +13,21 @@
 
 namespace skyhum::core
 {
-// The set a launch plays: the user's folder when one is given, read and
-// checked whole (throws data::DataSetError); otherwise the shipped set,
-// read leniently from where it lies (a missing file is said on stderr and
-// its model is silent).
+// The set a launch plays: the one `--data` names when given (a folder, or a
+// shipped set by name: see data::dataSetFolder), read and checked whole
+// (throws data::DataSetError); otherwise the shipped default set, read
+// leniently from where it lies (a missing file is said on stderr and its
+// model is silent).
 data::DataSet readSetToPlay(const std::filesystem::path& userFolder);
 
-// The values of the set's fifteen spectra, as the engine takes them.
+// The values of the set's fifteen spectra, as the engine takes them. A
+// measured spectrum's negative values (noise where the sky is faint) are
+// silent: the sky's power is never negative, and their magnitude would
+// sound as if it were there.
 engine::Spectra spectraOf(const data::DataSet& set);
+
+// Which of the set's models are measured, for the peak analysis.
+engine::MeasuredModels measuredModelsOf(const data::DataSet& set);
 
 // Where the controls stand: configuration 1..5, position 0..2, the band
 // and the peak-width factor.
@@ -34,7 +41,7 @@ struct Controls
 };
 
 // The start-up work on a new engine: the spectra with their phases, the
-// peak analysis (its table printed on `peakTableOut` unless that is null),
+// peak analysis (measured models on a smoothed copy; its table printed on `peakTableOut` unless that is null),
 // a blend into `played` (silent: no loop exists yet) and the first
 // synthesis pass with the start-up settings.
 engine::Engine startEngine(const data::DataSet& set, engine::PlayedLoop& played, std::FILE* peakTableOut);

@@ -1,5 +1,6 @@
 // CAMB's output (*_lensedCls.dat, *_scalCls.dat, *_totCls.dat): one header
 // line "# L TT EE BB TE" or "# L TT EE TE PP TP", values l(l+1)C_l/2π in μK².
+// The Planck archive's theory spectra have the same header without the '#'.
 #include "column_table.h"
 #include "cl_formats.h"
 
@@ -14,12 +15,14 @@ std::optional<std::vector<std::string>> cambHeader(const std::vector<TextLine>& 
 {
     if (lines.empty())
         return std::nullopt;
-    const std::string_view line = lines.front().text;
+    std::string_view line = lines.front().text;
     const size_t hash = line.find('#');
-    if (hash == std::string_view::npos || !isCommentOrBlank(line))
+    if (hash != std::string_view::npos && isCommentOrBlank(line))
+        line.remove_prefix(hash + 1);
+    else if (!isColumnNames(line))
         return std::nullopt;
     std::vector<std::string> names;
-    for (const auto field : splitFields(line.substr(hash + 1)))
+    for (const auto field : splitFields(line))
         names.emplace_back(field);
     if (names.size() < 2 || names[0] != "L")
         return std::nullopt;
@@ -42,13 +45,13 @@ bool probeCamb(std::string_view head)
     return false;
 }
 
-SpectrumRead readCamb(std::string_view bytes, const std::string& column)
+SpectrumRead readCamb(std::string_view bytes, const std::string& column, bool binned)
 {
     checkIsText(bytes);
     const auto lines = splitLines(bytes);
     const auto names = cambHeader(lines);
     if (!names)
-        throw SpectrumError(1, "no CAMB header naming the columns (\"# L TT EE ...\")");
+        throw SpectrumError(1, "no CAMB header naming the columns (\"# L TT EE ...\" or \"L TT EE ...\")");
 
     SpectrumRead read;
     read.unit = SpectrumUnit::MicroKelvin2;
@@ -57,6 +60,7 @@ SpectrumRead readCamb(std::string_view bytes, const std::string& column)
     layout.multipole = 0;
     layout.width = names->size();
     layout.valueName = read.column;
+    layout.binned = binned;
     bool found = false;
     for (size_t c = 1; c < names->size(); c++)
         if ((*names)[c] == read.column)

@@ -11,11 +11,17 @@ namespace skyhum::data
 // Bins 0..2998: bin k is multipole l = k.
 constexpr int spectrumBins = 2999;
 
-// The largest magnitude a bin may have. Synthesis sums up to 2999 bins into
-// each sample (twice over, where segments overlap), so anything far above
-// this would overflow to infinity and the normalisation would turn the whole
-// sound into NaN. No real spectrum, in any unit, comes near it.
-constexpr double largestAmplitude = 1e300;
+// The largest magnitude a value may have once in μK², in every format; a
+// file with a larger one is refused (the shipped set's lenient reader
+// silences that model instead). The loudest CMB spectra peak near 6e3 μK²;
+// a file written in μK² but declared in K² comes to about 6e15 μK², which is
+// still played, with a warning that it drowns the other models. Anything
+// above this limit is no spectrum in any unit. It is also far below where
+// synthesis, which sums up to 2999 bins into each sample (twice over, where
+// segments overlap), could overflow: every accepted value sounds finite.
+constexpr double largestAmplitude = 1e20;
+// The limit as messages and the README write it.
+constexpr const char* largestAmplitudeText = "1e20 μK²";
 
 enum class SpectrumFormat
 {

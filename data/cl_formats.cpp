@@ -80,19 +80,19 @@ std::optional<SpectrumFormat> detectFormat(std::string_view head)
     return std::nullopt;
 }
 
-SpectrumRead readSpectrum(SpectrumFormat format, std::string_view bytes, const std::string& column)
+SpectrumRead readSpectrum(SpectrumFormat format, std::string_view bytes, const std::string& column, bool binned)
 {
     switch (format)
     {
     case SpectrumFormat::FixedColumn:
         return readFixedColumn(bytes);
     case SpectrumFormat::Class:
-        return readClass(bytes, column);
+        return readClass(bytes, column, binned);
     case SpectrumFormat::Camb:
-        return readCamb(bytes, column);
+        return readCamb(bytes, column, binned);
     case SpectrumFormat::Table:
         break;
     }
-    return readTable(bytes);
+    return readTable(bytes, binned);
 }
 } // namespace skyhum::data

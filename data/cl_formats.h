@@ -23,11 +23,13 @@ std::optional<SpectrumFormat> detectFormat(std::string_view head);
 
 // Readers of a whole file (bytes as stored). They check every line and throw
 // SpectrumError for the first fault. `column` names the column to play in
-// formats whose header names columns; empty means TT.
+// formats whose header names columns; empty means TT. `binned`: the l
+// column holds bin centres (see readRows); the fixed-column layout has none.
 SpectrumRead readFixedColumn(std::string_view bytes);
-SpectrumRead readClass(std::string_view bytes, const std::string& column);
-SpectrumRead readCamb(std::string_view bytes, const std::string& column);
-SpectrumRead readTable(std::string_view bytes);
+SpectrumRead readClass(std::string_view bytes, const std::string& column, bool binned = false);
+SpectrumRead readCamb(std::string_view bytes, const std::string& column, bool binned = false);
+SpectrumRead readTable(std::string_view bytes, bool binned = false);
 
-SpectrumRead readSpectrum(SpectrumFormat format, std::string_view bytes, const std::string& column);
+SpectrumRead readSpectrum(SpectrumFormat format, std::string_view bytes, const std::string& column,
+                          bool binned = false);
 } // namespace skyhum::data

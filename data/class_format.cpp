@@ -64,7 +64,7 @@ bool probeClass(std::string_view head)
     return findHeader(lines).has_value();
 }
 
-SpectrumRead readClass(std::string_view bytes, const std::string& column)
+SpectrumRead readClass(std::string_view bytes, const std::string& column, bool binned)
 {
     checkIsText(bytes);
     const auto lines = splitLines(bytes);
@@ -78,6 +78,7 @@ SpectrumRead readClass(std::string_view bytes, const std::string& column)
     layout.multipole = 0;
     layout.width = header->names.size();
     layout.valueName = read.column;
+    layout.binned = binned;
     bool found = false;
     for (size_t c = 1; c < header->names.size(); c++)
         if (header->names[c] == read.column)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <locale.h>
 
@@ -14,6 +15,16 @@ namespace
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
+}
+
+// A multipole as messages show it: whole ones as integers.
+std::string numberText(double l)
+{
+    if (l == std::floor(l))
+        return std::to_string(static_cast<long long>(l));
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", l);
+    return text;
 }
 
 std::string quoted(std::string_view field)
@@ -37,9 +48,10 @@ bool isNonFinite(std::string_view text)
     return lower == "nan" || lower == "inf" || lower == "infinity" || lower.rfind("nan(", 0) == 0;
 }
 
-// The multipole of a row: digits, or a number with a zero fraction as
-// numpy's savetxt writes it ("2.000000000000000000e+00").
-int parseMultipole(std::string_view field)
+// The l of a row, not negative: a bin centre in a binned table, else a
+// whole number, as digits or with a zero fraction as numpy's savetxt writes
+// it ("2.000000000000000000e+00").
+double parseMultipole(std::string_view field, bool binned)
 {
     double value = 0.0;
     std::string problem;
@@ -47,9 +59,39 @@ int parseMultipole(std::string_view field)
         throw SpectrumError(0, "the multipole " + quoted(field) + " is not a number");
     if (value < 0.0)
         throw SpectrumError(0, "the multipole " + quoted(field) + " is negative");
-    if (value != std::floor(value))
-        throw SpectrumError(0, "the multipole " + quoted(field) + " is not a whole number");
-    return value > 1e9 ? 1000000000 : static_cast<int>(value);
+    if (!binned && value != std::floor(value))
+        throw SpectrumError(0, "the multipole " + quoted(field) +
+                                   " is not a whole number (for a table of bins, say \"binned\": true for this file "
+                                   "in skyhum-data.json)");
+    return std::min(value, 1e9);
+}
+
+// One row of a binned table.
+struct BinCentre
+{
+    double l;
+    double value;
+    int line;
+};
+
+// The bin centres' values, linearly interpolated onto every whole
+// multipole from the first centre to the last; those outside stay 0.
+void interpolateBins(const std::vector<BinCentre>& bins, SpectrumRead& read)
+{
+    read.lowest = static_cast<int>(std::ceil(bins.front().l));
+    read.highest = static_cast<int>(std::floor(bins.back().l));
+    size_t next = 0; // the first centre at or above l
+    for (int l = read.lowest; l <= std::min(read.highest, spectrumBins - 1); l++)
+    {
+        while (bins[next].l < l)
+            next++;
+        const BinCentre& above = bins[next];
+        const BinCentre& below = next > 0 ? bins[next - 1] : above;
+        const double span = above.l - below.l;
+        const double at = span > 0.0 ? (l - below.l) / span : 0.0;
+        read.values[static_cast<size_t>(l)] = below.value + (above.value - below.value) * at;
+        read.lineOfBin[static_cast<size_t>(l)] = at < 0.5 ? below.line : above.line;
+    }
 }
 } // namespace
 
@@ -97,6 +139,19 @@ bool isCommentOrBlank(std::string_view line)
     return pos == line.size() || line[pos] == '#';
 }
 
+bool isColumnNames(std::string_view line)
+{
+    const auto fields = splitFields(line);
+    if (fields.empty())
+        return false;
+    std::string_view first = fields.front();
+    if (first == "#" && fields.size() > 1)
+        first = fields[1];
+    else if (!first.empty() && first.front() == '#')
+        first.remove_prefix(1);
+    return first == "l" || first == "L";
+}
+
 bool parseNumber(std::string_view field, double& value, std::string& problem)
 {
     // strtod alone would also take hexadecimal numbers, "nan" and "inf" and
@@ -138,8 +193,9 @@ void checkIsText(std::string_view bytes)
 void readRows(const std::vector<TextLine>& lines, size_t firstRow, const ColumnLayout& layout, SpectrumRead& read)
 {
     const size_t needed = std::max(layout.multipole, layout.value) + 1;
-    int previous = -1;
+    double previous = -1.0;
     bool any = false;
+    std::vector<BinCentre> bins;
     // Without a header, the first row says how many columns a row has, so
     // that a last line cut short can be told from a whole one.
     size_t width = layout.width;
@@ -161,20 +217,20 @@ void readRows(const std::vector<TextLine>& lines, size_t firstRow, const ColumnL
                                                  layout.valueName + " column is column " +
                                                  std::to_string(layout.value + 1));
 
-        int l = 0;
+        double l = 0.0;
         try
         {
-            l = parseMultipole(fields[layout.multipole]);
+            l = parseMultipole(fields[layout.multipole], layout.binned);
         }
         catch (const SpectrumError& error)
         {
             throw SpectrumError(line.number, error.what());
         }
         if (l == previous)
-            throw SpectrumError(line.number, "multipole l = " + std::to_string(l) + " is repeated");
+            throw SpectrumError(line.number, "multipole l = " + numberText(l) + " is repeated");
         if (l < previous)
-            throw SpectrumError(line.number, "multipole l = " + std::to_string(l) + " follows l = " +
-                                                 std::to_string(previous) + " (the rows must rise in l)");
+            throw SpectrumError(line.number, "multipole l = " + numberText(l) + " follows l = " +
+                                                 numberText(previous) + " (the rows must rise in l)");
         previous = l;
 
         double value = 0.0;
@@ -182,9 +238,14 @@ void readRows(const std::vector<TextLine>& lines, size_t firstRow, const ColumnL
         if (!parseNumber(fields[layout.value], value, problem))
             throw SpectrumError(line.number, layout.valueName + " value " + problem);
 
+        if (layout.binned)
+        {
+            bins.push_back({l, value, line.number});
+            continue;
+        }
         if (!any)
-            read.lowest = l;
-        read.highest = l;
+            read.lowest = static_cast<int>(l);
+        read.highest = static_cast<int>(l);
         any = true;
         if (l < spectrumBins)
         {
@@ -192,7 +253,9 @@ void readRows(const std::vector<TextLine>& lines, size_t firstRow, const ColumnL
             read.lineOfBin[static_cast<size_t>(l)] = line.number;
         }
     }
-    if (!any)
+    if (!any && bins.empty())
         throw SpectrumError(0, "no rows of values (only comments or blank lines)");
+    if (!bins.empty())
+        interpolateBins(bins, read);
 }
 } // namespace skyhum::data

@@ -27,6 +27,11 @@ std::vector<std::string_view> splitFields(std::string_view line);
 // A comment line (first non-blank character '#') or a blank one.
 bool isCommentOrBlank(std::string_view line);
 
+// Whether the line names columns instead of holding values: its first field
+// is "l" or "L" (as in "l Dl -dDl +dDl" or "L TT TE EE"), with or without a
+// leading '#'. Archives write such a header without the '#'.
+bool isColumnNames(std::string_view line);
+
 // The whole field as a decimal number in the C locale's form. A failure
 // leaves `problem` saying what is wrong with the field.
 bool parseNumber(std::string_view field, double& value, std::string& problem);
@@ -42,10 +47,13 @@ struct ColumnLayout
     size_t value = 1;     // index of the column played
     size_t width = 0;     // columns a full row has; 0 when no header says
     std::string valueName = "TT";
+    bool binned = false;  // l values are bin centres, not whole multipoles
 };
 
 // Reads every row (non-comment, non-blank line) from line `firstRow` on:
 // l must be a whole number, not negative, rising from row to row; the value a
-// finite number. Rows above l = 2998 are checked but not stored.
+// finite number. Rows above l = 2998 are checked but not stored. A binned
+// table's l may be any number, rising; its values are interpolated linearly
+// onto the whole multipoles between its first and last bin centre.
 void readRows(const std::vector<TextLine>& lines, size_t firstRow, const ColumnLayout& layout, SpectrumRead& read);
 } // namespace skyhum::data

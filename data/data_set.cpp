@@ -4,6 +4,7 @@
 #include "data_location.h"
 #include "file_bytes.h"
 #include "cl_formats.h"
+#include "printable_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +28,17 @@ std::string located(const std::filesystem::path& path, int line)
 
 [[noreturn]] void refuse(const std::filesystem::path& path, int line, const std::string& what)
 {
-    throw DataSetError(located(path, line) + ": " + what);
+    throw DataSetError(printableText(located(path, line) + ": " + what));
+}
+
+constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// Editors on some systems start a UTF-8 file with a byte-order mark; it is
+// no part of the first line.
+void dropByteOrderMark(std::string& bytes)
+{
+    if (std::string_view(bytes).substr(0, utf8ByteOrderMark.size()) == utf8ByteOrderMark)
+        bytes.erase(0, utf8ByteOrderMark.size());
 }
 
 double unitFactor(SpectrumUnit unit, double tCmb)
@@ -80,19 +91,26 @@ Manifest manifestOf(const std::filesystem::path& folder)
 
 DataSetFile loadFile(const std::filesystem::path& path, const SlotEntry& slot, double tCmb)
 {
-    const FileBytes head = readFileBytes(path, probeBytes);
-    if (!head.problem.empty())
-        refuse(path, 0, "cannot read it: " + head.problem);
-    if (head.bytes.empty())
+    FileBytes whole = readFileBytes(path, tableByteLimit);
+    if (!whole.problem.empty())
+        refuse(path, 0, "cannot read it: " + whole.problem);
+    if (whole.truncated)
+        refuse(path, 0, "larger than " + std::to_string(tableByteLimit >> 20) +
+                            " MiB, which no spectrum up to l = 2998 needs; the file is not read");
+    dropByteOrderMark(whole.bytes);
+    if (whole.bytes.empty())
         refuse(path, 0, "the file is empty");
+    const std::string_view head = std::string_view(whole.bytes).substr(0, probeBytes);
 
     DataSetFile file;
     file.path = path;
+    file.measured = slot.measured;
+    file.binned = slot.binned;
     if (slot.format)
         file.format = *slot.format;
-    else if (const auto detected = detectFormat(head.bytes))
+    else if (const auto detected = detectFormat(head))
         file.format = *detected;
-    else if (head.bytes.find('\0') != std::string::npos)
+    else if (head.find('\0') != std::string::npos)
         refuse(path, 0, "not a text file (it holds NUL bytes)");
     else
         refuse(path, 0, "unknown format: not the fixed-column layout, CLASS or CAMB output, nor a table of l and TT");
@@ -102,24 +120,13 @@ DataSetFile loadFile(const std::filesystem::path& path, const SlotEntry& slot, d
                             formatName(file.format));
     if (!slot.column.empty() && file.format == SpectrumFormat::Table && slot.column != "TT")
         refuse(path, 0, "a plain table has TT in its second column; no other column can be chosen");
-
-    const size_t limit = isTextFormat(file.format) ? tableByteLimit : fixedColumnByteLimit;
-    FileBytes whole = readFileBytes(path, limit);
-    if (!whole.problem.empty())
-        refuse(path, 0, "cannot read it: " + whole.problem);
-    if (whole.truncated)
-    {
-        // Keep what was read; a table loses only the line cut by the bound.
-        if (isTextFormat(file.format))
-            whole.bytes.resize(whole.bytes.rfind('\n') + 1);
-        std::fprintf(stderr, "skyhum: %s is larger than %zu bytes; only its first %zu bytes are read\n",
-                     path.string().c_str(), limit, whole.bytes.size());
-    }
+    if (slot.binned && !isTextFormat(file.format))
+        refuse(path, 0, "the fixed-column layout holds every multipole; only text tables can be binned");
 
     SpectrumRead read;
     try
     {
-        read = readSpectrum(file.format, whole.bytes, slot.column);
+        read = readSpectrum(file.format, whole.bytes, slot.column, slot.binned);
     }
     catch (const SpectrumError& error)
     {
@@ -139,12 +146,44 @@ DataSetFile loadFile(const std::filesystem::path& path, const SlotEntry& slot, d
         {
             char text[64];
             std::snprintf(text, sizeof text, "%g", read.values[k]);
+            char inUnit[96] = "";
+            if (factor != 1.0)
+                std::snprintf(inUnit, sizeof inUnit, ", which is %g in unit %s", largestAmplitude / factor,
+                              unitName(file.unit));
             refuse(path, read.lineOfBin[k],
-                   file.column + " value " + text + " is too large to sound (at most 1e300 μK²)");
+                   file.column + " value " + text + " is too large to sound (at most " + largestAmplitudeText +
+                       inUnit + ")");
         }
         file.values[k] = value;
     }
     return file;
+}
+
+// A ratio for a warning: "150", "7.4e12", "1e-10".
+std::string ratioText(double ratio)
+{
+    char text[32];
+    if (ratio >= 1.0 && ratio < 1e4)
+        std::snprintf(text, sizeof text, "%.0f", ratio);
+    else
+    {
+        const int exponent = static_cast<int>(std::floor(std::log10(ratio)));
+        const double mantissa = ratio / std::pow(10.0, exponent);
+        std::snprintf(text, sizeof text, "%.1fe%d", mantissa, exponent);
+        std::string shortened = text;
+        const size_t zero = shortened.find(".0e");
+        if (zero != std::string::npos)
+            shortened.erase(zero, 2);
+        return shortened;
+    }
+    return text;
+}
+
+// The width of a column: its heading's, or its widest entry's.
+std::string padded(const std::string& text, size_t width)
+{
+    const size_t printed = printedWidth(text);
+    return printed >= width ? text : text + std::string(width - printed, ' ');
 }
 
 // "Ω_b/Ω_m = 0.16" and "Ω_b/Ω_m = 0.24" -> "Ω_b/Ω_m between 0.16 and 0.24";
@@ -184,6 +223,7 @@ DataSet loadDataSet(const std::filesystem::path& folder)
         const auto path = folder / (slot.file.empty() ? slotName(m) + ".dat" : slot.file);
         set.files[static_cast<size_t>(m)] = loadFile(path, slot, set.tCmb);
     }
+    set.warnings = loudnessWarnings(set);
     return set;
 }
 
@@ -198,8 +238,8 @@ DataSet describeDefaultDataSet(const std::filesystem::path& folder)
     }
     catch (const ManifestError& error)
     {
-        std::fprintf(stderr, "skyhum: %s: %s (its labels are not shown)\n",
-                     located(folder / manifestName, error.line()).c_str(), error.what());
+        std::fprintf(stderr, "skyhum: %s (its labels are not shown)\n",
+                     printableText(located(folder / manifestName, error.line()) + ": " + error.what()).c_str());
         describe(set, Manifest{});
     }
     for (int m = 0; m < 15; m++)
@@ -262,22 +302,66 @@ std::filesystem::path firstUnreadableFile(const std::filesystem::path& folder)
 
 std::vector<std::string> listingLines(const DataSet& set)
 {
-    std::vector<std::string> lines;
-    char line[512];
-    std::snprintf(line, sizeof line, "set: %s (%s), T_cmb = %g K", set.name.c_str(), set.folder.string().c_str(),
-                  set.tCmb);
-    lines.emplace_back(line);
-    std::snprintf(line, sizeof line, "%-10s %-32s %-6s %-11s %-13s %s", "slot", "file", "format", "l", "unit", "label");
-    lines.emplace_back(line);
+    struct Row
+    {
+        std::array<std::string, 5> columns; // slot, file, format, l, unit
+        std::string label;
+    };
+    std::vector<Row> rows;
+    rows.push_back({{"slot", "file", "format", "l", "unit"}, "label"});
     for (int m = 0; m < 15; m++)
     {
         const DataSetFile& file = set.files[static_cast<size_t>(m)];
         const std::string range = file.lowest < 0 ? "-" : std::to_string(file.lowest) + ".." + std::to_string(file.highest);
-        std::snprintf(line, sizeof line, "%-10s %-32s %-6s %-11s %-13s %s", slotName(m).c_str(),
-                      file.path.filename().string().c_str(), formatName(file.format), range.c_str(), unitName(file.unit),
-                      modelLabel(set, m).c_str());
-        lines.emplace_back(line);
+        auto named = file.path.lexically_relative(set.folder);
+        if (named.empty())
+            named = file.path.filename();
+        rows.push_back({{slotName(m), printableText(named.string()), formatName(file.format), range, unitName(file.unit)},
+                        printableText(modelLabel(set, m))});
+    }
+    // The widths the listing has always had, widened for longer entries.
+    std::array<size_t, 5> widths{10, 32, 6, 11, 13};
+    for (const Row& row : rows)
+        for (size_t c = 0; c < widths.size(); c++)
+            widths[c] = std::max(widths[c], printedWidth(row.columns[c]));
+
+    std::vector<std::string> lines;
+    char heading[64];
+    std::snprintf(heading, sizeof heading, "%g", set.tCmb);
+    lines.push_back("set: " + printableText(set.name) + " (" + printableText(set.folder.string()) + "), T_cmb = " +
+                    heading + " K");
+    for (const Row& row : rows)
+    {
+        std::string line;
+        for (size_t c = 0; c < widths.size(); c++)
+            line += padded(row.columns[c], widths[c]) + " ";
+        lines.push_back(line + row.label);
     }
     return lines;
+}
+
+std::vector<std::string> loudnessWarnings(const DataSet& set)
+{
+    std::array<double, 15> largest{};
+    for (size_t m = 0; m < largest.size(); m++)
+        for (const double value : set.files[m].values)
+            largest[m] = std::max(largest[m], std::fabs(value));
+    std::array<double, 15> sorted = largest;
+    std::nth_element(sorted.begin(), sorted.begin() + 7, sorted.end());
+    const double median = sorted[7];
+    std::vector<std::string> warnings;
+    if (median == 0.0)
+        return warnings; // most models silent: nothing to compare with
+    for (size_t m = 0; m < largest.size(); m++)
+    {
+        const double ratio = largest[m] / median;
+        if (ratio > loudnessRatioLimit)
+            warnings.push_back(slotName(static_cast<int>(m)) + " is " + ratioText(ratio) +
+                               " times louder than the others: a unit mix-up?");
+        else if (largest[m] > 0.0 && ratio < 1.0 / loudnessRatioLimit)
+            warnings.push_back(slotName(static_cast<int>(m)) + " is " + ratioText(1.0 / ratio) +
+                               " times quieter than the others: a unit mix-up?");
+    }
+    return warnings;
 }
 } // namespace skyhum::data

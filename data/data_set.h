@@ -24,6 +24,8 @@ struct DataSetFile
     std::string column = "TT";
     int lowest = -1; // multipoles the file gives
     int highest = -1;
+    bool measured = false; // an observed spectrum: peaks found on a smoothed copy
+    bool binned = false;   // read from bin centres, interpolated
     std::vector<double> values; // 2999 bins in μK²
 };
 
@@ -37,6 +39,9 @@ struct DataSet
     std::array<std::string, 3> variants;
     int closestModel = -1; // the manifest's model closest to our universe, or -1
     std::array<DataSetFile, 15> files; // values empty unless loaded
+    // What may be wrong with a set that is played all the same (one model
+    // far louder than the others), one line each, for the caller to show.
+    std::vector<std::string> warnings;
 };
 
 // A set that cannot be played. The message is one line: the file, the line
@@ -48,8 +53,9 @@ public:
 };
 
 // Loads a user's set from `folder`: all fifteen files read, checked and
-// converted. Throws DataSetError for the first fault found. Notes about huge
-// files read only in part go to stderr.
+// converted. Throws DataSetError for the first fault found: a file larger
+// than tableByteLimit is refused whole, never read in part. Paths and texts
+// in the message are escaped for the terminal (see printableText).
 DataSet loadDataSet(const std::filesystem::path& folder);
 
 // The name and labels of the default set in `folder`, from its manifest if
@@ -93,7 +99,16 @@ std::string configurationInWords(const DataSet& set, int configuration);
 // folder, or the empty path when all are there.
 std::filesystem::path firstUnreadableFile(const std::filesystem::path& folder);
 
-// One line per slot for `skyhum-render --list`: slot, file, format, l range,
-// unit and label, after a line naming the set.
+// One line per slot for `skyhum-render --list`: slot, file (as the set names
+// it, relative to its folder), format, l range, unit and label, after a line
+// naming the set. Columns are as wide as their widest entry, at least as
+// wide as their headings need; texts are escaped for the terminal.
 std::vector<std::string> listingLines(const DataSet& set);
+
+// A warning for each model whose largest magnitude is more than
+// `loudnessRatioLimit` times the median of the fifteen models' largest (or
+// less than its inverse): the loops are normalised together, so one model
+// far louder silences the others, which most often means a unit mix-up.
+constexpr double loudnessRatioLimit = 100.0;
+std::vector<std::string> loudnessWarnings(const DataSet& set);
 } // namespace skyhum::data

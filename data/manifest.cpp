@@ -1,9 +1,11 @@
 // Reading skyhum-data.json with nlohmann's JSON library. Unknown keys are
 // refused rather than ignored, so that a misspelt key is never silently
-// without effect.
+// without effect. Every fault names the line of the key it concerns, found
+// again in the text, since the library keeps no positions.
 #include "manifest.h"
 
 #include "file_bytes.h"
+#include "json_lines.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,70 +21,106 @@ using nlohmann::json;
 
 constexpr size_t manifestByteLimit = 1 << 20;
 
-[[noreturn]] void refuse(const std::string& what)
-{
-    throw ManifestError(0, what);
-}
+const char* const slotKeysText = "\"file\", \"format\", \"column\", \"unit\", \"measured\", \"binned\"";
 
-void onlyKeys(const json& object, const std::set<std::string>& allowed, const std::string& where)
+class ManifestReader
 {
-    for (const auto& item : object.items())
-        if (allowed.count(item.key()) == 0)
-            refuse(where + "unknown key \"" + item.key() + "\"");
-}
+public:
+    explicit ManifestReader(const std::string& text) : lines_(text) {}
 
-std::string stringAt(const json& value, const std::string& what)
-{
-    if (!value.is_string())
-        refuse(what + " must be a text");
-    return value.get<std::string>();
-}
-
-template <size_t N>
-std::array<std::string, N> labelsAt(const json& value, const std::string& key)
-{
-    if (!value.is_array() || value.size() != N)
-        refuse("\"" + key + "\" must be a list of " + std::to_string(N) + " texts");
-    std::array<std::string, N> labels;
-    for (size_t i = 0; i < N; i++)
-        labels[i] = stringAt(value[i], "each entry of \"" + key + "\"");
-    return labels;
-}
-
-SlotEntry slotAt(const json& value, const std::string& slot)
-{
-    const std::string where = "\"files\" entry \"" + slot + "\": ";
-    SlotEntry entry;
-    if (value.is_string())
+    [[noreturn]] void refuse(const JsonKeyPath& at, const std::string& what) const
     {
-        entry.file = value.get<std::string>();
-        if (entry.file.empty())
-            refuse(where + "the file name is empty");
+        throw ManifestError(lines_.lineOf(at), what);
+    }
+
+    void onlyKeys(const json& object, const std::set<std::string>& allowed, const JsonKeyPath& at,
+                  const std::string& where) const
+    {
+        for (const auto& item : object.items())
+            if (allowed.count(item.key()) == 0)
+            {
+                JsonKeyPath key = at;
+                key.push_back(item.key());
+                refuse(key, where + "unknown key \"" + item.key() + "\"");
+            }
+    }
+
+    std::string stringAt(const json& value, const JsonKeyPath& at, const std::string& what) const
+    {
+        if (!value.is_string())
+            refuse(at, what + " must be a text");
+        std::string text = value.get<std::string>();
+        if (text.find('\0') != std::string::npos)
+            refuse(at, what + " holds a NUL character (\\u0000)");
+        return text;
+    }
+
+    bool flagAt(const json& value, const JsonKeyPath& at, const std::string& what) const
+    {
+        if (!value.is_boolean())
+            refuse(at, what + " must be true or false");
+        return value.get<bool>();
+    }
+
+    template <size_t N>
+    std::array<std::string, N> labelsAt(const json& value, const std::string& key) const
+    {
+        if (!value.is_array() || value.size() != N)
+            refuse({key}, "\"" + key + "\" must be a list of " + std::to_string(N) + " texts");
+        std::array<std::string, N> labels;
+        for (size_t i = 0; i < N; i++)
+            labels[i] = stringAt(value[i], {key}, "each entry of \"" + key + "\"");
+        return labels;
+    }
+
+    SlotEntry slotAt(const json& value, const std::string& slot) const
+    {
+        const std::string where = "\"files\" entry \"" + slot + "\": ";
+        const JsonKeyPath at{"files", slot};
+        auto key = [&at](const char* name) {
+            JsonKeyPath path = at;
+            path.emplace_back(name);
+            return path;
+        };
+        SlotEntry entry;
+        if (value.is_string())
+        {
+            entry.file = stringAt(value, at, where + "the file name");
+            if (entry.file.empty())
+                refuse(at, where + "the file name is empty");
+            return entry;
+        }
+        if (!value.is_object())
+            refuse(at, where + "must be a file name or an object with " + slotKeysText);
+        onlyKeys(value, {"file", "format", "column", "unit", "measured", "binned"}, at, where);
+        if (value.contains("file"))
+            entry.file = stringAt(value["file"], key("file"), where + "\"file\"");
+        if (value.contains("format"))
+        {
+            SpectrumFormat format{};
+            if (!formatFromName(stringAt(value["format"], key("format"), where + "\"format\""), format))
+                refuse(key("format"), where + "\"format\" must be \"fixed\", \"class\", \"camb\" or \"table\"");
+            entry.format = format;
+        }
+        if (value.contains("column"))
+            entry.column = stringAt(value["column"], key("column"), where + "\"column\"");
+        if (value.contains("unit"))
+        {
+            SpectrumUnit unit{};
+            if (!unitFromName(stringAt(value["unit"], key("unit"), where + "\"unit\""), unit))
+                refuse(key("unit"), where + "\"unit\" must be \"uK2\", \"K2\" or \"dimensionless\"");
+            entry.unit = unit;
+        }
+        if (value.contains("measured"))
+            entry.measured = flagAt(value["measured"], key("measured"), where + "\"measured\"");
+        if (value.contains("binned"))
+            entry.binned = flagAt(value["binned"], key("binned"), where + "\"binned\"");
         return entry;
     }
-    if (!value.is_object())
-        refuse(where + "must be a file name or an object with \"file\", \"format\", \"column\", \"unit\"");
-    onlyKeys(value, {"file", "format", "column", "unit"}, where);
-    if (value.contains("file"))
-        entry.file = stringAt(value["file"], where + "\"file\"");
-    if (value.contains("format"))
-    {
-        SpectrumFormat format{};
-        if (!formatFromName(stringAt(value["format"], where + "\"format\""), format))
-            refuse(where + "\"format\" must be \"fixed\", \"class\", \"camb\" or \"table\"");
-        entry.format = format;
-    }
-    if (value.contains("column"))
-        entry.column = stringAt(value["column"], where + "\"column\"");
-    if (value.contains("unit"))
-    {
-        SpectrumUnit unit{};
-        if (!unitFromName(stringAt(value["unit"], where + "\"unit\""), unit))
-            refuse(where + "\"unit\" must be \"uK2\", \"K2\" or \"dimensionless\"");
-        entry.unit = unit;
-    }
-    return entry;
-}
+
+private:
+    JsonKeyLines lines_;
+};
 
 int lineOfByte(const std::string& text, size_t byte)
 {
@@ -110,24 +148,25 @@ Manifest parseManifest(const std::string& text)
         const size_t byte = error.byte > 0 ? error.byte - 1 : 0;
         throw ManifestError(lineOfByte(text, byte), "not valid JSON");
     }
+    const ManifestReader reader(text);
     if (!root.is_object())
-        refuse("the manifest must be a JSON object");
-    onlyKeys(root, {"name", "T_cmb", "configurations", "variants", "closest_to_our_universe", "files"}, "");
+        reader.refuse({}, "the manifest must be a JSON object");
+    reader.onlyKeys(root, {"name", "T_cmb", "configurations", "variants", "closest_to_our_universe", "files"}, {}, "");
 
     Manifest manifest;
     if (root.contains("name"))
-        manifest.name = stringAt(root["name"], "\"name\"");
+        manifest.name = reader.stringAt(root["name"], {"name"}, "\"name\"");
     if (root.contains("T_cmb"))
     {
         const json& t = root["T_cmb"];
         if (!t.is_number() || !std::isfinite(t.get<double>()) || t.get<double>() <= 0.0 || t.get<double>() > 1e3)
-            refuse("\"T_cmb\" must be a temperature in kelvin, above 0 (for example 2.7255)");
+            reader.refuse({"T_cmb"}, "\"T_cmb\" must be a temperature in kelvin, above 0 (for example 2.7255)");
         manifest.tCmb = t.get<double>();
     }
     if (root.contains("configurations"))
-        manifest.configurations = labelsAt<5>(root["configurations"], "configurations");
+        manifest.configurations = reader.labelsAt<5>(root["configurations"], "configurations");
     if (root.contains("variants"))
-        manifest.variants = labelsAt<3>(root["variants"], "variants");
+        manifest.variants = reader.labelsAt<3>(root["variants"], "variants");
     if (root.contains("closest_to_our_universe"))
     {
         const json& closest = root["closest_to_our_universe"];
@@ -135,20 +174,21 @@ Manifest parseManifest(const std::string& text)
             if (closest.get<std::string>() == slotName(m))
                 manifest.closestModel = m;
         if (manifest.closestModel < 0)
-            refuse("\"closest_to_our_universe\" must be a slot name, conf1_min .. conf5_max");
+            reader.refuse({"closest_to_our_universe"},
+                          "\"closest_to_our_universe\" must be a slot name, conf1_min .. conf5_max");
     }
     if (root.contains("files"))
     {
         const json& files = root["files"];
         if (!files.is_object())
-            refuse("\"files\" must be an object from slot names (conf1_min .. conf5_max) to files");
+            reader.refuse({"files"}, "\"files\" must be an object from slot names (conf1_min .. conf5_max) to files");
         std::set<std::string> slots;
         for (int m = 0; m < 15; m++)
             slots.insert(slotName(m));
-        onlyKeys(files, slots, "\"files\": ");
+        reader.onlyKeys(files, slots, {"files"}, "\"files\": ");
         for (int m = 0; m < 15; m++)
             if (files.contains(slotName(m)))
-                manifest.slots[static_cast<size_t>(m)] = slotAt(files[slotName(m)], slotName(m));
+                manifest.slots[static_cast<size_t>(m)] = reader.slotAt(files[slotName(m)], slotName(m));
     }
     return manifest;
 }
@@ -161,9 +201,9 @@ Manifest readManifest(const std::filesystem::path& folder)
         return {};
     const FileBytes file = readFileBytes(path, manifestByteLimit);
     if (!file.problem.empty())
-        refuse("cannot read it: " + file.problem);
+        throw ManifestError(0, "cannot read it: " + file.problem);
     if (file.truncated)
-        refuse("larger than 1 MiB; a manifest is a few lines");
+        throw ManifestError(0, "larger than 1 MiB; a manifest is a few lines");
     return parseManifest(file.bytes);
 }
 } // namespace skyhum::data

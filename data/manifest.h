@@ -10,7 +10,8 @@
 //     "closest_to_our_universe": "conf4_med",
 //     "files": {
 //       "conf1_min": "run01_cl_lensed.dat",
-//       "conf1_med": {"file": "run02_cl.dat", "format": "class", "column": "TT", "unit": "dimensionless"}
+//       "conf1_med": {"file": "run02_cl.dat", "format": "class", "column": "TT", "unit": "dimensionless"},
+//       "conf1_max": {"file": "planck_binned.txt", "measured": true, "binned": true}
 //     }
 //   }
 #pragma once
@@ -32,6 +33,8 @@ struct SlotEntry
     std::optional<SpectrumFormat> format; // none: detected
     std::string column;                  // empty: TT
     std::optional<SpectrumUnit> unit;     // none: as the format says
+    bool measured = false; // an observed spectrum, noisy: its peaks are found on a smoothed copy
+    bool binned = false;   // l values are bin centres, interpolated onto whole multipoles
 };
 
 struct Manifest
@@ -47,7 +50,8 @@ struct Manifest
 };
 
 // A manifest a set cannot be played with: what is wrong, and the 1-based line
-// of the file it concerns (0 when the fault is not on one line).
+// of the file it concerns: where the JSON stops being JSON, or the line of
+// the key whose value is wrong (0 only when the file cannot be read).
 class ManifestError : public std::runtime_error
 {
 public:
@@ -61,7 +65,9 @@ private:
 // The slot names, "conf1_min" .. "conf5_max", model by model.
 std::string slotName(int model);
 
-// Parses the text of a manifest; throws ManifestError.
+// Parses the text of a manifest; throws ManifestError. Texts (the name,
+// labels, file names) may hold any character but NUL, which would cut them
+// short wherever they are shown.
 Manifest parseManifest(const std::string& text);
 
 // The manifest of `folder`, or the empty manifest when it has none.

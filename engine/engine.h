@@ -44,6 +44,10 @@ struct PeakTable
     std::array<Row, modelCount> width{};  // width in bins of each peak; 0 never sounds
 };
 
+// Which models hold measured spectra (true) rather than computed ones:
+// their peaks are found on a smoothed copy. Indexed by model.
+using MeasuredModels = std::array<bool, modelCount>;
+
 // What a synthesis pass keeps of each spectrum: the bins within a peak's
 // width (times the factor) of a peak, inside the band low..high.
 struct SynthesisSettings
@@ -90,8 +94,10 @@ public:
     void setSpectrumLines(const std::array<SpectrumLines, modelCount>& lines);
 
     // The peaks, minima and widths of the spectra now set; every slot is
-    // written, so a second analysis keeps nothing of the first.
+    // written, so a second analysis keeps nothing of the first. Without an
+    // argument every model is analysed as computed.
     const PeakTable& findPeaks();
+    const PeakTable& findPeaks(const MeasuredModels& measured);
     const PeakTable& peaks() const;
 
     // One synthesis pass: masked spectra with fresh random phases, inverse

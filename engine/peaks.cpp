@@ -1,5 +1,6 @@
 // Peak, minimum and peak-width analysis of the fifteen magnitude spectra.
 #include "engine_state.h"
+#include "peak_analysis.h"
 
 #include <cmath>
 #include <cstdio>
@@ -32,10 +33,8 @@ bool isMinimum(const double* mag, int k)
         || (c < b && c == d && c < e)
         || (c == b && c == d && c < a && c < e);
 }
+} // namespace
 
-// Width of a peak at half its height above the minimum before it (lo),
-// scanned up to the minimum after it (hi). 0 when the spectrum does not
-// rise to and fall back to that level between the two.
 int halfHeightWidth(const double* mag, int peakBin, int lo, int hi)
 {
     const double half = (mag[peakBin] - mag[lo]) * 0.5;
@@ -50,9 +49,51 @@ int halfHeightWidth(const double* mag, int peakBin, int lo, int hi)
     }
     return 0;
 }
-} // namespace
+
+void analyseModel(const double* mag, PeakTable::Row& peak, PeakTable::Row& minima, PeakTable::Row& width)
+{
+    // Peaks. A row has 20 slots: further peaks are not recorded.
+    int peakCount = 0;
+    int anchor = 0;
+    for (int k = 0; k < binCount && peakCount < peakSlots; k++)
+    {
+        if (isCandidate(k, anchor) && isPeak(mag, k))
+        {
+            peak[static_cast<size_t>(peakCount++)] = k;
+            anchor = k;
+        }
+    }
+
+    // Minima, searched independently; slot 0 stands for bin 1.
+    minima[0] = 1;
+    int minimumCount = 1;
+    anchor = 0;
+    for (int k = 0; k < binCount && minimumCount < peakSlots; k++)
+    {
+        if (isCandidate(k, anchor) && isMinimum(mag, k))
+        {
+            minima[static_cast<size_t>(minimumCount++)] = k;
+            anchor = k;
+        }
+    }
+
+    for (int n = 0; n < peakCount; n++)
+    {
+        const int lo = minima[static_cast<size_t>(n)];
+        const int hi = n + 1 < peakSlots ? minima[static_cast<size_t>(n + 1)] : 0;
+        if (n == peakCount - 1 || hi < 1 || hi > binCount - 1)
+            width[static_cast<size_t>(n)] = 0;
+        else
+            width[static_cast<size_t>(n)] = halfHeightWidth(mag, peak[static_cast<size_t>(n)], lo, hi);
+    }
+}
 
 const PeakTable& Engine::findPeaks()
+{
+    return findPeaks(MeasuredModels{});
+}
+
+const PeakTable& Engine::findPeaks(const MeasuredModels& measured)
 {
     PeakTable& table = state_->peaks;
     // Every slot anew: a spectrum with fewer peaks than the last one
@@ -65,45 +106,11 @@ const PeakTable& Engine::findPeaks()
         const fftw_complex* const z = state_->spectrum[m].get();
         for (int k = 0; k < binCount; k++)
             mag[k] = std::hypot(z[k][0], z[k][1]);
-
-        auto& peak = table.peak[static_cast<size_t>(m)];
-        auto& minima = table.minima[static_cast<size_t>(m)];
-        auto& width = table.width[static_cast<size_t>(m)];
-
-        // Peaks. A row has 20 slots: further peaks are not recorded.
-        int peakCount = 0;
-        int anchor = 0;
-        for (int k = 0; k < binCount && peakCount < peakSlots; k++)
-        {
-            if (isCandidate(k, anchor) && isPeak(mag, k))
-            {
-                peak[static_cast<size_t>(peakCount++)] = k;
-                anchor = k;
-            }
-        }
-
-        // Minima, searched independently; slot 0 stands for bin 1.
-        minima[0] = 1;
-        int minimumCount = 1;
-        anchor = 0;
-        for (int k = 0; k < binCount && minimumCount < peakSlots; k++)
-        {
-            if (isCandidate(k, anchor) && isMinimum(mag, k))
-            {
-                minima[static_cast<size_t>(minimumCount++)] = k;
-                anchor = k;
-            }
-        }
-
-        for (int n = 0; n < peakCount; n++)
-        {
-            const int lo = minima[static_cast<size_t>(n)];
-            const int hi = n + 1 < peakSlots ? minima[static_cast<size_t>(n + 1)] : 0;
-            if (n == peakCount - 1 || hi < 1 || hi > binCount - 1)
-                width[static_cast<size_t>(n)] = 0;
-            else
-                width[static_cast<size_t>(n)] = halfHeightWidth(mag, peak[static_cast<size_t>(n)], lo, hi);
-        }
+        const size_t row = static_cast<size_t>(m);
+        if (measured[row])
+            analyseMeasured(mag, table.peak[row], table.minima[row], table.width[row]);
+        else
+            analyseModel(mag, table.peak[row], table.minima[row], table.width[row]);
     }
     return table;
 }

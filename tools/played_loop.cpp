@@ -2,6 +2,7 @@
 
 #include "core/startup.h"
 #include "data/manifest.h"
+#include "data/printable_text.h"
 #include "engine/engine.h"
 
 #include <algorithm>
@@ -67,15 +68,17 @@ std::string peakTable(const data::DataSet& set)
         return engine::peakTableText(peaks); // exactly as the program prints it
 
     // A user's set: the same rows, under the set's name and each model's
-    // slot and label.
-    std::string labelled = "set: " + set.name + "\n";
+    // slot and label, and a mark on the models analysed as measured.
+    std::string labelled = "set: " + data::printableText(set.name) + "\n";
     char row[128];
     for (int m = 0; m < engine::modelCount; m++)
     {
         const auto& peak = peaks.peak[static_cast<size_t>(m)];
         const auto& width = peaks.width[static_cast<size_t>(m)];
-        const std::string label = data::modelLabel(set, m);
-        labelled += "model " + std::to_string(m) + ", " + data::slotName(m) + (label.empty() ? "" : ": ") + label + "\n";
+        const std::string label = data::printableText(data::modelLabel(set, m));
+        const bool measured = set.files[static_cast<size_t>(m)].measured;
+        labelled += "model " + std::to_string(m) + ", " + data::slotName(m) + (measured ? " (measured)" : "") +
+                    (label.empty() ? "" : ": ") + label + "\n";
         for (size_t n = 0; n < peak.size() && peak[n] != 0; n++)
         {
             std::snprintf(row, sizeof row, "file %d peak number %zu is %d, bw = %d\n", m, n, peak[n], width[n]);

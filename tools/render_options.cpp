@@ -53,7 +53,7 @@ const OptionEntry optionTable[] = {
     {"loops", required_argument, OptLoops, "a whole number from 1 to 1000"},
     {"rate", required_argument, OptRate, "5996, 44100 or 48000"},
     {"format", required_argument, OptFormat, "float or pcm16"},
-    {"data", required_argument, OptData, "a folder holding conf1_min.dat .. conf5_max.dat"},
+    {"data", required_argument, OptData, "a folder holding conf1_min.dat .. conf5_max.dat, or a shipped set's name"},
     {"sweep", required_argument, OptSweep, "a cue file"},
     {"picture", required_argument, OptPicture, "spectrum or set"},
     {"peaks", no_argument, OptPeaks, ""},
@@ -402,7 +402,10 @@ Options:
                     conf5_max.dat or as its skyhum-data.json lists them, in
                     the fixed-column layout, CLASS or CAMB output, or a table
                     of l and TT (default: CMB_Data beside this executable,
-                    else ../share/skyhum/CMB_Data from it, as installed)
+                    else ../share/skyhum/CMB_Data from it, as installed);
+                    or a shipped set by name: "default", or "sky" (the
+                    Planck 2018 measured sky beside models). A folder of that
+                    name in the current folder wins
   --sweep CUES      play the cue file's keys, one a line: 'time configuration
                     position [gain]', times in seconds rising from 0; the
                     controls follow them once per 1024 frames

@@ -17,6 +17,8 @@
 #include "core/startup.h"
 #include "data/data_location.h"
 #include "data/data_set.h"
+#include "data/printable_text.h"
+#include "data/shipped_sets.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -48,9 +50,10 @@ void printError(const std::string& message)
     std::fprintf(stderr, "skyhum-render: %s\n", message.c_str());
 }
 
-// A user's set given with --data is read and checked whole before anything
-// else is done; one that cannot be played is refused like a bad option
-// (status 2). The default set must be complete, or the installation is broken
+// A set given with --data (a folder, or a shipped set by name) is read and
+// checked whole before anything else is done; one that cannot be played is
+// refused like a bad option (status 2), and what may be wrong with one that
+// plays (a model far louder than the others) is said on stderr. The default set must be complete, or the installation is broken
 // (status 1); it is only looked at here and read by the caller when needed
 // (readChosenSet), so that a render whose output cannot be opened says that
 // alone, without the reader's notes. Returns the user's set, or nothing for
@@ -59,13 +62,22 @@ std::optional<data::DataSet> chooseDataSet(const std::filesystem::path& requeste
 {
     if (!requested.empty())
     {
-        std::error_code error;
-        if (!std::filesystem::is_directory(requested, error))
-            throw UsageError("--data must be a folder holding conf1_min.dat .. conf5_max.dat (got '" +
-                             requested.string() + "', which is not a folder)");
         try
         {
-            return core::readSetToPlay(requested);
+            data::dataSetFolder(requested.string());
+        }
+        catch (const data::DataSetError&)
+        {
+            throw UsageError("--data must be a folder holding conf1_min.dat .. conf5_max.dat or the name of a "
+                             "shipped set (" + data::shippedSetNames() + "); '" +
+                             data::printableText(requested.string()) + "' is neither");
+        }
+        try
+        {
+            data::DataSet set = core::readSetToPlay(requested);
+            for (const std::string& warning : set.warnings)
+                printError("warning: " + warning);
+            return set;
         }
         catch (const data::DataSetError& fault)
         {

@@ -78,6 +78,13 @@ void ControlPanel::showReady()
     statusLabel->setText(readyText, juce::sendNotification);
 }
 
+void ControlPanel::showWarning(const std::string& warning)
+{
+    const auto text = juce::String::fromUTF8(warning.c_str());
+    statusLabel->setText("warning: " + text, juce::sendNotification);
+    statusLabel->setTooltip(text);
+}
+
 void ControlPanel::showSpectrum(const double* spectrum)
 {
     spectrumView->showSpectrum(spectrum);

@@ -34,6 +34,7 @@ public:
     // PanelDisplay
     void showLoading() override;
     void showReady() override;
+    void showWarning(const std::string& warning) override;
     void showSpectrum(const double* spectrum) override;
     void showModelLabels(const std::string& configuration, const std::string& position) override;
     void setStartValues() override;

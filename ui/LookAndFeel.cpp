@@ -1,5 +1,7 @@
 #include "LookAndFeel.h"
 
+#include "glyph_fallback.h"
+
 #include <memory>
 
 namespace
@@ -56,6 +58,73 @@ void PanelLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
 
     g.setColour(label.findColour(juce::Label::outlineColourId).withMultipliedAlpha(alpha));
     g.drawRect(label.getLocalBounds());
+}
+
+juce::Font PanelLookAndFeel::getLabelFont(juce::Label& label)
+{
+    return fontWithGlyphsFor(LookAndFeel_V1::getLabelFont(label), label.getText());
+}
+
+namespace
+{
+// The tooltip's text as the framework lays it out (13-point bold, lines
+// balanced within 400 pixels), in a face with every character it holds.
+juce::TextLayout tooltipLayout(const juce::String& text, juce::Colour colour)
+{
+    constexpr float fontSize = 13.0f;
+    constexpr float widest = 400.0f;
+    juce::AttributedString attributed;
+    attributed.setJustification(juce::Justification::centred);
+    attributed.append(text, fontWithGlyphsFor(juce::Font(fontSize, juce::Font::bold), text), colour);
+    juce::TextLayout layout;
+    layout.createLayoutWithBalancedLineLengths(attributed, widest);
+    return layout;
+}
+} // namespace
+
+// As the framework places and draws a tooltip, with the layout above.
+juce::Rectangle<int> PanelLookAndFeel::getTooltipBounds(const juce::String& text, juce::Point<int> screenPosition,
+                                                        juce::Rectangle<int> parentArea)
+{
+    const juce::TextLayout layout = tooltipLayout(text, juce::Colours::black);
+    const auto w = static_cast<int>(layout.getWidth() + 14.0f);
+    const auto h = static_cast<int>(layout.getHeight() + 6.0f);
+    return juce::Rectangle<int>(screenPosition.x > parentArea.getCentreX() ? screenPosition.x - (w + 12)
+                                                                           : screenPosition.x + 24,
+                                screenPosition.y > parentArea.getCentreY() ? screenPosition.y - (h + 6)
+                                                                           : screenPosition.y + 6,
+                                w, h)
+        .constrainedWithin(parentArea);
+}
+
+void PanelLookAndFeel::drawTooltip(juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    g.fillAll(findColour(juce::TooltipWindow::backgroundColourId));
+    g.setColour(findColour(juce::TooltipWindow::outlineColourId));
+    g.drawRect(0, 0, width, height, 1);
+    tooltipLayout(text, findColour(juce::TooltipWindow::textColourId))
+        .draw(g, juce::Rectangle<float>(static_cast<float>(width), static_cast<float>(height)));
+}
+
+// The framework makes the title's font inside its drawing, from the default
+// sans-serif face; for a title that needs another face, that face stands in
+// as the default while the title is drawn.
+void PanelLookAndFeel::drawDocumentWindowTitleBar(juce::DocumentWindow& window, juce::Graphics& g, int w, int h,
+                                                  int titleSpaceX, int titleSpaceW, const juce::Image* icon,
+                                                  bool drawTitleTextOnLeft)
+{
+    const juce::Font usual(static_cast<float>(h) * 0.65f, juce::Font::bold);
+    const juce::Font needed = fontWithGlyphsFor(usual, window.getName());
+    if (needed.getTypefaceName() == usual.getTypefaceName())
+    {
+        LookAndFeel_V1::drawDocumentWindowTitleBar(window, g, w, h, titleSpaceX, titleSpaceW, icon, drawTitleTextOnLeft);
+        return;
+    }
+    // Nothing else sets this look-and-feel's default face, so "none" (the
+    // toolkit's own choice) is what it goes back to.
+    setDefaultSansSerifTypefaceName(needed.getTypefaceName());
+    LookAndFeel_V1::drawDocumentWindowTitleBar(window, g, w, h, titleSpaceX, titleSpaceW, icon, drawTitleTextOnLeft);
+    setDefaultSansSerifTypefaceName({});
 }
 
 void installDefaultLookAndFeel()

@@ -15,6 +15,9 @@ public:
     // "loading data files..." while the engine starts, then "ready, push play ->".
     virtual void showLoading() = 0;
     virtual void showReady() = 0;
+    // In place of "ready": what may be wrong with the set being played
+    // (one model far louder than the others), in full in its tooltip.
+    virtual void showWarning(const std::string& warning) = 0;
     // The half-complex spectrum of the loop just blended.
     virtual void showSpectrum(const double* spectrum) = 0;
     // The tooltips of the configuration and position sliders.

@@ -60,6 +60,7 @@ public:
 
     void showLoading() override { status_ = "loading"; }
     void showReady() override { status_ = "ready"; }
+    void showWarning(const std::string& warning) override { status_ = "warning: " + warning; }
     void showSpectrum(const double*) override { spectraShown_++; }
     void showModelLabels(const std::string&, const std::string&) override {}
     void setStartValues() override
@@ -177,11 +178,11 @@ private:
 class ProgramTest : public ::testing::Test
 {
 protected:
-    void start(skyhum::app::ProgramOptions options = {})
+    void start(skyhum::app::ProgramOptions options = {}, std::optional<skyhum::data::DataSet> userSet = std::nullopt)
     {
         options.oscPort = 0; // a free port: tests may run side by side
         options.oscListen = "127.0.0.1";
-        program_ = std::make_unique<skyhum::app::Program>(panel_, options, std::nullopt, [this] { woken_ = true; });
+        program_ = std::make_unique<skyhum::app::Program>(panel_, options, std::move(userSet), [this] { woken_ = true; });
         panel_.setListener(program_.get());
     }
 
@@ -301,6 +302,26 @@ TEST_F(ProgramTest, StartSettingsMoveThePanelAfterItsStartValuesAndThePresentati
     program_->masterMoved(0.1f);
     program_->controlsChanged();
     EXPECT_EQ(presentation.last.master, 0.8f) << "nothing reaches a view that went";
+}
+
+// A set played in spite of a model far louder than the others (here as if
+// one were declared in K² but written in μK²) says so where the user looks.
+TEST_F(ProgramTest, ShowsWhatMayBeWrongWithTheSetInTheStatusArea)
+{
+    skyhum::data::DataSet set = skyhum::core::readSetToPlay({});
+    set.isDefault = false;
+    for (double& value : set.files[5].values)
+        value *= 1e12;
+    set.warnings = skyhum::data::loudnessWarnings(set);
+    ASSERT_EQ(set.warnings.size(), 1u);
+    StdoutCapture out;
+    start({}, std::move(set));
+    EXPECT_EQ(panel_.status(), "warning: " + program_->dataSet().warnings.front());
+    EXPECT_EQ(panel_.status().rfind("warning: conf2_max is ", 0), 0u) << panel_.status();
+
+    program_.reset();
+    start();
+    EXPECT_EQ(panel_.status(), "ready") << "the shipped set has nothing to warn of";
 }
 
 // Original methods, their slash forms and /skyhum/... from one socket, with

@@ -290,13 +290,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "is not a number"},
         BadFile{"manifest not JSON", "{\n  \"name\": \"x\",\n  \"variants\": [\"a\" \"b\"]\n}\n", 3, "not valid JSON",
                 "skyhum-data.json"},
-        BadFile{"manifest unknown key", "{\"file\": {\"conf1_min\": \"a.dat\"}}", 0, "unknown key \"file\"",
+        BadFile{"manifest unknown key", "{\"file\": {\"conf1_min\": \"a.dat\"}}", 1, "unknown key \"file\"",
                 "skyhum-data.json"},
-        BadFile{"manifest format", "{\"files\": {\"conf1_min\": {\"format\": \"fits\"}}}", 0,
+        BadFile{"manifest format", "{\"files\": {\"conf1_min\": {\"format\": \"fits\"}}}", 1,
                 "\"format\" must be", "skyhum-data.json"},
-        BadFile{"closest model not a slot", "{\"closest_to_our_universe\": \"conf6_med\"}", 0,
+        BadFile{"closest model not a slot", "{\"closest_to_our_universe\": \"conf6_med\"}", 1,
                 "\"closest_to_our_universe\" must be a slot name", "skyhum-data.json"},
-        BadFile{"closest model a number", "{\"closest_to_our_universe\": 10}", 0,
+        BadFile{"closest model a number", "{\"closest_to_our_universe\": 10}", 1,
                 "\"closest_to_our_universe\" must be a slot name", "skyhum-data.json"}));
 
 TEST(BadFiles, AFolderThatIsNoFolder)

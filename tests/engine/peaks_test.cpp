@@ -246,3 +246,59 @@ TEST_F(PeakAnalysis, ASecondAnalysisKeepsNothingOfTheFirst)
     }
 }
 } // namespace
+
+namespace
+{
+// Three Gaussian bumps of falling height on a floor, with a deterministic
+// ripple of ±2 % every few bins: noise that gives a local maximum every few
+// multipoles, as a measured spectrum has.
+double noisyBumps(int k)
+{
+    const double bumps[3][3] = {{300, 1000, 60}, {700, 500, 60}, {1100, 250, 60}}; // centre, height, width
+    double value = 100.0;
+    for (const auto& bump : bumps)
+        value += bump[1] * std::exp(-0.5 * (k - bump[0]) * (k - bump[0]) / (bump[2] * bump[2]));
+    const int ripple[] = {2, -1, 0, -2, 1};
+    return value * (1.0 + 0.01 * ripple[k % 5]);
+}
+
+// Measured: only the models so declared are analysed on a smoothed copy,
+// which finds the bumps, with widths and the troughs between them; every
+// other row is exactly what the model analysis gives.
+TEST_F(PeakAnalysis, MeasuredModelsArePeakedOnASmoothedCopy)
+{
+    for (int m = 0; m < 15; m++)
+        setMagnitudes(engine_, m, noisyBumps);
+    skyhum::engine::MeasuredModels measured{};
+    measured[4] = true;
+    const PeakTable table = engine_.findPeaks(measured);
+
+    Engine models;
+    for (int m = 0; m < 15; m++)
+        setMagnitudes(models, m, noisyBumps);
+    const PeakTable& asModels = models.findPeaks();
+    EXPECT_NE(asModels.peak[4][19], 0) << "the ripple fills all 20 slots of the model analysis's row";
+    EXPECT_LT(asModels.peak[4][19], 1100) << "before the third bump";
+    for (int m = 0; m < 15; m++)
+        if (m != 4)
+        {
+            EXPECT_EQ(table.peak[m], asModels.peak[m]) << "model " << m;
+            EXPECT_EQ(table.minima[m], asModels.minima[m]) << "model " << m;
+            EXPECT_EQ(table.width[m], asModels.width[m]) << "model " << m;
+        }
+
+    const Row& peak = table.peak[4];
+    ASSERT_EQ(peak[3], 0) << peak[0] << " " << peak[1] << " " << peak[2] << " " << peak[3];
+    EXPECT_NEAR(peak[0], 300, 3);
+    EXPECT_NEAR(peak[1], 700, 3);
+    EXPECT_NEAR(peak[2], 1100, 3);
+    EXPECT_EQ(table.minima[4][0], 1);
+    EXPECT_NEAR(table.minima[4][1], 500, 40) << "the trough between the first two bumps";
+    EXPECT_NEAR(table.minima[4][2], 900, 40);
+    // Half height above the trough before it: about the bumps' full width
+    // at half maximum (2.35 x 60), broadened a little by the smoothing.
+    EXPECT_NEAR(table.width[4][0], 150, 20);
+    EXPECT_NEAR(table.width[4][1], 150, 20);
+    EXPECT_EQ(table.width[4][2], 0) << "the last peak, as a model's, has no width";
+}
+} // namespace

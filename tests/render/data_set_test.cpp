@@ -213,10 +213,10 @@ INSTANTIATE_TEST_SUITE_P(
                "      0 0.0000000E+00  0.0000000E+00  0.0000000E+00\n"
                "      1 0.0000000E+00  0.0000000E+00  0.0000000E+00\n"
                "      2 1.000000E+307  0.0000000E+00  0.0000000E+00\n",
-               "conf5_max.dat:3: TT value 1e+307 is too large to sound (at most 1e300 μK²)"},
+               "conf5_max.dat:3: TT value 1e+307 is too large to sound (at most 1e20 μK²)"},
         BadSet{"missing file", "conf1_min.dat", "<missing>", "conf1_min.dat: cannot read it: no such file"},
         BadSet{"bad set, --list", "conf3_min.dat", "", "conf3_min.dat: the file is empty", {"--list"}},
         BadSet{"bad set, --peaks", "skyhum-data.json", "{\"files\": []}",
-               "skyhum-data.json: \"files\" must be an object from slot names (conf1_min .. conf5_max) to files",
+               "skyhum-data.json:1: \"files\" must be an object from slot names (conf1_min .. conf5_max) to files",
                {"--peaks"}}));
 } // namespace

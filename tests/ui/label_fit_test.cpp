@@ -5,6 +5,7 @@
 // them shows as ink outside.
 #include "ui/ControlPanel.h"
 #include "ui/LookAndFeel.h"
+#include "ui/glyph_fallback.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -85,6 +86,51 @@ TEST(PanelLabels, EveryLabelShowsItsWholeTextInItsBoundsOneRowPerLine)
             EXPECT_EQ(ink.rows, linesOf(text));
         }
         EXPECT_EQ(labels, 27);
+    }
+    releaseDefaultLookAndFeel();
+}
+
+namespace
+{
+// The outline `font` draws for the character c.
+juce::Path outlineOf(const juce::Font& font, juce::juce_wchar c)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText(font, juce::String::charToString(c), 0.0f, 0.0f);
+    juce::Path path;
+    if (glyphs.getNumGlyphs() > 0)
+        glyphs.getGlyph(0).createPath(path);
+    return path;
+}
+
+// U+E000 is a private-use character no installed face has: its outline is
+// the face's missing-glyph box.
+bool drawsAsMissing(const juce::Font& font, juce::juce_wchar c)
+{
+    return outlineOf(font, c).toString() == outlineOf(font, 0xE000).toString();
+}
+} // namespace
+
+// A set's label "w₀ = -1" (U+2080) is drawn with a real glyph, in whatever
+// sans-serif the machine has; a text the panel's face can draw keeps it.
+TEST(PanelLabels, CharactersTheFaceLacksComeFromAFaceThatHasThem)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    {
+        ControlPanel panel; // installs the look-and-feel
+        const juce::Font panelFont(15.0f, juce::Font::plain);
+        const juce::String label = juce::String::fromUTF8("w\xe2\x82\x80 = -1");
+        const juce::Font chosen = fontWithGlyphsFor(panelFont, label);
+        EXPECT_FALSE(drawsAsMissing(chosen, 0x2080)) << chosen.getTypefacePtr()->getName();
+        EXPECT_FALSE(drawsAsMissing(chosen, 'w'));
+        if (drawsAsMissing(panelFont, 0x2080))
+            EXPECT_NE(chosen.getTypefacePtr()->getName(), panelFont.getTypefacePtr()->getName());
+        else
+            EXPECT_EQ(chosen.getTypefacePtr()->getName(), panelFont.getTypefacePtr()->getName());
+
+        const juce::Font plain = fontWithGlyphsFor(panelFont, "omega vacuum");
+        EXPECT_EQ(plain.getTypefacePtr()->getName(), panelFont.getTypefacePtr()->getName());
+        EXPECT_EQ(plain.getHeight(), panelFont.getHeight());
     }
     releaseDefaultLookAndFeel();
 }
