@@ -175,6 +175,15 @@ private:
     int saved_ = -1;
 };
 
+// How many samples of two played loops differ.
+int samplesApart(const skyhum::engine::PlayedLoop& a, const skyhum::engine::PlayedLoop& b)
+{
+    int different = 0;
+    for (int t = 0; t < skyhum::engine::loopLength; t++)
+        different += a.samples[t].load() != b.samples[t].load();
+    return different;
+}
+
 class ProgramTest : public ::testing::Test
 {
 protected:
@@ -274,12 +283,9 @@ TEST_F(ProgramTest, StartSettingsMoveThePanelAfterItsStartValuesAndThePresentati
     engine.synthesise({100, 1000, 1.0});
     engine.synthesise({100, 1000, 0.3});
     engine.blend(4, 1.0f, expected);
-    const auto& playback = program_->playback();
-    EXPECT_EQ(playback.gain.load(), 0.8f);
-    int different = 0;
-    for (int t = 0; t < skyhum::engine::loopLength; t++)
-        different += playback.loop.samples[t].load() != expected.samples[t].load();
-    EXPECT_EQ(different, 0) << "of " << skyhum::engine::loopLength << " samples";
+    EXPECT_EQ(program_->playback().gain.load(), 0.8f);
+    EXPECT_EQ(samplesApart(program_->playback().loop, expected), 0)
+        << "of " << skyhum::engine::loopLength << " samples";
 
     const auto& shown = presentation.last;
     EXPECT_EQ(shown.model, "Ω_Λ = 0.7 · Ω_b/Ω_m = 0.16 · closest to our universe");
@@ -365,11 +371,8 @@ TEST_F(ProgramTest, RemoteControlActsInTheOrderSentAndTheSoundFollows)
     engine.synthesise({40, 2999, 0.3});
     engine.blend(3, 1.5f, expected);
 
-    const auto& playback = program_->playback();
-    EXPECT_EQ(playback.gain.load(), 0.8f);
-    int different = 0;
-    for (int t = 0; t < skyhum::engine::loopLength; t++)
-        different += playback.loop.samples[t].load() != expected.samples[t].load();
-    EXPECT_EQ(different, 0) << "of " << skyhum::engine::loopLength << " samples";
+    EXPECT_EQ(program_->playback().gain.load(), 0.8f);
+    EXPECT_EQ(samplesApart(program_->playback().loop, expected), 0)
+        << "of " << skyhum::engine::loopLength << " samples";
 }
 } // namespace

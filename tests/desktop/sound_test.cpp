@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sndfile.h>
-
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -37,27 +35,6 @@ std::optional<int> theOnly(int first, int last, Fits fits)
         }
     }
     return found;
-}
-
-// What skyhum-render writes with no options: one channel of its stereo file.
-std::vector<double> renderedDefaultLoop()
-{
-    rig::TempDir folder("skyhum-render");
-    const auto file = folder.path() / "default.wav";
-    const auto result = rig::runCommand({SKYHUM_RENDER, file.string()}, rig::currentEnvironment(), 60s);
-    if (!result.succeeded())
-        throw std::runtime_error("skyhum-render failed: " + result.err);
-
-    SF_INFO info{};
-    const std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> wav(sf_open(file.c_str(), SFM_READ, &info), sf_close);
-    if (wav == nullptr || info.channels != 2)
-        throw std::runtime_error("cannot read the rendered file");
-    std::vector<float> frames(static_cast<size_t>(info.frames) * 2);
-    sf_readf_float(wav.get(), frames.data(), info.frames);
-    std::vector<double> left(static_cast<size_t>(info.frames));
-    for (size_t i = 0; i < left.size(); i++)
-        left[i] = frames[2 * i];
-    return left;
 }
 } // namespace
 
@@ -98,7 +75,7 @@ TEST(Sound, PlayGivesTheStartUpLoopAtHalfVolumeAndStopThenPlayContinues)
     EXPECT_LT(resumedAfter, maximumDroppedFrames) << runs[0].describe() << "; then " << runs[1].describe();
 
     // skyhum-render's default file holds exactly what was played.
-    for (const auto& run : rig::findLoopRuns(recorder.samples(), 2, renderedDefaultLoop(), 1.0))
+    for (const auto& run : rig::findLoopRuns(recorder.samples(), 2, renderedLoop({}), 1.0))
         EXPECT_TRUE(run.exact()) << "against the rendered file: " << run.describe();
 }
 
