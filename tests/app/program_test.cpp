@@ -38,6 +38,13 @@ extern "C" const char* __asan_default_options()
 {
     return "fast_unwind_on_malloc=0";
 }
+// Where a PulseAudio server runs, ALSA's pulse plugin starts the client
+// library's own thread; that library is not built for ThreadSanitizer, which
+// then mistakes its mutexes, set up before the thread, for races.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:libpulse\n";
+}
 
 namespace
 {
