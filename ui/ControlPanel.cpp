@@ -1,7 +1,7 @@
 #include "ControlPanel.h"
 
 #include "LookAndFeel.h"
-#include "SpectrumView.h"
+#include "HeardSpectrum.h"
 #include "plain_words.h"
 
 namespace
@@ -52,7 +52,7 @@ ControlPanel::ControlPanel()
     addLabel(axis500Label, "500", 15.0f, Colours::white);
     addLabel(tick500Label, "|", 15.0f, Colours::white);
 
-    spectrumView = std::make_unique<SpectrumView>();
+    spectrumView = std::make_unique<HeardSpectrum>();
     addAndMakeVisible(*spectrumView);
 
     playButton->setTooltip(skyhum::ui::words::playTooltip);

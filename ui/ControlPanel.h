@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-class SpectrumView;
+class HeardSpectrum;
 
 class ControlPanel : public juce::Component,
                      public juce::Button::Listener,
@@ -102,7 +102,7 @@ private:
     std::unique_ptr<juce::Label> axis500Label;
     std::unique_ptr<juce::Label> tick500Label;
 
-    std::unique_ptr<SpectrumView> spectrumView;
+    std::unique_ptr<HeardSpectrum> spectrumView;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ControlPanel)
 };

@@ -24,7 +24,7 @@ using namespace data_test;
 using skyhum_test::TempFolder;
 
 const std::filesystem::path binnedPlanck =
-    std::filesystem::path(SKYHUM_PLANCK_DIR) / "COM_PowerSpect_CMB-TT-binned_R3.01.txt";
+    std::filesystem::path(SKYHUM_PLANCK_DIR) / "planck-2018-tt-binned.txt";
 
 // The message of the DataSetError loading `folder` throws; fails if none.
 std::string refusal(const std::filesystem::path& folder)
@@ -73,7 +73,7 @@ TEST(ArchiveTables, BinnedPlanckTableReadsOnlyWhenDeclaredBinned)
 TEST(ArchiveTables, HeaderWithoutHashIsReadByItsNames)
 {
     const std::string theory = fileText(std::filesystem::path(SKYHUM_SKY_DIR) /
-                                        "COM_PowerSpect_CMB-base-plikHM-TTTEEE-lowl-lowE-lensing-minimum-theory_R3.01.txt");
+                                        "planck-2018-best-fit-lcdm.txt");
     const auto format = detectFormat(std::string_view(theory).substr(0, 8192));
     ASSERT_TRUE(format.has_value());
     EXPECT_EQ(*format, SpectrumFormat::Camb);

@@ -42,8 +42,8 @@ layout)
     bin/skyhum bin/skyhum-render
     share/skyhum/CMB_Data/README.md
     share/skyhum/sky/README.md share/skyhum/sky/skyhum-data.json
-    share/skyhum/sky/COM_PowerSpect_CMB-TT-full_R3.01.txt
-    share/skyhum/sky/COM_PowerSpect_CMB-base-plikHM-TTTEEE-lowl-lowE-lensing-minimum-theory_R3.01.txt
+    share/skyhum/sky/planck-2018-tt-full.txt
+    share/skyhum/sky/planck-2018-best-fit-lcdm.txt
     "share/applications/$app_id.desktop"
     "share/metainfo/$app_id.metainfo.xml"
     "share/icons/hicolor/scalable/apps/$app_id.svg"

@@ -10,13 +10,13 @@
 #include <array>
 #include <mutex>
 
-class SpectrumView : public juce::Component,
+class HeardSpectrum : public juce::Component,
                      private juce::OpenGLRenderer,
                      private juce::Timer
 {
 public:
-    SpectrumView();
-    ~SpectrumView() override;
+    HeardSpectrum();
+    ~HeardSpectrum() override;
 
     // Takes the real parts of bins 0..2998 of a half-complex spectrum,
     // scaled so that the largest is 1. Called on the GUI thread.
@@ -38,5 +38,5 @@ private:
     Spectrum published{};
     Spectrum playSpec{}; // what the render thread draws
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SpectrumView)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HeardSpectrum)
 };

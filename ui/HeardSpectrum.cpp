@@ -1,8 +1,8 @@
-#include "SpectrumView.h"
+#include "HeardSpectrum.h"
 
 using namespace juce::gl;
 
-SpectrumView::SpectrumView()
+HeardSpectrum::HeardSpectrum()
 {
     context.setRenderer(this);
     // The view draws itself entirely; no component painting is composited
@@ -13,28 +13,28 @@ SpectrumView::SpectrumView()
     startTimer(200);
 }
 
-SpectrumView::~SpectrumView()
+HeardSpectrum::~HeardSpectrum()
 {
     stopTimer();
     context.detach();
 }
 
-void SpectrumView::showSpectrum(const double* spectrum)
+void HeardSpectrum::showSpectrum(const double* spectrum)
 {
     const auto scaled = skyhum::ui::scaledSpectrum(spectrum);
     const std::lock_guard<std::mutex> lock(handOver);
     published = scaled;
 }
 
-void SpectrumView::newOpenGLContextCreated()
+void HeardSpectrum::newOpenGLContextCreated()
 {
 }
 
-void SpectrumView::openGLContextClosing()
+void HeardSpectrum::openGLContextClosing()
 {
 }
 
-void SpectrumView::renderOpenGL()
+void HeardSpectrum::renderOpenGL()
 {
     {
         const std::lock_guard<std::mutex> lock(handOver);
@@ -54,7 +54,7 @@ void SpectrumView::renderOpenGL()
     glFlush();
 }
 
-void SpectrumView::timerCallback()
+void HeardSpectrum::timerCallback()
 {
     context.triggerRepaint();
 }
