@@ -8,6 +8,24 @@
 
 namespace
 {
+constexpr double positionStep = 0.1;
+constexpr double finePositionStep = 0.01;
+constexpr double masterStep = 0.05;
+
+void listenToKeysOfEvery(juce::Component& widget, juce::KeyListener& listener)
+{
+    widget.addKeyListener(&listener);
+    for (auto* part : widget.getChildren())
+        listenToKeysOfEvery(*part, listener);
+}
+
+void stopListeningToKeys(juce::Component& widget, juce::KeyListener& listener)
+{
+    widget.removeKeyListener(&listener);
+    for (auto* part : widget.getChildren())
+        stopListeningToKeys(*part, listener);
+}
+
 // "Skyhum", followed by the set's name when the user chose a set.
 juce::String windowTitle(const std::optional<skyhum::data::DataSet>& userSet)
 {
@@ -22,6 +40,7 @@ MainWindow::MainWindow(const skyhum::app::ProgramOptions& options, std::optional
     : juce::DocumentWindow(windowTitle(userSet), juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true)
 {
     panel = std::make_unique<ControlPanel>();
+    listenToKeysOfEvery(*panel, shortcuts);
     content.addAndMakeVisible(*panel);
     content.setSize(panel->getWidth(), panel->getHeight());
     setContentNonOwned(&content, true);
@@ -52,6 +71,7 @@ MainWindow::~MainWindow()
     delivery.deliverTo(nullptr);
     program->setPresentation(nullptr);
     panel->setListener(nullptr);
+    stopListeningToKeys(*panel, shortcuts);
     program = nullptr;
     if (presenting())
         juce::Desktop::getInstance().setKioskModeComponent(nullptr, false);
@@ -76,6 +96,21 @@ void MainWindow::closeButtonPressed()
 
 bool MainWindow::keyPressed(const juce::KeyPress& key)
 {
+    return shortcut(key) || juce::DocumentWindow::keyPressed(key);
+}
+
+bool MainWindow::shortcut(const juce::KeyPress& key)
+{
+    using skyhum::osc::Control;
+    const auto modifiers = key.getModifiers();
+    const bool plain = !modifiers.isCommandDown() && !modifiers.isAltDown();
+    const int code = key.getKeyCode();
+
+    if (code == juce::KeyPress::tabKey)
+    {
+        panel->showFocusRing();
+        return false; // the focus moves on as usual
+    }
     if (key == juce::KeyPress::spaceKey)
     {
         // What the buttons do: the panel forwards it to the program.
@@ -83,6 +118,27 @@ bool MainWindow::keyPressed(const juce::KeyPress& key)
             panel->stop();
         else
             panel->play();
+        return true;
+    }
+    if (plain && !modifiers.isShiftDown() && code >= '1' && code <= '5')
+    {
+        panel->setValue(Control::Config, code - '0');
+        return true;
+    }
+    if (plain && (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey))
+    {
+        const double step = modifiers.isShiftDown() ? finePositionStep : positionStep;
+        panel->nudge(Control::Position, code == juce::KeyPress::rightKey ? step : -step);
+        return true;
+    }
+    if (plain && !modifiers.isShiftDown() && (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey))
+    {
+        panel->nudge(Control::Master, code == juce::KeyPress::upKey ? masterStep : -masterStep);
+        return true;
+    }
+    if (key == juce::KeyPress('q', juce::ModifierKeys::commandModifier, 0))
+    {
+        closeButtonPressed();
         return true;
     }
     if (key == juce::KeyPress::F11Key)
@@ -95,7 +151,7 @@ bool MainWindow::keyPressed(const juce::KeyPress& key)
         present(false);
         return true;
     }
-    return juce::DocumentWindow::keyPressed(key);
+    return false;
 }
 
 void MainWindow::present(bool on)

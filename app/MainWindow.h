@@ -24,12 +24,31 @@ public:
     ~MainWindow() override;
 
     void closeButtonPressed() override;
-    // Space plays or stops; F11 enters or leaves presentation view, Esc
-    // leaves it. Keys a focused widget takes (Return on a button, the
-    // arrows on a slider) never reach here.
+    // The window's keys, when nothing on it has the focus.
     bool keyPressed(const juce::KeyPress& key) override;
 
 private:
+    // The window's keys win over a focused widget: this listener is on
+    // every widget of the panel, and a widget's listeners hear a key before
+    // the widget does (the arrows move the position even when a slider has
+    // the focus).
+    class Shortcuts : public juce::KeyListener
+    {
+    public:
+        explicit Shortcuts(MainWindow& window) : window_(window) {}
+        bool keyPressed(const juce::KeyPress& key, juce::Component*) override { return window_.shortcut(key); }
+
+    private:
+        MainWindow& window_;
+    };
+
+    // Acts on one of the window's keys and says whether it was one. Each
+    // goes through its button or slider, as a mouse would: Space plays or
+    // stops, 1 to 5 choose the configuration, Left and Right move the
+    // position (by 0.01 with Shift), Up and Down the master volume, Ctrl+Q
+    // quits; F11 enters or leaves presentation view, Esc leaves it. Tab is
+    // left to move the focus, and from then on the panel rings it.
+    bool shortcut(const juce::KeyPress& key);
     // Brings the remote control's messages from the OSC server's thread to
     // the GUI thread, where the program acts on them.
     class RemoteControlDelivery : private juce::AsyncUpdater
@@ -64,6 +83,7 @@ private:
     bool presenting() const { return presentation != nullptr; }
 
     juce::TooltipWindow tooltips{nullptr, 700};
+    Shortcuts shortcuts{*this};
     Content content;
     std::unique_ptr<ControlPanel> panel;
     std::unique_ptr<PresentationView> presentation;

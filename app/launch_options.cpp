@@ -241,6 +241,16 @@ set through its slider once the window is up, as a hand would set it):
 
   --help             print this help and exit
   --version          print the version and exit
+
+Keys, when the window has the focus (they win over a focused control):
+  Space              Play, or Stop while playing
+  1 .. 5             the configuration
+  Left, Right        the position, by 0.1 (with Shift, by 0.01)
+  Up, Down           the master volume, by 0.05
+  Ctrl+O             open another data set
+  Ctrl+Q             quit, as closing the window does
+  F11                presentation view on or off (Esc leaves it)
+  Tab                move the focus between the controls
 )";
 }
 

@@ -1,5 +1,6 @@
 #include "ControlPanel.h"
 
+#include "FocusRing.h"
 #include "LookAndFeel.h"
 #include "HeardSpectrum.h"
 #include "plain_words.h"
@@ -65,6 +66,7 @@ ControlPanel::ControlPanel()
     // windows already on the desktop, and the panel is not in one yet, so
     // it passes the change on itself and every widget remakes its parts.
     sendLookAndFeelChange();
+    setUpKeyboardFocus();
     setSize(700, 340);
 }
 
@@ -167,7 +169,28 @@ ControlPanel::~ControlPanel()
     axis500Label = nullptr;
     tick500Label = nullptr;
 
+    focusRing = nullptr;
     spectrumView = nullptr;
+}
+
+void ControlPanel::setUpKeyboardFocus()
+{
+    setFocusContainerType(FocusContainerType::keyboardFocusContainer);
+    juce::Component* const controls[] = {masterSlider.get(), bwSlider.get(),   bandSlider.get(), interpSlider.get(),
+                                         omVSlider.get(),    playButton.get(), stopButton.get()};
+    int order = 1;
+    for (auto* control : controls)
+    {
+        control->setWantsKeyboardFocus(true);
+        control->setExplicitFocusOrder(order++);
+    }
+    // The configuration slider's own + and - buttons are part of it, not
+    // stops of their own. They were made by the look-and-feel change above.
+    for (auto* part : omVSlider->getChildren())
+        part->setWantsKeyboardFocus(false);
+
+    focusRing = std::make_unique<FocusRing>(*this);
+    addAndMakeVisible(*focusRing);
 }
 
 void ControlPanel::addButton(std::unique_ptr<juce::TextButton>& member, const juce::String& name, const juce::String& text)
@@ -245,6 +268,7 @@ void ControlPanel::resized()
     axis500Label->setBounds(83, 219, 40, 25);
     tick500Label->setBounds(93, 203, 18, 25);
     spectrumView->setBounds(10, 10, 500, 200);
+    focusRing->setBounds(getLocalBounds());
 }
 
 // The model sliders moved: the listener blends the model they name.
@@ -323,6 +347,16 @@ void ControlPanel::setValue(skyhum::osc::Control control, double value)
 {
     juce::Slider& slider = *sliderFor(control);
     slider.setValue(juce::jlimit(slider.getMinimum(), slider.getMaximum(), value), juce::sendNotificationSync);
+}
+
+void ControlPanel::nudge(skyhum::osc::Control control, double by)
+{
+    setValue(control, sliderFor(control)->getValue() + by);
+}
+
+void ControlPanel::showFocusRing()
+{
+    focusRing->show();
 }
 
 void ControlPanel::setBand(double low, double high)

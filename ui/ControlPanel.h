@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+class FocusRing;
 class HeardSpectrum;
 
 class ControlPanel : public juce::Component,
@@ -46,7 +47,16 @@ public:
     void stop() override;
     skyhum::osc::ShowState state() const override;
 
+    // A key's step on a control: its value moved by `by`, through the slider
+    // as setValue() moves it.
+    void nudge(skyhum::osc::Control control, double by);
+    // Tab was pressed: the focused control shows a ring from now on.
+    void showFocusRing();
+
 private:
+    // The controls take the keyboard focus in turn with Tab, in the order
+    // they are read on the panel.
+    void setUpKeyboardFocus();
     juce::Slider* sliderFor(skyhum::osc::Control control) const;
     void addButton(std::unique_ptr<juce::TextButton>& member, const juce::String& name, const juce::String& text);
     void addLabel(std::unique_ptr<juce::Label>& member, const juce::String& text, float fontHeight, juce::Colour textColour,
@@ -103,6 +113,7 @@ private:
     std::unique_ptr<juce::Label> tick500Label;
 
     std::unique_ptr<HeardSpectrum> spectrumView;
+    std::unique_ptr<FocusRing> focusRing;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ControlPanel)
 };
