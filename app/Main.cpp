@@ -95,6 +95,9 @@ int listAudioDevicesAndExit()
         std::fprintf(stderr, "skyhum: cannot initialise audio\n");
         return 1;
     }
+    // An empty list is an answer, not a failure; the line says why it is empty.
+    if (names->empty())
+        std::fprintf(stderr, "skyhum: no audio output device found\n");
     std::string text;
     for (const std::string& name : *names)
         text += name + "\n";
