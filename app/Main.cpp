@@ -4,10 +4,12 @@
 #include "quit_signals.h"
 #include "ui/LookAndFeel.h"
 
+#include "audio/output_devices.h"
 #include "core/startup.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -83,6 +85,32 @@ int printAndExit(const std::string& text)
     }
     return 0;
 }
+
+// --list-audio-devices: the names --audio-device takes, one a line.
+int listAudioDevicesAndExit()
+{
+    const auto names = skyhum::audio::listOutputDevices();
+    if (!names)
+    {
+        std::fprintf(stderr, "skyhum: cannot initialise audio\n");
+        return 1;
+    }
+    // An empty list is an answer, not a failure; the line says why it is empty.
+    if (names->empty())
+        std::fprintf(stderr, "skyhum: no audio output device found\n");
+    std::string text;
+    for (const std::string& name : *names)
+        text += name + "\n";
+    return printAndExit(text);
+}
+
+// Whether --audio-device names a device that can play; asked before any
+// window opens, so that a mistyped name fails as any bad option does.
+bool audioDeviceExists(const std::string& name)
+{
+    const auto names = skyhum::audio::listOutputDevices();
+    return names && std::find(names->begin(), names->end(), name) != names->end();
+}
 } // namespace
 
 // The command line is read before the framework starts, so that --help,
@@ -97,9 +125,19 @@ int main(int argc, char* argv[])
             return printAndExit(launchHelpText());
         if (launch.command == LaunchCommand::Version)
             return printAndExit(std::string("skyhum ") + SKYHUM_VERSION + "\n");
+        if (launch.command == LaunchCommand::ListAudioDevices)
+            return listAudioDevicesAndExit();
+        if (!launch.options.audioDevice.empty() && !audioDeviceExists(launch.options.audioDevice))
+        {
+            std::fprintf(stderr,
+                         "skyhum: --audio-device: no output device is called '%s' (see --list-audio-devices)\n",
+                         launch.options.audioDevice.c_str());
+            return 2;
+        }
         pendingLaunch.emplace();
         pendingLaunch->options.oscPort = launch.options.oscPort;
         pendingLaunch->options.oscListen = launch.options.oscListen;
+        pendingLaunch->options.audioDevice = launch.options.audioDevice;
         pendingLaunch->options.start = launch.options.start;
         pendingLaunch->options.quiet = launch.options.quiet;
         pendingLaunch->present = launch.options.present;

@@ -48,6 +48,7 @@ MainWindow::MainWindow(const skyhum::app::ProgramOptions& options, std::optional
                                                      [this] { delivery.wake(); });
     panel->setListener(program.get());
     delivery.deliverTo(program.get());
+    audioWatch.watch(program.get());
     centreWithSize(getWidth(), getHeight());
     setWindowManagerName(*this, getName());
     setVisible(true);
@@ -69,6 +70,7 @@ MainWindow::~MainWindow()
     // Nothing reaches the program once it starts going; it goes before the
     // widgets its remote control moves.
     delivery.deliverTo(nullptr);
+    audioWatch.watch(nullptr);
     program->setPresentation(nullptr);
     panel->setListener(nullptr);
     stopListeningToKeys(*panel, shortcuts);

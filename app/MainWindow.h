@@ -67,6 +67,33 @@ private:
         skyhum::app::Program* program_ = nullptr;
     };
 
+    // Asks the program a few times a second whether the audio output went
+    // away: PortAudio tells no thread of it, it only leaves the stream
+    // inactive.
+    class AudioOutputWatch : private juce::Timer
+    {
+    public:
+        ~AudioOutputWatch() override { stopTimer(); }
+        void watch(skyhum::app::Program* program)
+        {
+            program_ = program;
+            if (program_ != nullptr)
+                startTimer(intervalMs);
+            else
+                stopTimer();
+        }
+
+    private:
+        // Well within the two seconds a show's operator waits to be told.
+        static constexpr int intervalMs = 250;
+        void timerCallback() override
+        {
+            if (program_ != nullptr)
+                program_->watchAudioOutput();
+        }
+        skyhum::app::Program* program_ = nullptr;
+    };
+
     // The window's content: the panel at its own size and, while
     // presenting, the view over all of it. The panel never leaves the
     // window: its OpenGL view is only hidden, because an OpenGL context
@@ -88,6 +115,7 @@ private:
     std::unique_ptr<ControlPanel> panel;
     std::unique_ptr<PresentationView> presentation;
     RemoteControlDelivery delivery;
+    AudioOutputWatch audioWatch;
     std::unique_ptr<skyhum::app::Program> program;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)

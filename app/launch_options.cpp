@@ -25,6 +25,8 @@ enum OptionId
     OptPlay,
     OptQuiet,
     OptPresent,
+    OptAudioDevice,
+    OptListAudioDevices,
     OptHelp,
     OptVersion,
 };
@@ -41,6 +43,8 @@ const option longOptions[] = {
     {"play", no_argument, nullptr, OptPlay},
     {"quiet", no_argument, nullptr, OptQuiet},
     {"present", no_argument, nullptr, OptPresent},
+    {"audio-device", required_argument, nullptr, OptAudioDevice},
+    {"list-audio-devices", no_argument, nullptr, OptListAudioDevices},
     {"help", no_argument, nullptr, OptHelp},
     {"version", no_argument, nullptr, OptVersion},
     {nullptr, 0, nullptr, 0},
@@ -75,6 +79,8 @@ const char* allowedFor(int id)
         return "a number from 0.01 to 1";
     case OptBand:
         return "LO:HI, whole numbers with 40 <= LO <= HI <= 2999";
+    case OptAudioDevice:
+        return "the name of an output device, as --list-audio-devices prints it";
     default:
         return "";
     }
@@ -145,6 +151,13 @@ ParsedLaunch parseLaunchCommandLine(int argc, char* argv[])
             return {LaunchCommand::Help, {}};
         case OptVersion:
             return {LaunchCommand::Version, {}};
+        case OptListAudioDevices:
+            return {LaunchCommand::ListAudioDevices, {}};
+        case OptAudioDevice:
+            if (value.empty())
+                reject(id, value);
+            parsed.options.audioDevice = std::string(value);
+            break;
         case OptData:
             if (value.empty())
                 reject(id, value);
@@ -224,6 +237,11 @@ Options:
   --osc-port N       UDP port of the OSC remote control (default 7770)
   --osc-listen ADDR  listen for OSC on this address only, for example
                      127.0.0.1 (default: every interface)
+  --audio-device NAME  play through the output device NAME, as
+                     --list-audio-devices prints it (default: the default
+                     output, which is the sound server where one runs)
+  --list-audio-devices  print the names of the output devices, one a
+                     line, and exit
 
 Where to start, for a show that must come back to a known state (each is
 set through its slider once the window is up, as a hand would set it):

@@ -19,6 +19,8 @@ struct LaunchOptions
     // (empty: every interface).
     int oscPort = 7770;
     std::string oscListen;
+    // The output device, by its name; empty: the default output.
+    std::string audioDevice;
     // Where the controls start, and whether the sound starts at once.
     StartSettings start;
     // Leave the peak table out of standard output, so that a show's log
@@ -33,6 +35,7 @@ enum class LaunchCommand
     Run,
     Help,
     Version,
+    ListAudioDevices,
 };
 
 struct ParsedLaunch
@@ -49,7 +52,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Parses and checks argv; throws LaunchUsageError. Looks at no file.
+// Parses and checks argv; throws LaunchUsageError. Looks at no file and no
+// device: whether --audio-device names one is for the caller to find out.
 ParsedLaunch parseLaunchCommandLine(int argc, char* argv[]);
 
 // The text --help prints.

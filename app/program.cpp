@@ -10,6 +10,7 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
                  std::function<void()> wakeRemoteControl)
     : panel_(panel),
       playback_(std::make_unique<audio::PlaybackState>()),
+      audio_(options.audioDevice),
       remoteControl_(options.oscPort, options.oscListen, panel, std::move(wakeRemoteControl)),
       start_(options.start)
 {
@@ -36,6 +37,14 @@ void Program::deliverRemoteControl()
     remoteControl_.deliver();
     delivering_ = false;
     catchUp();
+}
+
+void Program::watchAudioOutput()
+{
+    if (!audio_.outputLost())
+        return;
+    panel_.showNoAudioOutput();
+    controlsChanged();
 }
 
 void Program::catchUp()

@@ -30,6 +30,8 @@ struct ProgramOptions
     // address (empty: every interface).
     int oscPort = 7770;
     std::string oscListen;
+    // The output device's name; empty: the default output.
+    std::string audioDevice;
     // Where the controls start (applyStartSettings), and whether the peak
     // table stays off standard output.
     StartSettings start;
@@ -51,6 +53,11 @@ public:
 
     // GUI thread: acts on the remote control's messages received so far.
     void deliverRemoteControl();
+
+    // GUI thread, polled a few times a second: when the sound server or the
+    // device went away under a playing stream, the panel shows it and the
+    // remote control's subscribers learn that the sound stopped.
+    void watchAudioOutput();
 
     // GUI thread, once the panel's start values have reached this program:
     // moves the panel's sliders to the launch's values, in the order a cue

@@ -1,6 +1,6 @@
-// The audio output: one PortAudio stream on the default output device, two
-// channels of 32-bit floats at the engine's rate, playing the loop being
-// played as an endless circle.
+// The audio output: one PortAudio stream on the default output device (or
+// the one the user named), two channels of 32-bit floats at the engine's
+// rate, playing the loop being played as an endless circle.
 #pragma once
 
 #include "engine/engine.h"
@@ -8,6 +8,7 @@
 #include <portaudio.h>
 
 #include <atomic>
+#include <string>
 
 namespace skyhum::audio
 {
@@ -28,25 +29,36 @@ struct PlaybackState
 class AudioOutput
 {
 public:
-    // Initialises PortAudio, chooses the default output device and prints
-    // the channel line. A machine without audio still gets an object; Play
-    // then fails and says why.
-    AudioOutput();
+    // Initialises PortAudio, chooses the output device (`deviceName`, or the
+    // default output when empty) and prints the channel line. A machine
+    // without audio still gets an object; Play then fails and says why.
+    explicit AudioOutput(std::string deviceName = {});
     // Closes an open stream and terminates PortAudio.
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
     // Opens and starts the stream on `state` unless one is open already.
-    // Returns false, with PortAudio's error text on stderr, when no stream
-    // could be started. `state` must outlive the stream.
+    // Returns false, with what is missing on stderr, when no stream could be
+    // started. `state` must outlive the stream.
     bool start(PlaybackState& state);
     // Stops and closes the stream, if one is open; the callback has then
     // returned for good.
     void stop();
     bool playing() const { return stream_ != nullptr; }
 
+    // Polled on the thread that starts and stops: true, once, when the open
+    // stream has ended by itself because the sound server or the device
+    // went away. The stream is then closed, the loss said on stderr, and
+    // the next start() looks for the devices anew.
+    bool outputLost();
+
 private:
+    // Pa_Initialize and the choice of the device; and their undoing.
+    void openLibrary();
+    void closeLibrary();
+
+    std::string deviceName_;
     bool initialised_ = false;
     PaStreamParameters parameters_{};
     PaStream* stream_ = nullptr;

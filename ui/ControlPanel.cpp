@@ -87,6 +87,11 @@ void ControlPanel::showWarning(const std::string& warning)
     statusLabel->setTooltip(text);
 }
 
+void ControlPanel::showNoAudioOutput()
+{
+    statusLabel->setText(noAudioOutput, juce::sendNotification);
+}
+
 void ControlPanel::showSpectrum(const double* spectrum)
 {
     spectrumView->showSpectrum(spectrum);

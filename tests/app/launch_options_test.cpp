@@ -34,6 +34,7 @@ TEST(LaunchOptions, NoArgumentsKeepTheDefaults)
     EXPECT_FALSE(start.play);
     EXPECT_FALSE(launch.options.quiet);
     EXPECT_FALSE(launch.options.present);
+    EXPECT_TRUE(launch.options.audioDevice.empty());
 }
 
 TEST(LaunchOptions, AcceptedOptionsGiveTypedValues)
@@ -50,6 +51,18 @@ TEST(LaunchOptions, AcceptedOptionsGiveTypedValues)
     EXPECT_EQ(parse({"--osc-port", "65535"}).options.oscPort, 65535);
     EXPECT_EQ(parse({"--data", "x", "--help"}).command, LaunchCommand::Help);
     EXPECT_EQ(parse({"--version"}).command, LaunchCommand::Version);
+}
+
+// The device's name is taken whole, spaces and colons and all, as
+// PortAudio's ALSA names have them; whether it exists is asked later.
+TEST(LaunchOptions, TheAudioDeviceOptionsChooseOrListTheOutput)
+{
+    const std::string hardware = "HDA Intel PCH: ALC3246 Analog (hw:0,0)";
+    EXPECT_EQ(parse({"--audio-device", hardware}).options.audioDevice, hardware);
+    EXPECT_EQ(parse({"--audio-device=pulse"}).options.audioDevice, "pulse");
+    EXPECT_EQ(parse({"--audio-device", "pulse", "--play"}).command, LaunchCommand::Run);
+    EXPECT_EQ(parse({"--list-audio-devices"}).command, LaunchCommand::ListAudioDevices);
+    EXPECT_EQ(parse({"--audio-device", "pulse", "--list-audio-devices"}).command, LaunchCommand::ListAudioDevices);
 }
 
 // A show's start: every control's value, Play, a quiet log, the projector.
@@ -84,7 +97,7 @@ TEST(LaunchOptions, HelpListsEveryOption)
     const std::string help = launchHelpText();
     for (const char* option : {"--data DIR", "--osc-port N", "--osc-listen ADDR", "--config N", "--position X",
                                "--master G", "--peak-width F", "--band LO:HI", "--play", "--quiet", "--present",
-                               "--help", "--version"})
+                               "--audio-device NAME", "--list-audio-devices", "--help", "--version"})
         EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
 }
 
@@ -124,6 +137,9 @@ TEST(LaunchOptions, RejectedCommandLinesNameTheOption)
         {{"--band", "100:"}, "--band"},
         {{"--play=1"}, "--play"},
         {{"--quiet=yes"}, "--quiet"},
+        {{"--audio-device", ""}, "--audio-device"},
+        {{"--audio-device"}, "--audio-device"},
+        {{"--list-audio-devices=yes"}, "--list-audio-devices"},
         {{"--volume", "1"}, "--volume"},
         {{"stray"}, "stray"},
     };

@@ -68,6 +68,7 @@ public:
     void showLoading() override { status_ = "loading"; }
     void showReady() override { status_ = "ready"; }
     void showWarning(const std::string& warning) override { status_ = "warning: " + warning; }
+    void showNoAudioOutput() override { status_ = "no audio output"; }
     void showSpectrum(const double*) override { spectraShown_++; }
     void showModelLabels(const std::string&, const std::string&) override {}
     void setStartValues() override

@@ -93,6 +93,41 @@ bool machineHasSoundCard()
     return cards && std::getline(cards, first) && first.find("no soundcards") == std::string::npos && !first.empty();
 }
 
+// The sound server dies under a playing stream: polling finds the stream
+// ended within two seconds, one line says so (none of PortAudio's or ALSA's
+// own), and a start once the server is back plays the loop again.
+TEST(PlaybackStream, ALostServerIsNoticedOnceAndTheNextStartPlaysAgain)
+{
+    if (!soundServerToolsInstalled())
+        GTEST_SKIP() << "pulseaudio, pactl or parec is not installed (tools/install-deps.sh test installs them)";
+
+    rig::SoundServer server;
+    rig::TempDir folder("skyhum-lost");
+    const auto go = folder.path() / "go";
+    rig::Process probe({SKYHUM_PLAYBACK_PROBE, "--until-lost", go.string()}, server.clientEnvironment());
+    ASSERT_TRUE(probe.waitForStdout("playing\n", 60s)) << probe.stderrText();
+    const std::string errBefore = probe.stderrText();
+
+    server.kill();
+    EXPECT_TRUE(probe.waitForStdout("output lost\n", 2s)) << probe.stdoutText();
+    EXPECT_EQ(probe.stderrText().substr(errBefore.size()),
+              "skyhum: the audio output was lost: the sound server or audio device went away; Play tries again\n");
+
+    server.restart();
+    rig::Recorder recorder(server);
+    std::ofstream(go.string()).put('\n');
+    const auto status = probe.waitFor(30s);
+    ASSERT_TRUE(status) << "the probe did not end";
+    EXPECT_TRUE(status->succeeded()) << status->describe() << "\n" << probe.stderrText();
+    EXPECT_NE(probe.stdoutText().find("playing again\n"), std::string::npos) << probe.stdoutText();
+    ASSERT_TRUE(recorder.waitForFrames(recorder.frames() + 3000, 10s));
+    recorder.stop();
+    const auto runs = rig::findLoopRuns(recorder.samples(), 2, rig::EngineReplica().loop(1, 0.0f), 0.5);
+    ASSERT_EQ(runs.size(), 1u) << describe(runs);
+    EXPECT_TRUE(runs[0].exact()) << runs[0].describe();
+    EXPECT_EQ(probe.stderrText().substr(errBefore.size()).find("cannot"), std::string::npos) << probe.stderrText();
+}
+
 TEST(PlaybackStream, WithoutAnyOutputDeviceReportsItAndPlaysNothing)
 {
     if (machineHasSoundCard())

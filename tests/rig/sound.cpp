@@ -1,5 +1,6 @@
 #include "sound.h"
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -23,6 +24,27 @@ Environment quietEnvironment(Environment environment)
 SoundServer::SoundServer(int rate, int channels, std::string sink, Milliseconds timeout)
     : rate_(rate), channels_(channels), sink_(std::move(sink)), folder_("skyhum-sound"),
       home_(folder_.subfolder("home")), runtime_(folder_.subfolder("runtime"))
+{
+    start(timeout);
+}
+
+SoundServer::~SoundServer() = default;
+
+void SoundServer::kill()
+{
+    if (!daemon_)
+        return;
+    daemon_->signal(SIGKILL);
+    daemon_->stop();
+}
+
+void SoundServer::restart(Milliseconds timeout)
+{
+    kill();
+    start(timeout);
+}
+
+void SoundServer::start(Milliseconds timeout)
 {
     const Environment environment = quietEnvironment(clientEnvironment());
     const auto socket = runtime_ / "pulse" / "native";
@@ -60,8 +82,6 @@ SoundServer::SoundServer(int rate, int channels, std::string sink, Milliseconds 
     pactl({"set-sink-volume", sink_, "100%"});
     pactl({"set-sink-mute", sink_, "0"});
 }
-
-SoundServer::~SoundServer() = default;
 
 Environment SoundServer::clientEnvironment(Environment base) const
 {

@@ -41,10 +41,19 @@ public:
     const std::string& sink() const { return sink_; }
     std::string log() const;
 
+    // Kills the server (SIGKILL, by its PID), as a crash would, and waits
+    // until it has gone: its clients lose their connection mid-stream.
+    void kill();
+    // Starts it again on the same socket and folders, so that clients of
+    // clientEnvironment() find it where it was; waits until it answers.
+    void restart(Milliseconds timeout = 20s);
+
     // Runs pactl against this server; throws when it fails.
     std::string pactl(const std::vector<std::string>& arguments) const;
 
 private:
+    void start(Milliseconds timeout);
+
     int rate_;
     int channels_;
     std::string sink_;
