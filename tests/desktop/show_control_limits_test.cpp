@@ -314,8 +314,8 @@ TEST(ShowControlLimits, OptionsChooseThePortAndTheAddressTheServerListensOn)
     // remote control and says why.
     SkyhumSession session(std::vector<std::string>{"--osc-listen", "192.0.2.1"});
     EXPECT_NE(session.process().stderrText().find(
-                  "skyhum: cannot listen on UDP 192.0.2.1 port 7770: Cannot assign requested address: remote "
-                  "control is off\n"),
+                  "skyhum: cannot listen on UDP 192.0.2.1 port 7770: the address is not one of this machine's: "
+                  "remote control is off\n"),
               std::string::npos)
         << session.process().stderrText();
     EXPECT_TRUE(boundAddresses(7770).empty());
