@@ -6,7 +6,7 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <chrono>
+#include <utility>
 
 namespace skyhum::osc
 {
