@@ -3,6 +3,8 @@
 
 #include "lo_arguments.h"
 #include "printable_path.h"
+#include "receive_loop.h"
+#include "server_socket.h"
 #include "show_control.h"
 #include "state_publisher.h"
 
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -25,7 +28,7 @@ namespace
 // always binds every interface, so the server is made on a port of the
 // system's choosing and its socket then replaced, before its thread starts,
 // by one bound to the address. Returns null with the reason in `error`.
-lo_server_thread newServerOn(const std::string& address, int port, std::string& error)
+lo_server newServerOn(const std::string& address, int port, std::string& error)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -41,39 +44,39 @@ lo_server_thread newServerOn(const std::string& address, int port, std::string& 
     const int socketFd = socket(found->ai_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (socketFd < 0 || bind(socketFd, found->ai_addr, found->ai_addrlen) != 0)
     {
-        error = std::strerror(errno);
+        error = socketFd < 0 ? std::strerror(errno) : skyhum::osc::bindFailureReason(errno);
         if (socketFd >= 0)
             close(socketFd);
         freeaddrinfo(found);
         return nullptr;
     }
     freeaddrinfo(found);
-    lo_server_thread thread = lo_server_thread_new("0", osc_error);
-    if (thread == nullptr)
+    lo_server server = lo_server_new("0", osc_error);
+    if (server == nullptr)
     {
         error = "liblo cannot make a server";
         close(socketFd);
         return nullptr;
     }
-    const int serverFd = lo_server_get_socket_fd(lo_server_thread_get_server(thread));
+    const int serverFd = lo_server_get_socket_fd(server);
     if (dup3(socketFd, serverFd, O_CLOEXEC) < 0)
     {
         error = std::strerror(errno);
         close(socketFd);
-        lo_server_thread_free(thread);
+        lo_server_free(server);
         return nullptr;
     }
     close(socketFd);
-    return thread;
+    return server;
 }
 
 // The port a server's socket is bound to. Read from the socket, because a
 // server made on one address holds a socket liblo did not bind.
-int boundPort(lo_server_thread thread)
+int boundPort(lo_server server)
 {
     sockaddr_storage address{};
     socklen_t size = sizeof address;
-    if (getsockname(lo_server_get_socket_fd(lo_server_thread_get_server(thread)),
+    if (getsockname(lo_server_get_socket_fd(server),
                     reinterpret_cast<sockaddr*>(&address), &size) != 0)
         return 0;
     if (address.ss_family == AF_INET)
@@ -105,10 +108,15 @@ OscServer::OscServer(int port, const std::string& listenAddress, ShowTarget& tar
     {
         // Every interface, as the remote control has always listened.
         const std::string service = std::to_string(port);
-        server_ = lo_server_thread_new(service.c_str(), osc_error);
+        server_ = lo_server_new(service.c_str(), osc_error);
         if (server_ == nullptr)
         {
-            std::fprintf(stderr, "skyhum: cannot listen on UDP port %s: remote control is off\n", service.c_str());
+            // liblo keeps the bind's errno to itself: a bind of our own
+            // finds it again, unless the port came free meanwhile.
+            const int error = bindErrorOnEveryInterface(port);
+            const std::string reason = error != 0 ? bindFailureReason(error) + ": " : "";
+            std::fprintf(stderr, "skyhum: cannot listen on UDP port %s: %sremote control is off\n", service.c_str(),
+                         reason.c_str());
             return;
         }
     }
@@ -123,18 +131,21 @@ OscServer::OscServer(int port, const std::string& listenAddress, ShowTarget& tar
             return;
         }
     }
-    publisher_ = std::make_unique<StatePublisher>(
-        std::make_unique<ServerOutput>(lo_server_thread_get_server(server_)));
+    // A subscriber that quits leaves a closed port, and a send to it still
+    // succeeds; only the network's "port unreachable" tells it is gone.
+    reportUnreachable(lo_server_get_socket_fd(server_));
+    publisher_ = std::make_unique<StatePublisher>(std::make_unique<ServerOutput>(server_));
     control_ = std::make_unique<ShowControl>(target, *publisher_, std::move(wake));
 
-    lo_server_thread_add_method(server_, "omegaB_DM", "fsf", osc_interp_handler, control_.get());
-    lo_server_thread_add_method(server_, "omegaVac", "fsf", osc_file_handler, control_.get());
+    lo_server_add_method(server_, "omegaB_DM", "fsf", osc_interp_handler, control_.get());
+    lo_server_add_method(server_, "omegaVac", "fsf", osc_file_handler, control_.get());
     // The same two for tools that put a slash before every address, with
     // the one value they use.
-    lo_server_thread_add_method(server_, "/omegaB_DM", "f", osc_interp_handler, control_.get());
-    lo_server_thread_add_method(server_, "/omegaVac", "f", osc_file_handler, control_.get());
+    lo_server_add_method(server_, "/omegaB_DM", "f", osc_interp_handler, control_.get());
+    lo_server_add_method(server_, "/omegaVac", "f", osc_file_handler, control_.get());
     control_->addMethods(server_);
-    lo_server_thread_start(server_);
+    receiver_ = std::make_unique<ReceiveLoop>(
+        server_, [publisher = publisher_.get()](const std::vector<Peer>& peers) { publisher->unreachable(peers); });
 }
 
 OscServer::~OscServer()
@@ -143,10 +154,10 @@ OscServer::~OscServer()
         return;
     // No handler runs after this; the publisher still sends through the
     // server's socket, so it goes before the server is freed.
-    lo_server_thread_stop(server_);
+    receiver_ = nullptr;
     control_ = nullptr;
     publisher_ = nullptr;
-    lo_server_thread_free(server_);
+    lo_server_free(server_);
 }
 
 int OscServer::port() const

@@ -3,7 +3,7 @@
 // ("omegaVac"), with the same effect as moving them by hand, and whose
 // /skyhum/... methods drive and report every control (show_control.h).
 //
-// Messages are received on the server's own thread and acted on, in the
+// Messages are received on the server's own thread (receive_loop.h) and acted on, in the
 // order they arrived, on a delivery thread of the owner's choosing: the
 // server calls `wake` when something waits, and the owner then calls
 // deliver() on that thread.
@@ -19,6 +19,7 @@
 
 namespace skyhum::osc
 {
+class ReceiveLoop;
 class ShowControl;
 class StatePublisher;
 
@@ -30,7 +31,7 @@ public:
     // cannot, the program runs on without remote control and says so on
     // stderr. `wake` is called on the server thread.
     OscServer(int port, const std::string& listenAddress, ShowTarget& target, std::function<void()> wake);
-    // Stops the server thread, so that no handler runs any more, then the
+    // Stops the receiving thread, so that no handler runs any more, then the
     // publisher (it sends through the server's socket), then frees the server.
     ~OscServer();
     OscServer(const OscServer&) = delete;
@@ -47,9 +48,10 @@ public:
     void stateChanged();
 
 private:
-    lo_server_thread server_ = nullptr;
+    lo_server server_ = nullptr;
     std::unique_ptr<StatePublisher> publisher_;
     std::unique_ptr<ShowControl> control_;
+    std::unique_ptr<ReceiveLoop> receiver_;
 };
 } // namespace skyhum::osc
 

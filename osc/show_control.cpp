@@ -72,6 +72,20 @@ int osc_stop_handler(const char* path, const char*, lo_arg**, int, lo_message, v
     return 0;
 }
 
+// Play or stop as a controller's button sends it: a value on press, 0 on
+// release. The release only leaves its trace line; acting on it would undo
+// the press, or stop a show whose Play button was just let go.
+template <bool play>
+int osc_button_handler(const char* path, const char*, lo_arg** argv, int, lo_message, void* userData)
+{
+    const float value = floatAt(argv, 0);
+    std::printf("%s <- f:%f \n\n", path, static_cast<double>(value));
+    std::fflush(stdout);
+    if (value != 0.0f)
+        static_cast<ShowControl*>(userData)->postTransport(play);
+    return 0;
+}
+
 // A cue in one message, so that a show's step cannot be half-received:
 // configuration, position, master and a play flag (1 plays, 0 leaves the
 // play state). A cue with a value that is not a number, or another flag, is
@@ -136,7 +150,7 @@ ShowControl::ShowControl(ShowTarget& target, StatePublisher& publisher, std::fun
         methods_[control] = {this, static_cast<Control>(control)};
 }
 
-void ShowControl::addMethods(lo_server_thread server)
+void ShowControl::addMethods(lo_server server)
 {
     static const struct
     {
@@ -152,20 +166,23 @@ void ShowControl::addMethods(lo_server_thread server)
     {
         // liblo converts other numeric types (an int, a double) to the
         // float the type string asks for; anything else reaches no handler.
-        lo_server_thread_add_method(server, method.path, "f", osc_value_handler,
+        lo_server_add_method(server, method.path, "f", osc_value_handler,
                                     &methods_[static_cast<std::size_t>(method.control)]);
     }
-    lo_server_thread_add_method(server, "/skyhum/band", "ff", osc_band_handler, this);
-    lo_server_thread_add_method(server, "/skyhum/play", "", osc_play_handler, this);
-    lo_server_thread_add_method(server, "/skyhum/stop", "", osc_stop_handler, this);
+    lo_server_add_method(server, "/skyhum/band", "ff", osc_band_handler, this);
+    lo_server_add_method(server, "/skyhum/play", "", osc_play_handler, this);
+    lo_server_add_method(server, "/skyhum/stop", "", osc_stop_handler, this);
+    // "i" reaches these too, as a float.
+    lo_server_add_method(server, "/skyhum/play", "f", osc_button_handler<true>, this);
+    lo_server_add_method(server, "/skyhum/stop", "f", osc_button_handler<false>, this);
     // "ifff" reaches it too: liblo turns the int into the float asked for.
-    lo_server_thread_add_method(server, "/skyhum/cue", "ffff", osc_cue_handler, this);
+    lo_server_add_method(server, "/skyhum/cue", "ffff", osc_cue_handler, this);
     for (const char* types : {"", "i"})
     {
-        lo_server_thread_add_method(server, "/skyhum/state", types, osc_request_handler<Request::State>, this);
-        lo_server_thread_add_method(server, "/skyhum/subscribe", types, osc_request_handler<Request::Subscribe>,
+        lo_server_add_method(server, "/skyhum/state", types, osc_request_handler<Request::State>, this);
+        lo_server_add_method(server, "/skyhum/subscribe", types, osc_request_handler<Request::Subscribe>,
                                     this);
-        lo_server_thread_add_method(server, "/skyhum/unsubscribe", types,
+        lo_server_add_method(server, "/skyhum/unsubscribe", types,
                                     osc_request_handler<Request::Unsubscribe>, this);
     }
 }

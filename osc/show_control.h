@@ -50,7 +50,7 @@ public:
     ShowControl& operator=(const ShowControl&) = delete;
 
     // Registers the /skyhum/... methods on the server.
-    void addMethods(lo_server_thread server);
+    void addMethods(lo_server server);
 
     // Server thread: events, in the order received.
     void postValue(Control control, float value);

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 namespace skyhum::osc
@@ -53,9 +54,16 @@ bool ServerOutput::send(const Peer& to, const char* path, lo_message message)
         return false;
     std::size_t size = 0;
     void* data = lo_message_serialise(message, path, nullptr, &size);
-    const bool sent = data != nullptr &&
-                      sendto(lo_server_get_socket_fd(server_), data, size, MSG_NOSIGNAL, found->ai_addr,
-                             found->ai_addrlen) == static_cast<ssize_t>(size);
+    const auto sendOnce = [&] {
+        return sendto(lo_server_get_socket_fd(server_), data, size, MSG_NOSIGNAL, found->ai_addr,
+                      found->ai_addrlen) == static_cast<ssize_t>(size);
+    };
+    // The socket reports unreachable peers (receive_loop.h), and until the
+    // report is read, the next send on the socket fails with its error,
+    // whoever it goes to. That failure is an earlier peer's: send again.
+    bool sent = data != nullptr && sendOnce();
+    if (!sent && data != nullptr && (errno == ECONNREFUSED || errno == EHOSTUNREACH || errno == ENETUNREACH))
+        sent = sendOnce();
     std::free(data);
     freeaddrinfo(found);
     return sent;
@@ -99,6 +107,11 @@ void StatePublisher::changed(const ShowState& state)
         changed_ = true;
     }
     wake_.notify_one();
+}
+
+void StatePublisher::unreachable(const std::vector<Peer>& peers)
+{
+    drop(peers);
 }
 
 std::vector<Peer> StatePublisher::subscribers() const
@@ -176,6 +189,15 @@ void StatePublisher::handle(const Request& request)
             full = !known && subscribers_.size() >= maxSubscribers;
             if (!known && !full)
                 subscribers_.push_back(request.peer);
+            // A place is held until the network reports its subscriber
+            // gone, and such a report can be lost (the kernel limits how
+            // many it sends). So a refusal sends the subscribers an update:
+            // whoever has gone is reported again, and the next try gets in.
+            if (full && !changed_)
+            {
+                latest_ = request.state;
+                changed_ = true;
+            }
         }
         if (full)
         {

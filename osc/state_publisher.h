@@ -74,6 +74,9 @@ public:
     // The values changed: subscribers get `state`, or a later one when
     // changes come faster than the update interval.
     void changed(const ShowState& state);
+    // The network reported these peers unreachable: those that subscribed
+    // are dropped, so that a controller that quit frees its place.
+    void unreachable(const std::vector<Peer>& peers);
 
     std::vector<Peer> subscribers() const;
 

@@ -157,7 +157,8 @@ TEST(RemoteControl, ASecondInstanceRunsWithoutRemoteControlAndSaysSo)
     rig::Process second({SKYHUM_PROGRAM}, SkyhumSession::defaultEnvironment());
     const auto secondWindow = SkyhumSession::windowOf(second.pid(), 30s);
     ASSERT_TRUE(secondWindow.has_value()) << second.stderrText();
-    EXPECT_NE(second.stderrText().find("skyhum: cannot listen on UDP port 7770: remote control is off\n"),
+    EXPECT_NE(second.stderrText().find(
+                  "skyhum: cannot listen on UDP port 7770: it is taken by another program: remote control is off\n"),
               std::string::npos)
         << second.stderrText();
     EXPECT_EQ(second.stdoutText().rfind("Outputting on 2 channels\nliblo server error ", 0), 0u) << second.stdoutText();

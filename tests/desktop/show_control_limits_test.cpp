@@ -65,7 +65,9 @@ TEST(ShowControlLimits, BadValuesAreLimitedOrIgnoredAndWrongMessagesReachNoHandl
         {"/skyhum/band", "ss", {"100", "200"}, "", "", {1, 5, 0, 0.01f, 40, 40}},
         {"/skyhum/config", "fsf", {"3", "x", "0"}, "", "", {1, 5, 0, 0.01f, 40, 40}},
         {"/omegaB_DM", "ff", {"1", "1"}, "", "", {1, 5, 0, 0.01f, 40, 40}},
-        {"/skyhum/play", "i", {"1"}, "", "", {1, 5, 0, 0.01f, 40, 40}},
+        // Play and stop take a button's one number, and nothing else.
+        {"/skyhum/play", "ff", {"1", "1"}, "", "", {1, 5, 0, 0.01f, 40, 40}},
+        {"/skyhum/stop", "s", {"1"}, "", "", {1, 5, 0, 0.01f, 40, 40}},
         {"/skyhum/state", "s", {"x"}, "", "", {1, 5, 0, 0.01f, 40, 40}},
         {"/skyhum/Master", "f", {"0.3"}, "", "", {1, 5, 0, 0.01f, 40, 40}},
     };
@@ -314,8 +316,8 @@ TEST(ShowControlLimits, OptionsChooseThePortAndTheAddressTheServerListensOn)
     // remote control and says why.
     SkyhumSession session(std::vector<std::string>{"--osc-listen", "192.0.2.1"});
     EXPECT_NE(session.process().stderrText().find(
-                  "skyhum: cannot listen on UDP 192.0.2.1 port 7770: Cannot assign requested address: remote "
-                  "control is off\n"),
+                  "skyhum: cannot listen on UDP 192.0.2.1 port 7770: the address is not one of this machine's: "
+                  "remote control is off\n"),
               std::string::npos)
         << session.process().stderrText();
     EXPECT_TRUE(boundAddresses(7770).empty());

@@ -4,7 +4,7 @@
 // the panel, delivered on a thread of its own as the GUI thread is, must end
 // on the last values sent, and every reply must carry exactly the values sent
 // before its request.
-#include "osc/osc_server.h"
+#include "live_server.h"
 #include "state_receiver.h"
 
 #include <gtest/gtest.h>
@@ -25,199 +25,12 @@
 #include <vector>
 
 using namespace skyhum::osc;
+using namespace skyhum::osc_test;
 using namespace std::chrono_literals;
 
 namespace
 {
 constexpr float infinity = std::numeric_limits<float>::infinity();
-
-// A control as the panel's slider holds it: limited to its range, then
-// snapped to the nearest step counted from the minimum.
-struct SliderModel
-{
-    double minimum, maximum, step, value;
-
-    void set(double v)
-    {
-        v = std::clamp(v, minimum, maximum);
-        v = minimum + step * std::floor((v - minimum) / step + 0.5);
-        value = std::clamp(v, minimum, maximum);
-    }
-};
-
-// The panel's controls with their ranges and steps.
-struct PanelModel
-{
-    SliderModel master{0.0, 1.0, 0.01, 0.5};
-    SliderModel config{1.0, 5.0, 1.0, 1.0};
-    SliderModel position{0.0, 2.0, 0.001, 0.0};
-    SliderModel peakWidth{0.01, 1.0, 0.0001, 0.7};
-    SliderModel bandLow{40.0, 2999.0, 1.0, 40.0};
-    SliderModel bandHigh{40.0, 2999.0, 1.0, 2999.0};
-    bool playing = false;
-
-    SliderModel& slider(Control control)
-    {
-        switch (control)
-        {
-        case Control::Master:
-            return master;
-        case Control::Config:
-            return config;
-        case Control::Position:
-            return position;
-        case Control::PeakWidth:
-            break;
-        }
-        return peakWidth;
-    }
-
-    ShowState state() const
-    {
-        const auto f = [](const SliderModel& s) { return static_cast<float>(s.value); };
-        return {playing, f(master), f(config), f(position), f(peakWidth), f(bandLow), f(bandHigh), "CMB_Data"};
-    }
-};
-
-// Stands in for the panel. Used on the delivery thread; the test reads it
-// once the replies it waits for show the delivery thread is done.
-class FakePanel : public ShowTarget
-{
-public:
-    // What the panel's listeners do after every change: tell the server.
-    std::function<void()> changed;
-
-    void setValue(Control control, double value) override
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            model_.slider(control).set(value);
-            calls_.push_back(nameOf(control));
-        }
-        changed();
-    }
-    void setBand(double low, double high) override
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            model_.bandLow.set(low);
-            model_.bandHigh.set(high);
-        }
-        changed();
-    }
-    void play() override { setPlaying(true); }
-    void stop() override { setPlaying(false); }
-    ShowState state() const override
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        return model_.state();
-    }
-    // What the panel was asked to do, in order: "master", "config",
-    // "position", "peakwidth", "play", "stop".
-    std::vector<std::string> calls() const
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        return calls_;
-    }
-
-private:
-    static const char* nameOf(Control control)
-    {
-        switch (control)
-        {
-        case Control::Master:
-            return "master";
-        case Control::Config:
-            return "config";
-        case Control::Position:
-            return "position";
-        case Control::PeakWidth:
-            break;
-        }
-        return "peakwidth";
-    }
-
-    void setPlaying(bool playing)
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            model_.playing = playing;
-            calls_.push_back(playing ? "play" : "stop");
-        }
-        changed();
-    }
-
-    mutable std::mutex mutex_;
-    PanelModel model_;
-    std::vector<std::string> calls_;
-};
-
-// The program's GUI thread as the server sees it: woken by the server, it
-// calls deliver().
-class DeliveryThread
-{
-public:
-    ~DeliveryThread() { stop(); }
-
-    void start(std::function<void()> deliver)
-    {
-        thread_ = std::thread([this, deliver = std::move(deliver)] {
-            std::unique_lock<std::mutex> lock(mutex_);
-            for (;;)
-            {
-                woken_.wait(lock, [this] { return wake_ || stopping_; });
-                if (stopping_)
-                    return;
-                wake_ = false;
-                lock.unlock();
-                deliver();
-                lock.lock();
-            }
-        });
-    }
-    void wake()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            wake_ = true;
-        }
-        woken_.notify_one();
-    }
-    void stop()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
-        woken_.notify_one();
-        if (thread_.joinable())
-            thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable woken_;
-    bool wake_ = false;
-    bool stopping_ = false;
-    std::thread thread_;
-};
-
-// A server on 127.0.0.1 at a port of the system's choosing, driving a fake
-// panel on its own delivery thread.
-struct LiveServer
-{
-    FakePanel panel;
-    DeliveryThread gui;
-    OscServer server{0, "127.0.0.1", panel, [this] { gui.wake(); }};
-
-    LiveServer()
-    {
-        panel.changed = [this] { server.stateChanged(); };
-        gui.start([this] { server.deliver(); });
-    }
-    // The delivery thread stops before the server goes.
-    ~LiveServer() { gui.stop(); }
-};
 
 // One message of a sequence.
 struct Message
@@ -412,7 +225,7 @@ TEST(OscServer, OmegaVacTruncatesToTheConfigurationThatLimitingFirstGave)
     }
 }
 
-TEST(OscServer, APortInUseLeavesRemoteControlOffAndSaysWhy)
+TEST(OscServer, APortThatCannotBeHadLeavesRemoteControlOffAndSaysWhy)
 {
     FakePanel panel;
     panel.changed = [] {};
@@ -422,14 +235,19 @@ TEST(OscServer, APortInUseLeavesRemoteControlOffAndSaysWhy)
     ASSERT_GT(port, 0);
     const std::string portText = std::to_string(port);
 
+    const std::string taken = "it is taken by another program";
     const struct
     {
         std::string address;
         std::string complaint;
     } cases[] = {
-        {"", "skyhum: cannot listen on UDP port " + portText + ": remote control is off\n"},
-        {"127.0.0.1", "skyhum: cannot listen on UDP 127.0.0.1 port " + portText + ": " + std::strerror(EADDRINUSE) +
+        // liblo keeps the reason to itself; the line must still give it.
+        {"", "skyhum: cannot listen on UDP port " + portText + ": " + taken + ": remote control is off\n"},
+        {"127.0.0.1", "skyhum: cannot listen on UDP 127.0.0.1 port " + portText + ": " + taken +
                           ": remote control is off\n"},
+        // An address of the documentation's own range, which no machine has.
+        {"192.0.2.1", "skyhum: cannot listen on UDP 192.0.2.1 port " + portText +
+                          ": the address is not one of this machine's: remote control is off\n"},
         {"localhost", "skyhum: cannot listen on UDP localhost port " + portText + ": " + gai_strerror(EAI_NONAME) +
                           ": remote control is off\n"},
     };

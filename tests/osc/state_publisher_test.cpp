@@ -161,9 +161,11 @@ TEST(StatePublisher, AtMostEightSubscribersAndTheNinthIsTold)
     for (int n = 0; n < 8; n++)
         f.publisher.subscribe(peer(n), stateWithMaster(0.5f));
     f.publisher.subscribe(peer(0), stateWithMaster(0.5f)); // once is enough
-    f.publisher.subscribe(peer(8), stateWithMaster(0.5f));
-    auto sent = f.log->waitFor(10);
-    ASSERT_EQ(sent.size(), 10u);
+    f.publisher.subscribe(peer(8), stateWithMaster(0.6f));
+    // The refusal, then an update to each of the eight, so that one that
+    // has gone is reported again.
+    auto sent = f.log->waitFor(18);
+    ASSERT_EQ(sent.size(), 18u);
     for (int n = 0; n < 9; n++)
     {
         EXPECT_EQ(sent[static_cast<std::size_t>(n)].path, "/skyhum/state") << n;
@@ -172,14 +174,22 @@ TEST(StatePublisher, AtMostEightSubscribersAndTheNinthIsTold)
     EXPECT_EQ(sent[9].to, peer(8));
     EXPECT_EQ(sent[9].path, "/skyhum/error");
     EXPECT_NE(sent[9].text.find("at most 8"), std::string::npos) << sent[9].text;
+    for (int n = 0; n < 8; n++)
+    {
+        const Sent& update = sent[static_cast<std::size_t>(10 + n)];
+        EXPECT_EQ(update.path, "/skyhum/state") << n;
+        EXPECT_EQ(update.to, peer(n));
+        EXPECT_FLOAT_EQ(update.master, 0.6f) << "the state the refused request came with";
+    }
     EXPECT_EQ(f.publisher.subscribers().size(), 8u);
 
     // Leaving frees a place.
     f.publisher.unsubscribe(peer(3));
     f.publisher.subscribe(peer(8), stateWithMaster(0.5f));
-    sent = f.log->waitFor(11);
-    ASSERT_EQ(sent.size(), 11u);
-    EXPECT_EQ(sent[10].path, "/skyhum/state");
+    sent = f.log->waitFor(19);
+    ASSERT_EQ(sent.size(), 19u);
+    EXPECT_EQ(sent[18].path, "/skyhum/state");
+    EXPECT_EQ(sent[18].to, peer(8));
     const auto subscribers = f.publisher.subscribers();
     EXPECT_EQ(subscribers.size(), 8u);
     EXPECT_NE(std::find(subscribers.begin(), subscribers.end(), peer(8)), subscribers.end());

@@ -1,5 +1,6 @@
 // A controller for the remote control's tests: a liblo server of its own
-// that keeps every /skyhum/state message sent to it, in order of arrival.
+// that keeps every /skyhum/state message sent to it, in order of arrival,
+// and counts the /skyhum/error messages.
 #pragma once
 
 #include "osc/show_state.h"
@@ -39,12 +40,15 @@ public:
             throw std::runtime_error("cannot make a controller's server");
         lo_server_add_method(server_, skyhum::osc::stateAddress, skyhum::osc::stateTypes, &StateReceiver::handle,
                              this);
+        lo_server_add_method(server_, "/skyhum/error", "s", &StateReceiver::handleError, this);
     }
     ~StateReceiver() { lo_server_free(server_); }
     StateReceiver(const StateReceiver&) = delete;
     StateReceiver& operator=(const StateReceiver&) = delete;
 
     int port() const { return lo_server_get_port(server_); }
+    // Its socket, to send from, so that answers come back to it.
+    lo_server server() const { return server_; }
 
     // Receives until `count` replies are held in all or `timeout` is over;
     // returns whether they are.
@@ -55,8 +59,18 @@ public:
             lo_server_recv_noblock(server_, 50);
         return replies_.size() >= count;
     }
+    // Receives until `count` messages, replies and errors together, are
+    // held in all or `timeout` is over; returns whether they are.
+    bool receiveAny(std::size_t count, std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (replies_.size() + errors_ < count && std::chrono::steady_clock::now() < deadline)
+            lo_server_recv_noblock(server_, 50);
+        return replies_.size() + errors_ >= count;
+    }
 
     const std::vector<Reply>& replies() const { return replies_; }
+    std::size_t errors() const { return errors_; }
 
 private:
     static int handle(const char*, const char*, lo_arg** argv, int, lo_message message, void* self)
@@ -70,6 +84,13 @@ private:
         return 0;
     }
 
+    static int handleError(const char*, const char*, lo_arg**, int, lo_message, void* self)
+    {
+        static_cast<StateReceiver*>(self)->errors_++;
+        return 0;
+    }
+
     lo_server server_;
     std::vector<Reply> replies_;
+    std::size_t errors_ = 0;
 };

@@ -1,0 +1,38 @@
+// The OSC server's receiving thread. It does what liblo's own server thread
+// does (waits on the socket, hands each packet to liblo, which calls the
+// methods), and also reads the socket's error queue whenever it holds a
+// report. liblo's thread would spin on such a report: poll() returns
+// POLLERR at once until someone reads the queue, and liblo does not.
+#pragma once
+
+#include "state_publisher.h"
+
+#include <lo/lo.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace skyhum::osc
+{
+class ReceiveLoop
+{
+public:
+    // Starts receiving on `server`'s socket at once; `unreachable` gets, on
+    // this thread, the peers the network reported unreachable.
+    ReceiveLoop(lo_server server, std::function<void(const std::vector<Peer>&)> unreachable);
+    // Returns once no method runs any more.
+    ~ReceiveLoop();
+    ReceiveLoop(const ReceiveLoop&) = delete;
+    ReceiveLoop& operator=(const ReceiveLoop&) = delete;
+
+private:
+    void run();
+
+    lo_server server_;
+    std::function<void(const std::vector<Peer>&)> unreachable_;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_; // last: starts once everything above exists
+};
+} // namespace skyhum::osc

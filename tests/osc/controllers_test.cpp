@@ -1,0 +1,188 @@
+// The server with the controllers people use, over real sockets: buttons
+// that send 1 on press and 0 on release, subscribers that quit without
+// unsubscribing, and bundles whose messages must act in order.
+#include "live_server.h"
+#include "osc/state_publisher.h"
+#include "state_receiver.h"
+
+#include <gtest/gtest.h>
+
+#include <lo/lo.h>
+
+#include <chrono>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace skyhum::osc;
+using namespace skyhum::osc_test;
+using namespace std::chrono_literals;
+
+namespace
+{
+// The server's address, as a controller holds it.
+struct ServerAddress
+{
+    explicit ServerAddress(int port) : address(lo_address_new("127.0.0.1", std::to_string(port).c_str())) {}
+    ~ServerAddress() { lo_address_free(address); }
+    ServerAddress(const ServerAddress&) = delete;
+    ServerAddress& operator=(const ServerAddress&) = delete;
+    lo_address address;
+};
+
+// Subscribes from `controller`'s own socket, and waits for the answer: true
+// for the state, false for /skyhum/error or nothing.
+bool subscribe(const ServerAddress& server, StateReceiver& controller)
+{
+    const std::size_t states = controller.replies().size();
+    const std::size_t heard = states + controller.errors();
+    if (lo_send_from(server.address, controller.server(), LO_TT_IMMEDIATE, "/skyhum/subscribe", "") < 0)
+        return false;
+    return controller.receiveAny(heard + 1, 10s) && controller.replies().size() > states;
+}
+} // namespace
+
+// TouchOSC and Open Stage Control send a button's value: non-zero on press,
+// 0 on release. The press plays or stops; the release is traced and does
+// nothing, so letting go of Play does not stop the show.
+TEST(Controllers, AButtonsPressActsAndItsReleaseIsOnlyTraced)
+{
+    LiveServer live;
+    ASSERT_TRUE(live.server.listening());
+    const ServerAddress server(live.server.port());
+    StateReceiver replies;
+
+    const struct
+    {
+        const char* path;
+        char type; // 'f', 'i' or 0 for none
+        float value;
+        const char* trace;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"/skyhum/play", 'f', 1.0f, "/skyhum/play <- f:1.000000 \n\n", {"play"}},
+        {"/skyhum/play", 'f', 0.0f, "/skyhum/play <- f:0.000000 \n\n", {}},
+        {"/skyhum/stop", 'i', 1.0f, "/skyhum/stop <- f:1.000000 \n\n", {"stop"}},
+        {"/skyhum/stop", 'i', 0.0f, "/skyhum/stop <- f:0.000000 \n\n", {}},
+        {"/skyhum/play", 'i', 127.0f, "/skyhum/play <- f:127.000000 \n\n", {"play"}},
+        {"/skyhum/play", 'f', -0.0f, "/skyhum/play <- f:-0.000000 \n\n", {}},
+        {"/skyhum/stop", 'f', 0.5f, "/skyhum/stop <- f:0.500000 \n\n", {"stop"}},
+        {"/skyhum/stop", 'f', 0.0f, "/skyhum/stop <- f:0.000000 \n\n", {}},
+        // The forms without an argument stay as they were.
+        {"/skyhum/play", 0, 0.0f, "/skyhum/play <- \n\n", {"play"}},
+        {"/skyhum/stop", 0, 0.0f, "/skyhum/stop <- \n\n", {"stop"}},
+    };
+    bool playing = false;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.path) + " " + (c.type != 0 ? std::string(1, c.type) : "") + " " +
+                     std::to_string(c.value));
+        const std::size_t callsBefore = live.panel.calls().size();
+        ::testing::internal::CaptureStdout();
+        int sent = -1;
+        if (c.type == 'f')
+            sent = lo_send(server.address, c.path, "f", c.value);
+        else if (c.type == 'i')
+            sent = lo_send(server.address, c.path, "i", static_cast<int>(c.value));
+        else
+            sent = lo_send(server.address, c.path, "");
+        ASSERT_GE(sent, 0);
+        // The reply to a request sent after it shows the message was handled.
+        ASSERT_GE(lo_send(server.address, "/skyhum/state", "i", replies.port()), 0);
+        const bool replied = replies.receive(replies.replies().size() + 1, 10s);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(replied);
+        const std::string stateTrace = "/skyhum/state <- i:" + std::to_string(replies.port()) + " \n\n";
+        EXPECT_EQ(out, c.trace + stateTrace);
+
+        const auto calls = live.panel.calls();
+        EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(callsBefore), calls.end()),
+                  c.calls);
+        if (!c.calls.empty())
+            playing = c.calls.front() == "play";
+        EXPECT_EQ(replies.replies().back().state.playing, playing);
+    }
+}
+
+// A controller that subscribed and quit leaves a closed port behind; a send
+// to it does not fail, but the network says the port is unreachable, and
+// that frees its place. Subscribing again from the same port takes no
+// second place.
+TEST(Controllers, SubscribersThatQuitFreeTheirPlaces)
+{
+    LiveServer live;
+    ASSERT_TRUE(live.server.listening());
+    const ServerAddress server(live.server.port());
+
+    std::vector<std::unique_ptr<StateReceiver>> quitting;
+    for (std::size_t n = 0; n < StatePublisher::maxSubscribers; n++)
+    {
+        quitting.push_back(std::make_unique<StateReceiver>());
+        // Twice: a controller that subscribes again after a reconnect.
+        for (int again = 0; again < 2; again++)
+            ASSERT_TRUE(subscribe(server, *quitting.back())) << "subscriber " << n << " time " << again;
+    }
+    StateReceiver ninth;
+    ASSERT_FALSE(subscribe(server, ninth)) << "a ninth place while eight are taken";
+    ASSERT_EQ(ninth.errors(), 1u);
+
+    // Reports are read, not printed: stdout holds trace lines only.
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    quitting.clear(); // their sockets close
+    // One change: its update goes to the eight closed ports.
+    ASSERT_GE(lo_send(server.address, "/skyhum/master", "f", 0.3f), 0);
+    // The reports come back over the network, so the ninth may have to try
+    // more than once; it must get in.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    bool subscribed = false;
+    while (!subscribed && std::chrono::steady_clock::now() < deadline)
+        subscribed = subscribe(server, ninth);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(subscribed);
+    EXPECT_FLOAT_EQ(ninth.replies().back().state.master, 0.3f);
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(line.empty() || line == "/skyhum/master <- f:0.300000 " || line == "/skyhum/subscribe <- ")
+            << line;
+
+    // The seven other places are free too.
+    std::vector<std::unique_ptr<StateReceiver>> others;
+    for (std::size_t n = 1; n < StatePublisher::maxSubscribers; n++)
+    {
+        others.push_back(std::make_unique<StateReceiver>());
+        EXPECT_TRUE(subscribe(server, *others.back())) << "subscriber " << n;
+    }
+}
+
+// Messages in a bundle act in order, so a state request in a bundle answers
+// with the state at its place in it.
+TEST(Controllers, AStateRequestInABundleAnswersWithTheStateAtItsPlace)
+{
+    LiveServer live;
+    ASSERT_TRUE(live.server.listening());
+    const ServerAddress server(live.server.port());
+    StateReceiver replies;
+
+    const std::vector<float> configurations{4.0f, 1.0f, 5.0f, 2.0f};
+    lo_bundle bundle = lo_bundle_new(LO_TT_IMMEDIATE);
+    for (const float configuration : configurations)
+    {
+        lo_message set = lo_message_new();
+        lo_message_add_float(set, configuration);
+        lo_bundle_add_message(bundle, "/skyhum/config", set);
+        lo_message ask = lo_message_new();
+        lo_message_add_int32(ask, replies.port());
+        lo_bundle_add_message(bundle, "/skyhum/state", ask);
+    }
+    const int sent = lo_send_bundle(server.address, bundle);
+    lo_bundle_free_recursive(bundle);
+    ASSERT_GE(sent, 0);
+
+    ASSERT_TRUE(replies.receive(configurations.size(), 10s));
+    ASSERT_EQ(replies.replies().size(), configurations.size());
+    for (std::size_t i = 0; i < configurations.size(); i++)
+        EXPECT_EQ(replies.replies()[i].state.config, configurations[i]) << "reply " << i;
+}
