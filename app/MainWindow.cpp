@@ -15,6 +15,10 @@ juce::String windowTitle(const std::optional<skyhum::data::DataSet>& userSet)
         return "Skyhum";
     return juce::String("Skyhum - ") + juce::String::fromUTF8(userSet->name.c_str());
 }
+
+// How long to wait before asking again whether the audio callback has left
+// the loop a new set goes into: well within one of its buffers.
+constexpr int switchRetryMilliseconds = 10;
 } // namespace
 
 MainWindow::MainWindow(const skyhum::app::ProgramOptions& options, std::optional<skyhum::data::DataSet> userSet,
@@ -26,7 +30,8 @@ MainWindow::MainWindow(const skyhum::app::ProgramOptions& options, std::optional
     content.setSize(panel->getWidth(), panel->getHeight());
     setContentNonOwned(&content, true);
     program = std::make_unique<skyhum::app::Program>(*panel, options, std::move(userSet),
-                                                     [this] { delivery.wake(); });
+                                                     [this] { delivery.wake(); },
+                                                     [this] { switchDelivery.wake(); });
     panel->setListener(program.get());
     delivery.deliverTo(program.get());
     centreWithSize(getWidth(), getHeight());
@@ -50,6 +55,8 @@ MainWindow::~MainWindow()
     // Nothing reaches the program once it starts going; it goes before the
     // widgets its remote control moves.
     delivery.deliverTo(nullptr);
+    switchDelivery.stop();
+    chooser = nullptr;
     program->setPresentation(nullptr);
     panel->setListener(nullptr);
     program = nullptr;
@@ -76,6 +83,17 @@ void MainWindow::closeButtonPressed()
 
 bool MainWindow::keyPressed(const juce::KeyPress& key)
 {
+    if (key == juce::KeyPress('o', juce::ModifierKeys::commandModifier, 0))
+    {
+        chooser = std::make_unique<juce::FileChooser>("Play another data set", juce::File(), juce::String());
+        chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+                             [window = juce::Component::SafePointer<MainWindow>(this)](const juce::FileChooser& c) {
+                                 const juce::File folder = c.getResult();
+                                 if (window != nullptr && folder != juce::File())
+                                     window->program->switchDataSet(folder.getFullPathName().toStdString());
+                             });
+        return true;
+    }
     if (key == juce::KeyPress::spaceKey)
     {
         // What the buttons do: the panel forwards it to the program.
@@ -96,6 +114,42 @@ bool MainWindow::keyPressed(const juce::KeyPress& key)
         return true;
     }
     return juce::DocumentWindow::keyPressed(key);
+}
+
+bool MainWindow::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    return files.size() == 1 && juce::File(files[0]).isDirectory();
+}
+
+void MainWindow::filesDropped(const juce::StringArray& files, int, int)
+{
+    if (isInterestedInFileDrag(files))
+        program->switchDataSet(files[0].toStdString());
+}
+
+void MainWindow::SwitchDelivery::deliver()
+{
+    if (stopped_)
+        return;
+    switch (window_.program->deliverLoadedSet())
+    {
+    case skyhum::app::SwitchProgress::Waiting:
+        startTimer(switchRetryMilliseconds);
+        return;
+    case skyhum::app::SwitchProgress::Switched:
+    {
+        // The title a launch with this set would show.
+        const juce::String title = window_.program->chosenSet()
+                                       ? "Skyhum - " + juce::String::fromUTF8(window_.program->dataSetName().c_str())
+                                       : juce::String("Skyhum");
+        window_.setName(title);
+        setWindowManagerName(window_, title);
+        return;
+    }
+    case skyhum::app::SwitchProgress::None:
+    case skyhum::app::SwitchProgress::Refused:
+        return;
+    }
 }
 
 void MainWindow::present(bool on)

@@ -14,7 +14,7 @@
 class ControlPanel;
 class PresentationView;
 
-class MainWindow : public juce::DocumentWindow
+class MainWindow : public juce::DocumentWindow, public juce::FileDragAndDropTarget
 {
 public:
     // Builds the panel, then the program (audio, remote control, engine)
@@ -27,7 +27,12 @@ public:
     // Space plays or stops; F11 enters or leaves presentation view, Esc
     // leaves it. Keys a focused widget takes (Return on a button, the
     // arrows on a slider) never reach here.
+    // Ctrl+O chooses another data set's folder.
     bool keyPressed(const juce::KeyPress& key) override;
+
+    // A folder dropped on the window is played instead of the set playing.
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
 
 private:
     // Brings the remote control's messages from the OSC server's thread to
@@ -46,6 +51,37 @@ private:
                 program_->deliverRemoteControl();
         }
         skyhum::app::Program* program_ = nullptr;
+    };
+
+    // Brings word of a set made ready on the loader's thread to the GUI
+    // thread; while the audio callback still reads the loop the set is to
+    // go into, it asks again a few milliseconds later, without blocking.
+    class SwitchDelivery : private juce::AsyncUpdater, private juce::Timer
+    {
+    public:
+        explicit SwitchDelivery(MainWindow& window) : window_(window) {}
+        ~SwitchDelivery() override
+        {
+            cancelPendingUpdate();
+            stopTimer();
+        }
+        void wake() { triggerAsyncUpdate(); }
+        void stop()
+        {
+            stopped_ = true;
+            stopTimer();
+        }
+
+    private:
+        void handleAsyncUpdate() override { deliver(); }
+        void timerCallback() override
+        {
+            stopTimer();
+            deliver();
+        }
+        void deliver();
+        MainWindow& window_;
+        bool stopped_ = false;
     };
 
     // The window's content: the panel at its own size and, while
@@ -68,6 +104,8 @@ private:
     std::unique_ptr<ControlPanel> panel;
     std::unique_ptr<PresentationView> presentation;
     RemoteControlDelivery delivery;
+    SwitchDelivery switchDelivery{*this};
+    std::unique_ptr<juce::FileChooser> chooser;
     std::unique_ptr<skyhum::app::Program> program;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)

@@ -99,7 +99,8 @@ std::optional<float> tracedValue(const char* path, lo_arg** argv)
 
 namespace skyhum::osc
 {
-OscServer::OscServer(int port, const std::string& listenAddress, ShowTarget& target, std::function<void()> wake)
+OscServer::OscServer(int port, const std::string& listenAddress, ShowTarget& target, std::function<void()> wake,
+                     DataSetTarget* dataSets)
 {
     if (listenAddress.empty())
     {
@@ -125,7 +126,7 @@ OscServer::OscServer(int port, const std::string& listenAddress, ShowTarget& tar
     }
     publisher_ = std::make_unique<StatePublisher>(
         std::make_unique<ServerOutput>(lo_server_thread_get_server(server_)));
-    control_ = std::make_unique<ShowControl>(target, *publisher_, std::move(wake));
+    control_ = std::make_unique<ShowControl>(target, *publisher_, std::move(wake), dataSets);
 
     lo_server_thread_add_method(server_, "omegaB_DM", "fsf", osc_interp_handler, control_.get());
     lo_server_thread_add_method(server_, "omegaVac", "fsf", osc_file_handler, control_.get());
@@ -158,6 +159,12 @@ void OscServer::deliver()
 {
     if (control_ != nullptr)
         control_->deliver();
+}
+
+void OscServer::sendError(const Peer& to, const std::string& message)
+{
+    if (publisher_ != nullptr)
+        publisher_->error(to, message);
 }
 
 void OscServer::stateChanged()

@@ -76,12 +76,21 @@ void ControlPanel::showLoading()
 void ControlPanel::showReady()
 {
     statusLabel->setText(readyText, juce::sendNotification);
+    // A warning's or a refusal's words went with the set they were about.
+    statusLabel->setTooltip({});
 }
 
 void ControlPanel::showWarning(const std::string& warning)
 {
     const auto text = juce::String::fromUTF8(warning.c_str());
     statusLabel->setText("warning: " + text, juce::sendNotification);
+    statusLabel->setTooltip(text);
+}
+
+void ControlPanel::showRefused(const std::string& message)
+{
+    const auto text = juce::String::fromUTF8(message.c_str());
+    statusLabel->setText(text, juce::sendNotification);
     statusLabel->setTooltip(text);
 }
 

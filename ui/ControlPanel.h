@@ -35,6 +35,7 @@ public:
     void showLoading() override;
     void showReady() override;
     void showWarning(const std::string& warning) override;
+    void showRefused(const std::string& message) override;
     void showSpectrum(const double* spectrum) override;
     void showModelLabels(const std::string& configuration, const std::string& position) override;
     void setStartValues() override;

@@ -18,6 +18,9 @@ public:
     // In place of "ready": what may be wrong with the set being played
     // (one model far louder than the others), in full in its tooltip.
     virtual void showWarning(const std::string& warning) = 0;
+    // In place of the status: why a data set asked for cannot be played
+    // (the set before it plays on), in full in its tooltip.
+    virtual void showRefused(const std::string& message) = 0;
     // The half-complex spectrum of the loop just blended.
     virtual void showSpectrum(const double* spectrum) = 0;
     // The tooltips of the configuration and position sliders.
