@@ -78,12 +78,6 @@ std::optional<LoadedSet> SetLoader::take()
     return result;
 }
 
-bool SetLoader::busy() const
-{
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return waiting_.has_value() || (done_ && done_->request == latest_) || working_;
-}
-
 void SetLoader::run()
 {
     for (;;)
@@ -98,13 +92,11 @@ void SetLoader::run()
             request = std::move(*waiting_);
             waiting_.reset();
             number = latest_;
-            working_ = true;
         }
         LoadedSet result = make(number, std::move(request));
         bool ready = false;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            working_ = false;
             // Overtaken meanwhile: the newer request is waiting or done.
             if (result.request == latest_)
             {

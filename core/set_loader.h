@@ -78,21 +78,18 @@ public:
     // The result of the latest request, once it is ready; nothing before,
     // and nothing for a request a newer one has overtaken.
     std::optional<LoadedSet> take();
-    // Whether a request has not yet given its result to take().
-    bool busy() const;
 
 private:
     void run();
     LoadedSet make(std::uint64_t number, SetRequest request);
 
     std::function<void()> wake_;
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::condition_variable work_;
     std::optional<SetRequest> waiting_;
     std::uint64_t latest_ = 0;
     std::optional<LoadedSet> done_;
     bool stopping_ = false;
-    bool working_ = false;
     // Where startEngine's first, silent blend goes; the loader's alone.
     std::unique_ptr<engine::PlayedLoop> scratch_;
     std::thread thread_; // last: starts once everything above exists
