@@ -15,6 +15,7 @@ namespace
 enum OptionId
 {
     OptData = 256, // above every character getopt_long can return
+    OptDataRoot,
     OptOscPort,
     OptOscListen,
     OptConfig,
