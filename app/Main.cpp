@@ -140,6 +140,7 @@ int main(int argc, char* argv[])
         pendingLaunch->options.audioDevice = launch.options.audioDevice;
         pendingLaunch->options.start = launch.options.start;
         pendingLaunch->options.quiet = launch.options.quiet;
+        pendingLaunch->options.dataRoots = launch.options.dataRoots;
         pendingLaunch->present = launch.options.present;
 
         // A set the user asked for is read and checked whole before any

@@ -33,6 +33,10 @@ juce::String windowTitle(const std::optional<skyhum::data::DataSet>& userSet)
         return "Skyhum";
     return juce::String("Skyhum - ") + juce::String::fromUTF8(userSet->name.c_str());
 }
+
+// How long to wait before asking again whether the audio callback has left
+// the loop a new set goes into: well within one of its buffers.
+constexpr int switchRetryMilliseconds = 10;
 } // namespace
 
 MainWindow::MainWindow(const skyhum::app::ProgramOptions& options, std::optional<skyhum::data::DataSet> userSet,
@@ -45,7 +49,8 @@ MainWindow::MainWindow(const skyhum::app::ProgramOptions& options, std::optional
     content.setSize(panel->getWidth(), panel->getHeight());
     setContentNonOwned(&content, true);
     program = std::make_unique<skyhum::app::Program>(*panel, options, std::move(userSet),
-                                                     [this] { delivery.wake(); });
+                                                     [this] { delivery.wake(); },
+                                                     [this] { switchDelivery.wake(); });
     panel->setListener(program.get());
     delivery.deliverTo(program.get());
     audioWatch.watch(program.get());
@@ -71,6 +76,8 @@ MainWindow::~MainWindow()
     // widgets its remote control moves.
     delivery.deliverTo(nullptr);
     audioWatch.watch(nullptr);
+    switchDelivery.stop();
+    chooser = nullptr;
     program->setPresentation(nullptr);
     panel->setListener(nullptr);
     stopListeningToKeys(*panel, shortcuts);
@@ -138,6 +145,17 @@ bool MainWindow::shortcut(const juce::KeyPress& key)
         panel->nudge(Control::Master, code == juce::KeyPress::upKey ? masterStep : -masterStep);
         return true;
     }
+    if (key == juce::KeyPress('o', juce::ModifierKeys::commandModifier, 0))
+    {
+        chooser = std::make_unique<juce::FileChooser>("Play another data set", juce::File(), juce::String());
+        chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+                             [window = juce::Component::SafePointer<MainWindow>(this)](const juce::FileChooser& c) {
+                                 const juce::File folder = c.getResult();
+                                 if (window != nullptr && folder != juce::File())
+                                     window->program->switchDataSet(folder.getFullPathName().toStdString());
+                             });
+        return true;
+    }
     if (key == juce::KeyPress('q', juce::ModifierKeys::commandModifier, 0))
     {
         closeButtonPressed();
@@ -154,6 +172,42 @@ bool MainWindow::shortcut(const juce::KeyPress& key)
         return true;
     }
     return false;
+}
+
+bool MainWindow::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    return files.size() == 1 && juce::File(files[0]).isDirectory();
+}
+
+void MainWindow::filesDropped(const juce::StringArray& files, int, int)
+{
+    if (isInterestedInFileDrag(files))
+        program->switchDataSet(files[0].toStdString());
+}
+
+void MainWindow::SwitchDelivery::deliver()
+{
+    if (stopped_)
+        return;
+    switch (window_.program->deliverLoadedSet())
+    {
+    case skyhum::app::SwitchProgress::Waiting:
+        startTimer(switchRetryMilliseconds);
+        return;
+    case skyhum::app::SwitchProgress::Switched:
+    {
+        // The title a launch with this set would show.
+        const juce::String title = window_.program->chosenSet()
+                                       ? "Skyhum - " + juce::String::fromUTF8(window_.program->dataSetName().c_str())
+                                       : juce::String("Skyhum");
+        window_.setName(title);
+        setWindowManagerName(window_, title);
+        return;
+    }
+    case skyhum::app::SwitchProgress::None:
+    case skyhum::app::SwitchProgress::Refused:
+        return;
+    }
 }
 
 void MainWindow::present(bool on)

@@ -14,7 +14,7 @@
 class ControlPanel;
 class PresentationView;
 
-class MainWindow : public juce::DocumentWindow
+class MainWindow : public juce::DocumentWindow, public juce::FileDragAndDropTarget
 {
 public:
     // Builds the panel, then the program (audio, remote control, engine)
@@ -26,6 +26,10 @@ public:
     void closeButtonPressed() override;
     // The window's keys, when nothing on it has the focus.
     bool keyPressed(const juce::KeyPress& key) override;
+
+    // A folder dropped on the window is played instead of the set playing.
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
 
 private:
     // The window's keys win over a focused widget: this listener is on
@@ -45,8 +49,8 @@ private:
     // Acts on one of the window's keys and says whether it was one. Each
     // goes through its button or slider, as a mouse would: Space plays or
     // stops, 1 to 5 choose the configuration, Left and Right move the
-    // position (by 0.01 with Shift), Up and Down the master volume, Ctrl+Q
-    // quits; F11 enters or leaves presentation view, Esc leaves it. Tab is
+    // position (by 0.01 with Shift), Up and Down the master volume, Ctrl+O
+    // chooses another data set's folder, Ctrl+Q quits; F11 enters or leaves presentation view, Esc leaves it. Tab is
     // left to move the focus, and from then on the panel rings it.
     bool shortcut(const juce::KeyPress& key);
     // Brings the remote control's messages from the OSC server's thread to
@@ -94,6 +98,37 @@ private:
         skyhum::app::Program* program_ = nullptr;
     };
 
+    // Brings word of a set made ready on the loader's thread to the GUI
+    // thread; while the audio callback still reads the loop the set is to
+    // go into, it asks again a few milliseconds later, without blocking.
+    class SwitchDelivery : private juce::AsyncUpdater, private juce::Timer
+    {
+    public:
+        explicit SwitchDelivery(MainWindow& window) : window_(window) {}
+        ~SwitchDelivery() override
+        {
+            cancelPendingUpdate();
+            stopTimer();
+        }
+        void wake() { triggerAsyncUpdate(); }
+        void stop()
+        {
+            stopped_ = true;
+            stopTimer();
+        }
+
+    private:
+        void handleAsyncUpdate() override { deliver(); }
+        void timerCallback() override
+        {
+            stopTimer();
+            deliver();
+        }
+        void deliver();
+        MainWindow& window_;
+        bool stopped_ = false;
+    };
+
     // The window's content: the panel at its own size and, while
     // presenting, the view over all of it. The panel never leaves the
     // window: its OpenGL view is only hidden, because an OpenGL context
@@ -116,6 +151,8 @@ private:
     std::unique_ptr<PresentationView> presentation;
     RemoteControlDelivery delivery;
     AudioOutputWatch audioWatch;
+    SwitchDelivery switchDelivery{*this};
+    std::unique_ptr<juce::FileChooser> chooser;
     std::unique_ptr<skyhum::app::Program> program;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)

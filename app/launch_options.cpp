@@ -15,6 +15,7 @@ namespace
 enum OptionId
 {
     OptData = 256, // above every character getopt_long can return
+    OptDataRoot,
     OptOscPort,
     OptOscListen,
     OptConfig,
@@ -33,6 +34,7 @@ enum OptionId
 
 const option longOptions[] = {
     {"data", required_argument, nullptr, OptData},
+    {"data-root", required_argument, nullptr, OptDataRoot},
     {"osc-port", required_argument, nullptr, OptOscPort},
     {"osc-listen", required_argument, nullptr, OptOscListen},
     {"config", required_argument, nullptr, OptConfig},
@@ -64,6 +66,8 @@ const char* allowedFor(int id)
     {
     case OptData:
         return "a folder holding a data set, or a shipped set's name";
+    case OptDataRoot:
+        return "a folder";
     case OptOscPort:
         return "a UDP port number from 1 to 65535";
     case OptOscListen:
@@ -163,6 +167,11 @@ ParsedLaunch parseLaunchCommandLine(int argc, char* argv[])
                 reject(id, value);
             parsed.options.dataFolder = std::filesystem::path(value);
             break;
+        case OptDataRoot:
+            if (value.empty())
+                reject(id, value);
+            parsed.options.dataRoots.emplace_back(value);
+            break;
         case OptOscPort:
         {
             int port = 0;
@@ -234,6 +243,10 @@ Options:
                      beside models); a folder of that name wins. A set that
                      cannot be played is refused with one line naming the
                      file and the fault, and exit status 2.
+  --data-root DIR    let the OSC remote control load data sets from folders
+                     inside DIR (/skyhum/data); may be given more than once.
+                     Shipped sets, and the folder of --data, may always be
+                     loaded; any other folder is refused
   --osc-port N       UDP port of the OSC remote control (default 7770)
   --osc-listen ADDR  listen for OSC on this address only, for example
                      127.0.0.1 (default: every interface)

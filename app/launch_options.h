@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace skyhum::app
 {
@@ -15,6 +16,8 @@ struct LaunchOptions
 {
     // The data set to play; empty: CMB_Data beside the executable.
     std::filesystem::path dataFolder;
+    // Folders the remote control may load other sets from (--data-root).
+    std::vector<std::filesystem::path> dataRoots;
     // Where the OSC server listens: a UDP port, and an interface address
     // (empty: every interface).
     int oscPort = 7770;

@@ -1,5 +1,7 @@
 #include "program.h"
 
+#include "data/data_location.h"
+
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -7,21 +9,29 @@
 namespace skyhum::app
 {
 Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::optional<data::DataSet> userSet,
-                 std::function<void()> wakeRemoteControl)
+                 std::function<void()> wakeRemoteControl, std::function<void()> wakeSwitch)
     : panel_(panel),
       playback_(std::make_unique<audio::PlaybackState>()),
       audio_(options.audioDevice),
-      remoteControl_(options.oscPort, options.oscListen, panel, std::move(wakeRemoteControl)),
-      start_(options.start)
+      remoteControl_(options.oscPort, options.oscListen, panel, std::move(wakeRemoteControl), this),
+      start_(options.start),
+      loader_(std::make_unique<core::SetLoader>(wakeSwitch ? std::move(wakeSwitch) : [] {}))
 {
     panel_.showLoading();
     set_ = userSet ? std::move(*userSet) : core::readSetToPlay({});
-    engine_.emplace(core::startEngine(set_, playback_->loop, options.quiet ? nullptr : stdout));
+    engine_.emplace(core::startEngine(set_, playback_->current(), options.quiet ? nullptr : stdout));
     panel_.setStartValues();
     panel_.showReady();
     if (!set_.warnings.empty())
         panel_.showWarning(set_.warnings.front());
     panel_.showModelLabels(data::configurationInWords(set_, 1), data::modelInWords(set_, 1, 0.0));
+
+    for (const auto& root : options.dataRoots)
+        roots_.add(root);
+    if (!set_.isDefault)
+        roots_.add(set_.folder);
+    if (data::defaultDataFolderFound())
+        roots_.add(data::defaultDataFolder().parent_path());
 }
 
 Program::~Program()
@@ -58,13 +68,88 @@ void Program::catchUp()
     {
         const Model model = *pendingModel_;
         pendingModel_.reset();
-        engine_->blend(model.configuration, model.position, playback_->loop);
-        panel_.showSpectrum(engine_->blendSpectrum());
-        if (presentation_ != nullptr)
-            presentation_->showSpectrum(engine_->blendSpectrum());
-        panel_.showModelLabels(data::configurationInWords(set_, model.configuration),
-                               data::modelInWords(set_, model.configuration, model.position));
+        engine_->blend(model.configuration, model.position, playback_->current());
+        showModel();
     }
+}
+
+void Program::showModel()
+{
+    panel_.showSpectrum(engine_->blendSpectrum());
+    if (presentation_ != nullptr)
+        presentation_->showSpectrum(engine_->blendSpectrum());
+    panel_.showModelLabels(data::configurationInWords(set_, controls_.configuration),
+                           data::modelInWords(set_, controls_.configuration, controls_.position));
+}
+
+void Program::switchDataSet(const std::string& argument)
+{
+    request({argument, std::nullopt, {}}, std::nullopt);
+}
+
+void Program::dataSetRequested(const std::string& argument, const osc::Peer& sender)
+{
+    request({argument, roots_, {}}, sender);
+}
+
+void Program::request(core::SetRequest request, std::optional<osc::Peer> sender)
+{
+    // The pass the controls ask for now; should they move before the set is
+    // ready, the swap makes it again with their values then.
+    request.settings = {controls_.bandLow, controls_.bandHigh, controls_.peakWidthFactor};
+    ready_.reset();
+    requester_ = std::move(sender);
+    loader_->load(std::move(request));
+}
+
+SwitchProgress Program::deliverLoadedSet()
+{
+    if (!ready_)
+        ready_ = loader_->take();
+    if (!ready_)
+        return SwitchProgress::None;
+    if (ready_->error)
+    {
+        refuse(*ready_);
+        ready_.reset();
+        return SwitchProgress::Refused;
+    }
+    // The callback may still be in a buffer of the loop about to be
+    // rewritten; it moves on within one buffer (0.17 s at most).
+    if (!playback_->spareFree(audio_.playing()))
+        return SwitchProgress::Waiting;
+
+    engine::Engine& next = *ready_->engine;
+    const engine::SynthesisSettings now{controls_.bandLow, controls_.bandHigh, controls_.peakWidthFactor};
+    const engine::SynthesisSettings& made = ready_->asked.settings;
+    if (now.bandLow != made.bandLow || now.bandHigh != made.bandHigh || now.peakWidthFactor != made.peakWidthFactor)
+        next.synthesise(now);
+    next.blend(controls_.configuration, controls_.position, playback_->spare());
+    playback_->swap();
+
+    // The old engine goes once the callback no longer reads its loop's
+    // buffer: it never did; the loops are the PlaybackState's.
+    engine_.emplace(std::move(next));
+    set_ = std::move(ready_->set);
+    ready_.reset();
+    requester_.reset();
+    if (set_.warnings.empty())
+        panel_.showReady();
+    else
+        panel_.showWarning(set_.warnings.front());
+    showModel();
+    controlsChanged();
+    return SwitchProgress::Switched;
+}
+
+void Program::refuse(const core::LoadedSet& refused)
+{
+    const data::DataSetError& error = *refused.error;
+    std::fprintf(stderr, "skyhum: %s\n", error.what());
+    panel_.showRefused(error.what());
+    if (requester_)
+        remoteControl_.sendError(*requester_, core::remoteErrorText(error, refused.folder));
+    requester_.reset();
 }
 
 // Through the panel, as the remote control moves it: each slider limits and

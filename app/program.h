@@ -10,6 +10,7 @@
 #pragma once
 
 #include "audio/playback.h"
+#include "core/set_loader.h"
 #include "core/startup.h"
 #include "osc/osc_server.h"
 #include "start_settings.h"
@@ -17,10 +18,12 @@
 #include "ui/panel_listener.h"
 #include "ui/presentation_display.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace skyhum::app
 {
@@ -36,17 +39,31 @@ struct ProgramOptions
     // table stays off standard output.
     StartSettings start;
     bool quiet = false;
+    // Where the remote control may load data sets from, besides the shipped
+    // sets' folder and the folder of the set the user chose (--data-root).
+    std::vector<std::filesystem::path> dataRoots;
 };
 
-class Program : public ui::PanelListener
+// How far a switch to another data set has come, for the window.
+enum class SwitchProgress
+{
+    None,     // nothing was ready
+    Waiting,  // a set is ready but the audio callback still reads the spare loop: ask again shortly
+    Switched, // the new set plays
+    Refused,  // the set cannot be played; the old one plays on
+};
+
+class Program : public ui::PanelListener, public osc::DataSetTarget
 {
 public:
     // `userSet`: the set the user chose, read and checked already; none: the
     // shipped set, read leniently here. `wakeRemoteControl` is called on the
     // OSC server's thread when messages wait; it must lead to
-    // deliverRemoteControl() on the GUI thread.
+    // deliverRemoteControl() on the GUI thread. `wakeSwitch` is called on
+    // the loader's thread when another data set is ready (or refused); it
+    // must lead to deliverLoadedSet() on the GUI thread.
     Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::optional<data::DataSet> userSet,
-            std::function<void()> wakeRemoteControl);
+            std::function<void()> wakeRemoteControl, std::function<void()> wakeSwitch = {});
     ~Program() override;
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -58,6 +75,21 @@ public:
     // device went away under a playing stream, the panel shows it and the
     // remote control's subscribers learn that the sound stopped.
     void watchAudioOutput();
+    // GUI thread: another data set, which the user chose (a folder or a
+    // shipped set's name; its manifest may name files anywhere). It is made
+    // ready off this thread while the current one plays on; the latest
+    // request wins.
+    void switchDataSet(const std::string& argument);
+    // DataSetTarget: the same from the remote control, inside the data
+    // roots only, with errors sent back to `sender` without file contents.
+    void dataSetRequested(const std::string& argument, const osc::Peer& sender) override;
+    // GUI thread: swaps in the set the loader made ready, or reports the
+    // one it refused. While the audio callback still reads the spare loop
+    // it returns Waiting, and should be called again shortly.
+    SwitchProgress deliverLoadedSet();
+    // Whether a set the user chose plays (rather than the shipped default,
+    // as at a start without --data): the window's title names it then.
+    bool chosenSet() const { return !set_.isDefault; }
 
     // GUI thread, once the panel's start values have reached this program:
     // moves the panel's sliders to the launch's values, in the order a cue
@@ -97,6 +129,9 @@ private:
         float position;
     };
     void catchUp();
+    void request(core::SetRequest request, std::optional<osc::Peer> sender);
+    void refuse(const core::LoadedSet& refused);
+    void showModel();
 
     bool delivering_ = false;
     std::optional<engine::SynthesisSettings> pendingSynthesis_;
@@ -115,5 +150,13 @@ private:
     data::DataSet set_;
     std::optional<engine::Engine> engine_;
     StartSettings start_;
+    // Where the remote control may load from.
+    data::DataRoots roots_;
+    // The set ready to swap in, waiting for the spare loop to be free; and
+    // who asked for the latest set over the network, to hear of a refusal.
+    std::optional<core::LoadedSet> ready_;
+    std::optional<osc::Peer> requester_;
+    // Last, so it goes first: its thread may still be making an engine.
+    std::unique_ptr<core::SetLoader> loader_;
 };
 } // namespace skyhum::app

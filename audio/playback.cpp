@@ -153,10 +153,13 @@ int playLoop(const void*, void* output, unsigned long frameCount, const PaStream
     auto& state = *static_cast<PlaybackState*>(userData);
     auto* out = static_cast<float*>(output);
     int position = state.position;
+    const int chosen = state.chosen.load(std::memory_order_acquire);
+    state.reading.store(chosen, std::memory_order_release);
+    const engine::PlayedLoop& loop = state.loops[static_cast<std::size_t>(chosen)];
     for (unsigned long f = 0; f < frameCount; f++)
     {
         const float value = engine::playedSample(
-            state.loop.samples[static_cast<size_t>(position)].load(std::memory_order_relaxed),
+            loop.samples[static_cast<size_t>(position)].load(std::memory_order_relaxed),
             state.gain.load(std::memory_order_relaxed));
         for (int c = 0; c < outputChannels; c++)
             *out++ = value;

@@ -7,8 +7,10 @@
 
 #include <portaudio.h>
 
+#include <array>
 #include <atomic>
 #include <string>
+#include <cstddef>
 
 namespace skyhum::audio
 {
@@ -16,14 +18,40 @@ constexpr int outputChannels = 2;
 constexpr unsigned long framesPerBuffer = 1024;
 
 // Everything the audio callback reads, handed to it through PortAudio's
-// userData: the loop (rewritten by the blend while it plays), the gain, and
-// the play position, which only the callback moves while a stream runs and
-// which stays where Stop left it, so that Play goes on from there.
+// userData: two loops, the index of the one to play, the gain, and the play
+// position, which only the callback moves while a stream runs and which
+// stays where Stop left it, so that Play goes on from there.
+//
+// Two loops so that another data set can take over between two buffers:
+// the GUI thread blends the new set into the loop not being played, then
+// stores its index in `chosen`. At the start of each buffer the callback
+// loads `chosen` and publishes it in `reading`, and reads only that loop for
+// the whole buffer; so once `reading` equals `chosen` (or no stream runs)
+// the other loop is free to be written.
 struct PlaybackState
 {
-    engine::PlayedLoop loop;
+    std::array<engine::PlayedLoop, 2> loops;
+    std::atomic<int> chosen{0};
+    std::atomic<int> reading{0};
     std::atomic<float> gain{0.0f};
     int position = 0;
+
+    // GUI thread: the loop being played, where the blends of the controls go.
+    engine::PlayedLoop& current() { return loops[static_cast<std::size_t>(chosen.load(std::memory_order_relaxed))]; }
+    const engine::PlayedLoop& current() const
+    {
+        return loops[static_cast<std::size_t>(chosen.load(std::memory_order_relaxed))];
+    }
+    // GUI thread: the loop not being played, and whether the callback may
+    // still be reading it (`streamRuns`: a stream is open).
+    engine::PlayedLoop& spare() { return loops[static_cast<std::size_t>(1 - chosen.load(std::memory_order_relaxed))]; }
+    bool spareFree(bool streamRuns) const
+    {
+        return !streamRuns || reading.load(std::memory_order_acquire) == chosen.load(std::memory_order_relaxed);
+    }
+    // GUI thread: the spare loop becomes the one played, from the callback's
+    // next buffer on.
+    void swap() { chosen.store(1 - chosen.load(std::memory_order_relaxed), std::memory_order_release); }
 };
 
 class AudioOutput
@@ -64,7 +92,7 @@ private:
     PaStream* stream_ = nullptr;
 };
 
-// Plays state.loop from state.position as an endless circle, scaled by
+// Plays the chosen loop of `state` from state.position as an endless circle, scaled by
 // state.gain, the same value on every channel. userData is the
 // PlaybackState. Only computes: no lock, no allocation, no I/O.
 int playLoop(const void* input, void* output, unsigned long frameCount, const PaStreamCallbackTimeInfo* timeInfo,

@@ -26,9 +26,19 @@ std::string located(const std::filesystem::path& path, int line)
     return line > 0 ? path.string() + ":" + std::to_string(line) : path.string();
 }
 
-[[noreturn]] void refuse(const std::filesystem::path& path, int line, const std::string& what)
+// `kind` says the same as `what` without anything quoted from the file;
+// `what` serves when it quotes nothing.
+[[noreturn]] void refuse(const std::filesystem::path& path, int line, const std::string& what,
+                         const std::string& kind = {})
 {
-    throw DataSetError(printableText(located(path, line) + ": " + what));
+    throw DataSetError(printableText(located(path, line) + ": " + what), path, line,
+                       printableText(kind.empty() ? what : kind));
+}
+
+void passGate(const FileGate& gate, const std::filesystem::path& path)
+{
+    if (gate && !gate(path))
+        refuse(path, 0, "not inside an allowed data folder; not read");
 }
 
 constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
@@ -85,7 +95,7 @@ Manifest manifestOf(const std::filesystem::path& folder)
     }
     catch (const ManifestError& error)
     {
-        refuse(folder / manifestName, error.line(), error.what());
+        refuse(folder / manifestName, error.line(), error.what(), "not a manifest Skyhum can read");
     }
 }
 
@@ -130,7 +140,7 @@ DataSetFile loadFile(const std::filesystem::path& path, const SlotEntry& slot, d
     }
     catch (const SpectrumError& error)
     {
-        refuse(path, error.line(), error.what());
+        refuse(path, error.line(), error.what(), std::string("not readable as ") + formatName(file.format));
     }
 
     file.unit = slot.unit ? *slot.unit : read.unit;
@@ -152,7 +162,8 @@ DataSetFile loadFile(const std::filesystem::path& path, const SlotEntry& slot, d
                               unitName(file.unit));
             refuse(path, read.lineOfBin[k],
                    file.column + " value " + text + " is too large to sound (at most " + largestAmplitudeText +
-                       inUnit + ")");
+                       inUnit + ")",
+                   file.column + " value too large to sound");
         }
         file.values[k] = value;
     }
@@ -206,7 +217,7 @@ std::string joined(const std::string& first, const std::string& second)
 }
 } // namespace
 
-DataSet loadDataSet(const std::filesystem::path& folder)
+DataSet loadDataSet(const std::filesystem::path& folder, const FileGate& gate)
 {
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error))
@@ -215,14 +226,23 @@ DataSet loadDataSet(const std::filesystem::path& folder)
     DataSet set;
     set.folder = folder;
     set.isDefault = false;
+    if (gate && std::filesystem::exists(folder / manifestName, error))
+        passGate(gate, folder / manifestName);
     const Manifest manifest = manifestOf(folder);
     describe(set, manifest);
+    std::array<std::filesystem::path, 15> paths;
     for (int m = 0; m < 15; m++)
     {
         const SlotEntry& slot = manifest.slots[static_cast<size_t>(m)];
-        const auto path = folder / (slot.file.empty() ? slotName(m) + ".dat" : slot.file);
-        set.files[static_cast<size_t>(m)] = loadFile(path, slot, set.tCmb);
+        paths[static_cast<size_t>(m)] = folder / (slot.file.empty() ? slotName(m) + ".dat" : slot.file);
     }
+    // Every file past the gate before any is opened: a refused set reads
+    // nothing outside it.
+    for (const auto& path : paths)
+        passGate(gate, path);
+    for (int m = 0; m < 15; m++)
+        set.files[static_cast<size_t>(m)] =
+            loadFile(paths[static_cast<size_t>(m)], manifest.slots[static_cast<size_t>(m)], set.tCmb);
     set.warnings = loudnessWarnings(set);
     return set;
 }

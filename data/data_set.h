@@ -9,6 +9,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -46,17 +47,40 @@ struct DataSet
 
 // A set that cannot be played. The message is one line: the file, the line
 // where there is one, and what is wrong ("/data/x.dat:12: ...").
+//
+// A sender who is not the user (the remote control) gets the same fault
+// without anything the file holds: which file, which line, and the kind of
+// fault in our own words (kind()), never a quoted value or header.
 class DataSetError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DataSetError(const std::string& message) : std::runtime_error(message), kind_(message) {}
+    DataSetError(const std::string& message, std::filesystem::path file, int line, std::string kind)
+        : std::runtime_error(message), file_(std::move(file)), line_(line), kind_(std::move(kind))
+    {
+    }
+    // The file at fault, as it was opened; empty when the fault is no file's.
+    const std::filesystem::path& file() const { return file_; }
+    int line() const { return line_; }
+    const std::string& kind() const { return kind_; }
+
+private:
+    std::filesystem::path file_;
+    int line_ = 0;
+    std::string kind_;
 };
+
+// Which files a load may open: every file when empty, otherwise only those
+// it returns true for. A refused file is named and never opened.
+using FileGate = std::function<bool(const std::filesystem::path&)>;
 
 // Loads a user's set from `folder`: all fifteen files read, checked and
 // converted. Throws DataSetError for the first fault found: a file larger
 // than tableByteLimit is refused whole, never read in part. Paths and texts
 // in the message are escaped for the terminal (see printableText).
-DataSet loadDataSet(const std::filesystem::path& folder);
+// With a `gate`, every file (the manifest and whatever it names) must pass it
+// before it is opened.
+DataSet loadDataSet(const std::filesystem::path& folder, const FileGate& gate = {});
 
 // The name and labels of the default set in `folder`, from its manifest if
 // it has one; no spectra. A manifest that cannot be read is reported on

@@ -102,7 +102,8 @@ std::optional<float> tracedValue(const char* path, lo_arg** argv)
 
 namespace skyhum::osc
 {
-OscServer::OscServer(int port, const std::string& listenAddress, ShowTarget& target, std::function<void()> wake)
+OscServer::OscServer(int port, const std::string& listenAddress, ShowTarget& target, std::function<void()> wake,
+                     DataSetTarget* dataSets)
 {
     if (listenAddress.empty())
     {
@@ -135,7 +136,7 @@ OscServer::OscServer(int port, const std::string& listenAddress, ShowTarget& tar
     // succeeds; only the network's "port unreachable" tells it is gone.
     reportUnreachable(lo_server_get_socket_fd(server_));
     publisher_ = std::make_unique<StatePublisher>(std::make_unique<ServerOutput>(server_));
-    control_ = std::make_unique<ShowControl>(target, *publisher_, std::move(wake));
+    control_ = std::make_unique<ShowControl>(target, *publisher_, std::move(wake), dataSets);
 
     lo_server_add_method(server_, "omegaB_DM", "fsf", osc_interp_handler, control_.get());
     lo_server_add_method(server_, "omegaVac", "fsf", osc_file_handler, control_.get());
@@ -169,6 +170,12 @@ void OscServer::deliver()
 {
     if (control_ != nullptr)
         control_->deliver();
+}
+
+void OscServer::sendError(const Peer& to, const std::string& message)
+{
+    if (publisher_ != nullptr)
+        publisher_->error(to, message);
 }
 
 void OscServer::stateChanged()

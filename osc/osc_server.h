@@ -9,6 +9,7 @@
 // deliver() on that thread.
 #pragma once
 
+#include "data_set_target.h"
 #include "show_target.h"
 
 #include <lo/lo.h>
@@ -30,7 +31,9 @@ public:
     // interface, or with a `listenAddress` on that address only. When it
     // cannot, the program runs on without remote control and says so on
     // stderr. `wake` is called on the server thread.
-    OscServer(int port, const std::string& listenAddress, ShowTarget& target, std::function<void()> wake);
+    // `dataSets`, when not null, takes /skyhum/data.
+    OscServer(int port, const std::string& listenAddress, ShowTarget& target, std::function<void()> wake,
+              DataSetTarget* dataSets = nullptr);
     // Stops the receiving thread, so that no handler runs any more, then the
     // publisher (it sends through the server's socket), then frees the server.
     ~OscServer();
@@ -46,6 +49,9 @@ public:
     // Delivery thread: a value or the playing state changed, by whatever
     // means (a hand, a message, the program), so subscribers get the new state.
     void stateChanged();
+    // Any thread: /skyhum/error with `message` to `to`, from the publisher's
+    // thread.
+    void sendError(const Peer& to, const std::string& message);
 
 private:
     lo_server server_ = nullptr;

@@ -2,6 +2,7 @@
 #include "show_control.h"
 
 #include "lo_arguments.h"
+#include "printable_path.h"
 
 #include <cmath>
 #include <cstdio>
@@ -134,6 +135,17 @@ std::optional<Peer> requester(const char* path, int argc, lo_arg** argv, lo_mess
     return peer;
 }
 
+// Another data set, by folder or shipped name. The path comes from whoever
+// sent it, so its trace line is escaped and cut like an unknown path.
+int osc_data_handler(const char* path, const char*, lo_arg** argv, int, lo_message message, void* userData)
+{
+    const char* argument = &argv[0]->s;
+    std::printf("%s <- s:%s \n\n", path, printablePath(argument).c_str());
+    std::fflush(stdout);
+    static_cast<ShowControl*>(userData)->postDataSet(argument, senderOf(message));
+    return 0;
+}
+
 template <ShowControl::Request request>
 int osc_request_handler(const char* path, const char*, lo_arg** argv, int argc, lo_message message, void* userData)
 {
@@ -143,8 +155,9 @@ int osc_request_handler(const char* path, const char*, lo_arg** argv, int argc, 
 }
 } // namespace
 
-ShowControl::ShowControl(ShowTarget& target, StatePublisher& publisher, std::function<void()> wake)
-    : target_(target), publisher_(publisher), wake_(std::move(wake))
+ShowControl::ShowControl(ShowTarget& target, StatePublisher& publisher, std::function<void()> wake,
+                         DataSetTarget* dataSets)
+    : target_(target), publisher_(publisher), wake_(std::move(wake)), dataSets_(dataSets)
 {
     for (std::size_t control = 0; control < controlCount; control++)
         methods_[control] = {this, static_cast<Control>(control)};
@@ -177,6 +190,8 @@ void ShowControl::addMethods(lo_server server)
     lo_server_add_method(server, "/skyhum/stop", "f", osc_button_handler<false>, this);
     // "ifff" reaches it too: liblo turns the int into the float asked for.
     lo_server_add_method(server, "/skyhum/cue", "ffff", osc_cue_handler, this);
+    if (dataSets_ != nullptr)
+        lo_server_add_method(server, "/skyhum/data", "s", osc_data_handler, this);
     for (const char* types : {"", "i"})
     {
         lo_server_add_method(server, "/skyhum/state", types, osc_request_handler<Request::State>, this);
@@ -219,6 +234,14 @@ void ShowControl::postRequest(Request request, Peer peer)
     Event event{Event::Kind::Request};
     event.request = request;
     event.peer = std::move(peer);
+    post(std::move(event));
+}
+
+void ShowControl::postDataSet(std::string argument, Peer sender)
+{
+    Event event{Event::Kind::DataSet};
+    event.argument = std::move(argument);
+    event.peer = std::move(sender);
     post(std::move(event));
 }
 
@@ -290,6 +313,10 @@ void ShowControl::act(const Event& event)
         target_.setValue(Control::Master, static_cast<double>(event.cue[2]));
         if (event.cuePlays)
             target_.play();
+        return;
+    case Event::Kind::DataSet:
+        if (dataSets_ != nullptr)
+            dataSets_->dataSetRequested(event.argument, event.peer);
         return;
     case Event::Kind::Request:
         switch (event.request)

@@ -12,6 +12,7 @@
 // hears 0.8 playing, and gets back exactly the values it sent before asking.
 #pragma once
 
+#include "data_set_target.h"
 #include "show_target.h"
 #include "state_publisher.h"
 
@@ -45,7 +46,9 @@ public:
 
     // `wake` is called on the server thread whenever an event waits; it must
     // get deliver() called on the delivery thread.
-    ShowControl(ShowTarget& target, StatePublisher& publisher, std::function<void()> wake);
+    // `dataSets`, when not null, gets the /skyhum/data requests.
+    ShowControl(ShowTarget& target, StatePublisher& publisher, std::function<void()> wake,
+                DataSetTarget* dataSets = nullptr);
     ShowControl(const ShowControl&) = delete;
     ShowControl& operator=(const ShowControl&) = delete;
 
@@ -60,6 +63,8 @@ public:
     // then Play when `play` (the play state is left as it is otherwise).
     void postCue(float configuration, float position, float master, bool play);
     void postRequest(Request request, Peer peer);
+    // Another data set: a folder or a shipped set's name, and its sender.
+    void postDataSet(std::string argument, Peer sender);
 
     // Delivery thread: acts on every event posted so far, in order. Events
     // posted meanwhile wait for the next call.
@@ -86,6 +91,7 @@ private:
             Stop,
             Request,
             Cue,
+            DataSet,
         };
         explicit Event(Kind k) : kind(k) {}
 
@@ -99,9 +105,11 @@ private:
         // Cue: configuration, position, master; then whether to play.
         std::array<float, 3> cue{};
         bool cuePlays = false;
-        // Request.
+        // Request, and DataSet's sender.
         Request request = Request::State;
         Peer peer;
+        // DataSet.
+        std::string argument;
     };
 
     // Appends to the queue, or folds values into the values at its end.
@@ -111,6 +119,7 @@ private:
     ShowTarget& target_;
     StatePublisher& publisher_;
     std::function<void()> wake_;
+    DataSetTarget* dataSets_;
     std::array<ValueMethod, controlCount> methods_;
 
     std::mutex mutex_;

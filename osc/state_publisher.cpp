@@ -99,6 +99,11 @@ void StatePublisher::unsubscribe(const Peer& peer)
     enqueue({Kind::Unsubscribe, peer, {}});
 }
 
+void StatePublisher::error(const Peer& to, const std::string& message)
+{
+    enqueue({Kind::Error, to, {}, message});
+}
+
 void StatePublisher::changed(const ShowState& state)
 {
     {
@@ -179,6 +184,9 @@ void StatePublisher::handle(const Request& request)
     case Kind::Unsubscribe:
         drop({request.peer});
         return;
+    case Kind::Error:
+        sendError(request.peer, request.error);
+        return;
     case Kind::Subscribe:
     {
         bool full = false;
@@ -201,10 +209,7 @@ void StatePublisher::handle(const Request& request)
         }
         if (full)
         {
-            lo_message message = lo_message_new();
-            lo_message_add_string(message, "too many subscribers: at most 8");
-            output_->send(request.peer, "/skyhum/error", message);
-            lo_message_free(message);
+            sendError(request.peer, "too many subscribers: at most 8");
             return;
         }
         if (!sendState(request.peer, request.state))
@@ -220,6 +225,14 @@ bool StatePublisher::sendState(const Peer& to, const ShowState& state)
     const bool sent = output_->send(to, stateAddress, message);
     lo_message_free(message);
     return sent;
+}
+
+void StatePublisher::sendError(const Peer& to, const std::string& text)
+{
+    lo_message message = lo_message_new();
+    lo_message_add_string(message, text.c_str());
+    output_->send(to, "/skyhum/error", message);
+    lo_message_free(message);
 }
 
 void StatePublisher::broadcast(const ShowState& state)

@@ -71,6 +71,8 @@ public:
     // state; a ninth peer gets /skyhum/error instead.
     void subscribe(const Peer& peer, const ShowState& state);
     void unsubscribe(const Peer& peer);
+    // Sends /skyhum/error with `message` to the peer.
+    void error(const Peer& to, const std::string& message);
     // The values changed: subscribers get `state`, or a later one when
     // changes come faster than the update interval.
     void changed(const ShowState& state);
@@ -86,18 +88,21 @@ private:
         Reply,
         Subscribe,
         Unsubscribe,
+        Error,
     };
     struct Request
     {
         Kind kind;
         Peer peer;
         ShowState state;
+        std::string error = {};
     };
 
     void enqueue(Request request);
     void run();
     void handle(const Request& request);
     bool sendState(const Peer& to, const ShowState& state);
+    void sendError(const Peer& to, const std::string& text);
     void broadcast(const ShowState& state);
     void drop(const std::vector<Peer>& peers);
 

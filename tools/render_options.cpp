@@ -32,6 +32,7 @@ enum OptionId
     OptPicture,
     OptPeaks,
     OptList,
+    OptListSets,
     OptHelp,
     OptVersion,
 };
@@ -58,6 +59,7 @@ const OptionEntry optionTable[] = {
     {"picture", required_argument, OptPicture, "spectrum or set"},
     {"peaks", no_argument, OptPeaks, ""},
     {"list", no_argument, OptList, ""},
+    {"list-sets", no_argument, OptListSets, ""},
     {"help", no_argument, OptHelp, ""},
     {"version", no_argument, OptVersion, ""},
 };
@@ -330,6 +332,19 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[])
 
     const std::vector<std::string_view> operands(argv + optind, argv + argc);
 
+    if (given.count(OptListSets) != 0)
+    {
+        parsed.command = Command::ListShippedSets;
+        for (const int other : given)
+            if (other != OptListSets)
+                throw UsageError("--list-sets lists the shipped sets only and takes no other option (got " +
+                                 optionName(other) + ")");
+        if (!operands.empty())
+            throw UsageError("--list-sets lists the shipped sets and writes no file (got '" +
+                             std::string(operands.front()) + "')");
+        return parsed;
+    }
+
     if (given.count(OptList) != 0)
     {
         parsed.command = Command::ListDataSet;
@@ -375,6 +390,7 @@ std::string helpText()
        skyhum-render --sweep CUES [options] OUTPUT.wav|.mp4|.mkv
        skyhum-render --peaks [--data DIR]
        skyhum-render --list [--data DIR]
+       skyhum-render --list-sets
 
 Writes the loop that Skyhum plays to a stereo WAV file (both channels equal),
 with no display and no audio device. Without options the file holds, sample
@@ -416,6 +432,8 @@ Options:
                     (with --data, under the set's name and each model's label)
   --list            print the fifteen slots of the data set: file, format,
                     l range, unit and label
+  --list-sets       print the names of the data sets shipped with Skyhum,
+                    each with its title, one a line: the names --data takes
   --help            print this help and exit
   --version         print the version and exit
 

@@ -62,6 +62,7 @@ enum class Command
     Render,
     PrintPeaks,
     ListDataSet,
+    ListShippedSets,
     Help,
     Version,
 };

@@ -124,6 +124,25 @@ void listDataSet(const std::filesystem::path& requested)
         std::printf("%s\n", line.c_str());
 }
 
+// The shipped sets, one a line: the name --data takes, then its title,
+// names padded to the widest so that the titles line up.
+void listShippedSets()
+{
+    const std::vector<data::ShippedSet> sets = data::shippedSets();
+    std::size_t width = 0;
+    for (const auto& set : sets)
+        width = std::max(width, data::printedWidth(data::printableText(set.name)));
+    for (const auto& set : sets)
+    {
+        const std::string name = data::printableText(set.name);
+        if (set.title.empty())
+            std::printf("%s\n", name.c_str());
+        else
+            std::printf("%s%s  %s\n", name.c_str(), std::string(width - data::printedWidth(name), ' ').c_str(),
+                        data::printableText(set.title).c_str());
+    }
+}
+
 bool isMovie(OutputKind kind)
 {
     return kind == OutputKind::Mp4 || kind == OutputKind::Mkv;
@@ -330,6 +349,11 @@ int main(int argc, char* argv[])
         if (command.command == Command::PrintPeaks)
         {
             std::fputs(peakTable(readChosenSet(chooseDataSet(command.options.dataFolder))).c_str(), stdout);
+            return finishPrinting(stdoutOpen);
+        }
+        if (command.command == Command::ListShippedSets)
+        {
+            listShippedSets();
             return finishPrinting(stdoutOpen);
         }
         if (command.command == Command::ListDataSet)

@@ -78,6 +78,8 @@ void ControlPanel::showLoading()
 void ControlPanel::showReady()
 {
     statusLabel->setText(readyText, juce::sendNotification);
+    // A warning's or a refusal's words went with the set they were about.
+    statusLabel->setTooltip({});
 }
 
 void ControlPanel::showWarning(const std::string& warning)
@@ -90,6 +92,13 @@ void ControlPanel::showWarning(const std::string& warning)
 void ControlPanel::showNoAudioOutput()
 {
     statusLabel->setText(noAudioOutput, juce::sendNotification);
+}
+
+void ControlPanel::showRefused(const std::string& message)
+{
+    const auto text = juce::String::fromUTF8(message.c_str());
+    statusLabel->setText(text, juce::sendNotification);
+    statusLabel->setTooltip(text);
 }
 
 void ControlPanel::showSpectrum(const double* spectrum)

@@ -37,6 +37,7 @@ public:
     void showReady() override;
     void showWarning(const std::string& warning) override;
     void showNoAudioOutput() override;
+    void showRefused(const std::string& message) override;
     void showSpectrum(const double* spectrum) override;
     void showModelLabels(const std::string& configuration, const std::string& position) override;
     void setStartValues() override;

@@ -50,6 +50,9 @@ TEST(LaunchOptions, AcceptedOptionsGiveTypedValues)
     EXPECT_EQ(parse({"--osc-port", "1"}).options.oscPort, 1);
     EXPECT_EQ(parse({"--osc-port", "65535"}).options.oscPort, 65535);
     EXPECT_EQ(parse({"--data", "x", "--help"}).command, LaunchCommand::Help);
+    EXPECT_EQ(parse({"--data-root", "/srv/a", "--data-root=b"}).options.dataRoots,
+              (std::vector<std::filesystem::path>{"/srv/a", "b"}))
+        << "every root kept, in order";
     EXPECT_EQ(parse({"--version"}).command, LaunchCommand::Version);
 }
 
@@ -95,7 +98,7 @@ TEST(LaunchOptions, AShowsStartGivesEveryControlsValue)
 TEST(LaunchOptions, HelpListsEveryOption)
 {
     const std::string help = launchHelpText();
-    for (const char* option : {"--data DIR", "--osc-port N", "--osc-listen ADDR", "--config N", "--position X",
+    for (const char* option : {"--data DIR", "--data-root DIR", "--osc-port N", "--osc-listen ADDR", "--config N", "--position X",
                                "--master G", "--peak-width F", "--band LO:HI", "--play", "--quiet", "--present",
                                "--audio-device NAME", "--list-audio-devices", "--help", "--version"})
         EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
@@ -116,6 +119,8 @@ TEST(LaunchOptions, RejectedCommandLinesNameTheOption)
         {{"--osc-listen", "localhost"}, "--osc-listen"},
         {{"--osc-listen", "127.0.0.1; rm -rf /"}, "--osc-listen"},
         {{"--data", ""}, "--data"},
+        {{"--data-root", ""}, "--data-root"},
+        {{"--data-root"}, "--data-root"},
         {{"--help=yes"}, "--help"},
         {{"--config", "0"}, "--config"},
         {{"--config", "6"}, "--config"},

@@ -19,7 +19,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +72,7 @@ public:
     void showReady() override { status_ = "ready"; }
     void showWarning(const std::string& warning) override { status_ = "warning: " + warning; }
     void showNoAudioOutput() override { status_ = "no audio output"; }
+    void showRefused(const std::string& message) override { status_ = "refused: " + message; }
     void showSpectrum(const double*) override { spectraShown_++; }
     void showModelLabels(const std::string&, const std::string&) override {}
     void setStartValues() override
@@ -130,6 +134,7 @@ public:
 
     const std::string& status() const { return status_; }
     int spectraShown() const { return spectraShown_; }
+    double peakWidthFactor() const { return peakWidthFactor_; }
 
 private:
     static double snapped(double value, double low, double high, double step)
@@ -199,7 +204,8 @@ protected:
     {
         options.oscPort = 0; // a free port: tests may run side by side
         options.oscListen = "127.0.0.1";
-        program_ = std::make_unique<skyhum::app::Program>(panel_, options, std::move(userSet), [this] { woken_ = true; });
+        program_ = std::make_unique<skyhum::app::Program>(
+            panel_, options, std::move(userSet), [this] { woken_ = true; }, [this] { switchWoken_ = true; });
         panel_.setListener(program_.get());
     }
 
@@ -217,8 +223,34 @@ protected:
         return receiver.replies().size() >= count;
     }
 
+    // The GUI thread's part of a switch: delivers the loader's result (and
+    // any remote control messages) until the switch ends, one way or the
+    // other; asks again while the program waits for the spare loop, as the
+    // window's timer does.
+    skyhum::app::SwitchProgress finishSwitch()
+    {
+        using skyhum::app::SwitchProgress;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool waiting = false;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            if (woken_.exchange(false))
+                program_->deliverRemoteControl();
+            if (switchWoken_.exchange(false) || waiting)
+            {
+                const SwitchProgress progress = program_->deliverLoadedSet();
+                if (progress == SwitchProgress::Switched || progress == SwitchProgress::Refused)
+                    return progress;
+                waiting = progress == SwitchProgress::Waiting;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return SwitchProgress::None;
+    }
+
     StandInPanel panel_;
     std::atomic<bool> woken_{false};
+    std::atomic<bool> switchWoken_{false};
     std::unique_ptr<skyhum::app::Program> program_;
 };
 
@@ -292,7 +324,7 @@ TEST_F(ProgramTest, StartSettingsMoveThePanelAfterItsStartValuesAndThePresentati
     engine.synthesise({100, 1000, 0.3});
     engine.blend(4, 1.0f, expected);
     EXPECT_EQ(program_->playback().gain.load(), 0.8f);
-    EXPECT_EQ(samplesApart(program_->playback().loop, expected), 0)
+    EXPECT_EQ(samplesApart(program_->playback().current(), expected), 0)
         << "of " << skyhum::engine::loopLength << " samples";
 
     const auto& shown = presentation.last;
@@ -380,7 +412,224 @@ TEST_F(ProgramTest, RemoteControlActsInTheOrderSentAndTheSoundFollows)
     engine.blend(3, 1.5f, expected);
 
     EXPECT_EQ(program_->playback().gain.load(), 0.8f);
-    EXPECT_EQ(samplesApart(program_->playback().loop, expected), 0)
+    EXPECT_EQ(samplesApart(program_->playback().current(), expected), 0)
         << "of " << skyhum::engine::loopLength << " samples";
+}
+
+// What a fresh start with the set would play at these controls: the
+// start-up work, then the controls' pass and blend.
+std::unique_ptr<skyhum::engine::PlayedLoop> freshLoop(const std::string& setName,
+                                                      const skyhum::core::Controls& controls)
+{
+    auto loop = std::make_unique<skyhum::engine::PlayedLoop>();
+    const auto set = skyhum::core::readSetToPlay(setName);
+    auto engine = skyhum::core::startEngine(set, *loop, nullptr);
+    skyhum::core::applyControls(engine, controls, *loop);
+    return loop;
+}
+
+std::string nameOfSet(const std::string& setName)
+{
+    return skyhum::core::readSetToPlay(setName).name;
+}
+
+void writeText(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A folder of its own, removed with everything in it.
+struct TempFolder
+{
+    TempFolder()
+    {
+        char name[] = "/tmp/skyhum-switch-XXXXXX";
+        path = mkdtemp(name);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+// Another set while one plays: the sliders keep their values, the set's
+// name changes, and the sound is what a fresh start with the new set plays
+// at those values, in the loop the callback was not reading.
+TEST_F(ProgramTest, ASwitchKeepsTheControlsAndPlaysWhatAFreshStartWithTheSetWould)
+{
+    start();
+    panel_.deliverStartValues();
+    panel_.setValue(Control::Config, 3);
+    panel_.setValue(Control::Position, 0.5);
+    panel_.setValue(Control::PeakWidth, 0.3);
+    const auto before = panel_.state();
+    const int played = program_->playback().chosen.load();
+
+    program_->switchDataSet("sky");
+    ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << panel_.status();
+
+    const auto after = panel_.state();
+    EXPECT_EQ(after.config, before.config);
+    EXPECT_EQ(after.position, before.position);
+    EXPECT_EQ(after.peakWidth, before.peakWidth);
+    EXPECT_EQ(after.master, before.master);
+    EXPECT_EQ(after.dataSet, nameOfSet("sky"));
+    EXPECT_NE(after.dataSet, before.dataSet);
+    EXPECT_TRUE(program_->chosenSet());
+    EXPECT_EQ(panel_.status(), "ready");
+    EXPECT_NE(program_->playback().chosen.load(), played) << "the other loop plays";
+    EXPECT_EQ(samplesApart(program_->playback().current(), *freshLoop("sky", {3, 0.5f, 40, 2999, panel_.peakWidthFactor()})), 0)
+        << "of " << skyhum::engine::loopLength << " samples";
+}
+
+// The pass is made with the controls as they stood when the set was asked
+// for; a band moved meanwhile is in the sound all the same, as a move is.
+TEST_F(ProgramTest, ABandMovedWhileASetLoadsIsInItsSound)
+{
+    start();
+    panel_.deliverStartValues();
+    program_->switchDataSet("sky");
+    panel_.setBand(100, 1500);
+    ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << panel_.status();
+
+    skyhum::engine::PlayedLoop expected;
+    auto engine = skyhum::core::startEngine(skyhum::core::readSetToPlay("sky"), expected, nullptr);
+    engine.synthesise({40, 2999, 1.0});
+    engine.synthesise({100, 1500, 1.0});
+    engine.blend(1, 0.0f, expected);
+    EXPECT_EQ(samplesApart(program_->playback().current(), expected), 0);
+}
+
+// Requests that overtake one another: only the latest plays, once.
+TEST_F(ProgramTest, TheLatestRequestedSetWinsAndTheOlderNeverPlays)
+{
+    start();
+    panel_.deliverStartValues();
+    program_->switchDataSet("sky");
+    program_->switchDataSet("default");
+    program_->switchDataSet("sky");
+    ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched);
+    EXPECT_EQ(program_->dataSetName(), nameOfSet("sky"));
+    EXPECT_EQ(program_->playback().chosen.load(), 1) << "one swap, not three";
+    EXPECT_EQ(program_->deliverLoadedSet(), skyhum::app::SwitchProgress::None);
+}
+
+// The loader alone: a result made for a request that a newer one overtook
+// while it waited to be taken is never handed out.
+TEST(SetLoader, AResultOvertakenBeforeItIsTakenIsDropped)
+{
+    std::atomic<int> wakes{0};
+    skyhum::core::SetLoader loader([&wakes] { wakes++; });
+    const auto waitForWake = [&wakes](int count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (wakes.load() < count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return wakes.load() >= count;
+    };
+    loader.load({"sky", std::nullopt, {}});
+    ASSERT_TRUE(waitForWake(1));
+    const auto second = loader.load({"default", std::nullopt, {}});
+    ASSERT_TRUE(waitForWake(2));
+    auto taken = loader.take();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->request, second);
+    EXPECT_EQ(taken->set.name, nameOfSet("default"));
+    EXPECT_FALSE(loader.take()) << "handed out once";
+}
+
+// A set that cannot be played is refused whole; the old set plays on, and
+// the status area says why, as --data would.
+TEST_F(ProgramTest, ASetThatCannotBePlayedLeavesTheOldOnePlaying)
+{
+    const TempFolder folder;
+    writeText(folder.path / "conf1_min.dat", "2 1000\n3 nan\n");
+    start();
+    panel_.deliverStartValues();
+    const auto name = program_->dataSetName();
+    auto before = std::make_unique<skyhum::engine::PlayedLoop>();
+    for (int t = 0; t < skyhum::engine::loopLength; t++)
+        before->samples[t].store(program_->playback().current().samples[t].load());
+
+    program_->switchDataSet(folder.path.string());
+    ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Refused);
+    EXPECT_EQ(panel_.status(), "refused: " + (folder.path / "conf1_min.dat").string() +
+                                   ":2: TT value 'nan' is not a finite number");
+    EXPECT_EQ(program_->dataSetName(), name);
+    EXPECT_EQ(program_->playback().chosen.load(), 0);
+    EXPECT_EQ(samplesApart(program_->playback().current(), *before), 0);
+}
+
+// Over the network only the shipped sets and folders inside the roots may
+// be read, and a refusal names the file and the fault, never its contents.
+TEST_F(ProgramTest, TheRemoteControlLoadsOnlyInsideTheRootsAndIsToldWhyNot)
+{
+    const TempFolder root;
+    const TempFolder outside;
+    writeText(outside.path / "secret.dat", "2 1000\n");
+    const auto bad = root.path / "bad";
+    const auto escaping = root.path / "escaping";
+    std::filesystem::create_directories(bad);
+    std::filesystem::create_directories(escaping);
+    writeText(bad / "conf1_min.dat", "2 1000\n3 secretword\n");
+    writeText(escaping / "skyhum-data.json",
+              R"({"files": {"conf1_min": {"file": "../../)" + outside.path.filename().string() + R"(/secret.dat"}}})");
+    const auto linked = root.path / "linked";
+    std::filesystem::create_directory_symlink(outside.path, linked);
+
+    skyhum::app::ProgramOptions options;
+    options.dataRoots = {root.path};
+    start(options);
+    panel_.deliverStartValues();
+    StateReceiver receiver;
+    const lo_address program = lo_address_new("127.0.0.1", std::to_string(program_->remoteControlPort()).c_str());
+
+    struct Case
+    {
+        std::string what;
+        std::string path;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"a folder outside the roots", outside.path.string(), "not an allowed data folder"},
+        {"a symlink out of a root", linked.string(), "not an allowed data folder"},
+        {"a name with a slash that is no folder", "sky/", "not an allowed data folder"},
+        {"a file that cannot be read", bad.string(), "conf1_min.dat:2: not readable as table"},
+        {"a manifest naming a file outside", escaping.string(),
+         "../../" + outside.path.filename().string() + "/secret.dat: not inside an allowed data folder; not read"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::size_t count = receiver.errors().size();
+        receiver.sendText(program, "/skyhum/data", c.path);
+        ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Refused);
+        ASSERT_TRUE(receiver.receiveErrors(count + 1, std::chrono::seconds(10)));
+        EXPECT_EQ(receiver.errors().back(), c.reply);
+        EXPECT_EQ(receiver.errors().back().find("secret"), c.reply.find("secret")) << "nothing the file holds";
+        EXPECT_EQ(program_->playback().chosen.load(), 0);
+    }
+
+    receiver.sendText(program, "/skyhum/data", "sky");
+    ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << panel_.status();
+    lo_send(program, "/skyhum/state", "i", receiver.port());
+    lo_address_free(program);
+    ASSERT_TRUE(deliverUntilReplies(receiver, 1));
+    EXPECT_EQ(receiver.replies().back().state.dataSet, nameOfSet("sky"));
+}
+
+// Back and forth many times: under AddressSanitizer this shows every
+// engine, its plans and its worker pool go with the set they were made for.
+TEST_F(ProgramTest, SwitchingBackAndForthLeavesNothingBehind)
+{
+    skyhum::app::ProgramOptions options;
+    options.quiet = true;
+    start(options);
+    panel_.deliverStartValues();
+    constexpr int switches = 200;
+    for (int i = 0; i < switches; i++)
+    {
+        program_->switchDataSet(i % 2 == 0 ? "sky" : "default");
+        ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << "switch " << i;
+    }
+    EXPECT_EQ(program_->dataSetName(), nameOfSet("default"));
+    EXPECT_EQ(samplesApart(program_->playback().current(), *freshLoop("default", {1, 0.0f, 40, 2999, 1.0})), 0);
 }
 } // namespace

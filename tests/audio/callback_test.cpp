@@ -30,7 +30,7 @@ protected:
     void fillWithPositions()
     {
         for (int t = 0; t < loopLength; t++)
-            state_->loop.samples[t].store(t / 32768.0, std::memory_order_relaxed);
+            state_->current().samples[t].store(t / 32768.0, std::memory_order_relaxed);
     }
 
     std::unique_ptr<PlaybackState> state_ = std::make_unique<PlaybackState>();
@@ -115,7 +115,7 @@ TEST_F(CallbackTest, WritesGainTimesSampleInDoubleNarrowedToFloatOnBothChannels)
     {
         SCOPED_TRACE(c.name);
         for (int t = 0; t < loopLength; t++)
-            state_->loop.samples[t].store(c.sample, std::memory_order_relaxed);
+            state_->current().samples[t].store(c.sample, std::memory_order_relaxed);
         state_->gain = c.gain;
         state_->position = 5;
         const auto buffer = play(3);
@@ -132,7 +132,7 @@ TEST_F(CallbackTest, PlaysOnlyTheStateItIsHanded)
     other->gain = 1.0f;
     other->position = 10;
     for (int t = 0; t < loopLength; t++)
-        other->loop.samples[t].store(-0.25, std::memory_order_relaxed);
+        other->current().samples[t].store(-0.25, std::memory_order_relaxed);
     fillWithPositions();
     state_->gain = 1.0f;
     state_->position = 0;

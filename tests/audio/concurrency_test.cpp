@@ -30,7 +30,7 @@ protected:
 
     std::unique_ptr<skyhum::audio::PlaybackState> state_ = std::make_unique<skyhum::audio::PlaybackState>();
     skyhum::engine::Engine engine_ =
-        skyhum::core::startEngine(skyhum::core::readSetToPlay({}), state_->loop, nullptr);
+        skyhum::core::startEngine(skyhum::core::readSetToPlay({}), state_->current(), nullptr);
 };
 
 TEST_F(BlendWhilePlayingTest, EveryFramePlaysOneOfTheBlendedLoopsAtOneOfTheGains)
@@ -45,14 +45,14 @@ TEST_F(BlendWhilePlayingTest, EveryFramePlaysOneOfTheBlendedLoopsAtOneOfTheGains
                 allowed[t][g * 2 + m] = static_cast<float>(static_cast<double>(gains[g]) * engine_.loop(m)[t]);
     ASSERT_NE(engine_.loop(0)[1000], engine_.loop(1)[1000]) << "the two loops must differ to tell them apart";
 
-    engine_.blend(1, 0.0f, state_->loop);
+    engine_.blend(1, 0.0f, state_->current());
     state_->gain = gains[0];
     state_->position = 0;
 
     std::atomic<bool> blending{true};
     std::thread blender([&] {
         for (int i = 0; i < 60; i++)
-            engine_.blend(1, i % 2 == 0 ? 1.0f : 0.0f, state_->loop);
+            engine_.blend(1, i % 2 == 0 ? 1.0f : 0.0f, state_->current());
         blending = false;
     });
 
@@ -102,7 +102,7 @@ TEST_F(BlendWhilePlayingTest, EveryFramePlaysOneOfTheBlendedLoopsAtOneOfTheGains
 // notification, back to back, while the callback plays.
 TEST_F(BlendWhilePlayingTest, PassesBackToBackOnTheWorkerPoolLeaveTheCallbackPlayingBoundedSound)
 {
-    engine_.blend(1, 0.0f, state_->loop);
+    engine_.blend(1, 0.0f, state_->current());
     state_->gain = 0.5f;
     state_->position = 0;
 
@@ -111,7 +111,7 @@ TEST_F(BlendWhilePlayingTest, PassesBackToBackOnTheWorkerPoolLeaveTheCallbackPla
         for (int i = 0; i < 12; i++)
         {
             engine_.synthesise({40, 2999 - 100 * (i % 4), 0.2 + 0.07 * i});
-            engine_.blend(1, 0.0f, state_->loop);
+            engine_.blend(1, 0.0f, state_->current());
         }
         dragging = false;
     });
@@ -141,6 +141,6 @@ TEST_F(BlendWhilePlayingTest, PassesBackToBackOnTheWorkerPoolLeaveTheCallbackPla
     EXPECT_EQ(badFrames, 0) << "of " << buffers * 1024 << " frames";
     // The last blend is what plays now: model 0's loop of the last pass.
     for (int t = 0; t < loopLength; t++)
-        ASSERT_EQ(state_->loop.samples[t].load(), engine_.loop(0)[t]) << t;
+        ASSERT_EQ(state_->current().samples[t].load(), engine_.loop(0)[t]) << t;
 }
 } // namespace

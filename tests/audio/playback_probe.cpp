@@ -35,10 +35,10 @@ int main(int argc, char** argv)
     namespace core = skyhum::core;
     auto output = std::make_unique<skyhum::audio::AudioOutput>();
     auto state = std::make_unique<skyhum::audio::PlaybackState>();
-    skyhum::engine::Engine engine = core::startEngine(core::readSetToPlay({}), state->loop, stdout);
+    skyhum::engine::Engine engine = core::startEngine(core::readSetToPlay({}), state->current(), stdout);
     // What the first notifications of the message loop do.
     state->gain = 0.5f;
-    core::applyControls(engine, core::Controls{}, state->loop);
+    core::applyControls(engine, core::Controls{}, state->current());
 
     using namespace std::chrono_literals;
     if (std::string(argv[1]) == "--until-lost" && argc == 3)

@@ -36,7 +36,7 @@ struct ServerAddress
 bool subscribe(const ServerAddress& server, StateReceiver& controller)
 {
     const std::size_t states = controller.replies().size();
-    const std::size_t heard = states + controller.errors();
+    const std::size_t heard = states + controller.errors().size();
     if (lo_send_from(server.address, controller.server(), LO_TT_IMMEDIATE, "/skyhum/subscribe", "") < 0)
         return false;
     return controller.receiveAny(heard + 1, 10s) && controller.replies().size() > states;
@@ -125,7 +125,7 @@ TEST(Controllers, SubscribersThatQuitFreeTheirPlaces)
     }
     StateReceiver ninth;
     ASSERT_FALSE(subscribe(server, ninth)) << "a ninth place while eight are taken";
-    ASSERT_EQ(ninth.errors(), 1u);
+    ASSERT_EQ(ninth.errors().size(), 1u);
 
     // Reports are read, not printed: stdout holds trace lines only.
     ::testing::internal::CaptureStdout();

@@ -70,7 +70,21 @@ public:
     }
 
     const std::vector<Reply>& replies() const { return replies_; }
-    std::size_t errors() const { return errors_; }
+    // The texts of the /skyhum/error messages received, in order.
+    const std::vector<std::string>& errors() const { return errors_; }
+    // Receives until `count` errors are held or `timeout` is over.
+    bool receiveErrors(std::size_t count, std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (errors_.size() < count && std::chrono::steady_clock::now() < deadline)
+            lo_server_recv_noblock(server_, 50);
+        return errors_.size() >= count;
+    }
+    // Sends from this controller's own socket, so that replies come back here.
+    void sendText(const lo_address to, const char* path, const std::string& text)
+    {
+        lo_send_from(to, server_, LO_TT_IMMEDIATE, path, "s", text.c_str());
+    }
 
 private:
     static int handle(const char*, const char*, lo_arg** argv, int, lo_message message, void* self)
@@ -84,13 +98,13 @@ private:
         return 0;
     }
 
-    static int handleError(const char*, const char*, lo_arg**, int, lo_message, void* self)
+    static int handleError(const char*, const char*, lo_arg** argv, int, lo_message, void* self)
     {
-        static_cast<StateReceiver*>(self)->errors_++;
+        static_cast<StateReceiver*>(self)->errors_.push_back(&argv[0]->s);
         return 0;
     }
 
     lo_server server_;
     std::vector<Reply> replies_;
-    std::size_t errors_ = 0;
+    std::vector<std::string> errors_;
 };

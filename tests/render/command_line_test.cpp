@@ -92,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--peaks", "OUT"}, "--peaks prints the peak table and writes no file"},
         BadArguments{{"--peaks", "--gain", "1"}, "--peaks prints the peak table only"},
         BadArguments{{"--list", "OUT"}, "--list lists the data set and writes no file"},
-        BadArguments{{"--list", "--config", "2"}, "--list lists the data set only"}));
+        BadArguments{{"--list", "--config", "2"}, "--list lists the data set only"},
+        BadArguments{{"--list-sets", "OUT"}, "--list-sets lists the shipped sets and writes no file"},
+        BadArguments{{"--list-sets", "--data", "sky"}, "--list-sets lists the shipped sets only"}));
 
 // An output that cannot be written: status 1, and nothing is left, neither
 // the target nor the temporary file beside it.

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -55,6 +59,30 @@ TEST(SkySet, ListsAndPrintsItsPeaksAsStored)
                              "file 10 peak number 0 is 222, bw = "),
               std::string::npos);
     EXPECT_NE(peaks.out.find("model 11, conf4_max: Ω_Λ = 0.7 · Planck 2018: best-fit ΛCDM\n"), std::string::npos);
+}
+
+// Each line of --list-sets names a set that --data takes by that name, and
+// gives the title that set's own listing opens with; the default set first.
+TEST(SkySet, ListSetsNamesWhatDataTakesWithItsTitle)
+{
+    const RunResult sets = runRender({"--list-sets"});
+    ASSERT_EQ(sets.exitCode, 0) << sets.err;
+    EXPECT_EQ(sets.err, "");
+    std::istringstream lines(sets.out);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(lines, line);)
+    {
+        const std::string name = line.substr(0, line.find(' '));
+        const std::size_t title = line.find_first_not_of(' ', name.size());
+        ASSERT_NE(title, std::string::npos) << line;
+        names.push_back(name);
+        const RunResult list = runRender({"--list", "--data", name});
+        ASSERT_EQ(list.exitCode, 0) << name << ": " << list.err;
+        EXPECT_EQ(list.out.rfind("set: " + line.substr(title) + " (", 0), 0u) << list.out;
+    }
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[0], "default");
+    EXPECT_NE(std::find(names.begin(), names.end(), "sky"), names.end());
 }
 
 // The measured sky sounds its higher peaks: a good share of the loop's

@@ -1,0 +1,141 @@
+// The loader thread and the rules for a remote request's folder.
+#include "set_loader.h"
+
+#include "startup.h"
+
+#include "data/printable_text.h"
+#include "data/shipped_sets.h"
+
+#include <system_error>
+#include <utility>
+
+namespace skyhum::core
+{
+std::filesystem::path remoteSetFolder(const std::string& argument, const data::DataRoots& roots)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(argument, error))
+    {
+        if (roots.holds(argument))
+            return argument;
+    }
+    else if (argument.find('/') == std::string::npos)
+    {
+        for (const data::ShippedSet& set : data::shippedSets())
+            if (set.name == argument)
+                return set.folder;
+    }
+    throw data::DataSetError(data::printableText(argument + ": " + notAllowedText), {}, 0, notAllowedText);
+}
+
+std::string remoteErrorText(const data::DataSetError& error, const std::filesystem::path& folder)
+{
+    if (error.file().empty())
+        return error.kind();
+    std::string file = error.file().lexically_relative(folder).string();
+    if (file.empty())
+        file = error.file().filename().string();
+    const std::string line = error.line() > 0 ? ":" + std::to_string(error.line()) : "";
+    return data::printableText(file + line + ": " + error.kind());
+}
+
+SetLoader::SetLoader(std::function<void()> wake)
+    : wake_(std::move(wake)), scratch_(std::make_unique<engine::PlayedLoop>()), thread_([this] { run(); })
+{
+}
+
+SetLoader::~SetLoader()
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        waiting_.reset();
+    }
+    work_.notify_one();
+    thread_.join();
+}
+
+std::uint64_t SetLoader::load(SetRequest request)
+{
+    std::uint64_t number = 0;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        waiting_ = std::move(request);
+        number = ++latest_;
+        // What was done for an older request will never play.
+        done_.reset();
+    }
+    work_.notify_one();
+    return number;
+}
+
+std::optional<LoadedSet> SetLoader::take()
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::optional<LoadedSet> result;
+    if (done_ && done_->request == latest_)
+        result.swap(done_);
+    return result;
+}
+
+void SetLoader::run()
+{
+    for (;;)
+    {
+        SetRequest request;
+        std::uint64_t number = 0;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            work_.wait(lock, [this] { return stopping_ || waiting_.has_value(); });
+            if (stopping_)
+                return;
+            request = std::move(*waiting_);
+            waiting_.reset();
+            number = latest_;
+        }
+        LoadedSet result = make(number, std::move(request));
+        bool ready = false;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            // Overtaken meanwhile: the newer request is waiting or done.
+            if (result.request == latest_)
+            {
+                done_ = std::move(result);
+                ready = true;
+            }
+        }
+        // The overtaken engine, if any, goes here, off the asking thread.
+        if (ready)
+            wake_();
+    }
+}
+
+LoadedSet SetLoader::make(std::uint64_t number, SetRequest request)
+{
+    LoadedSet result;
+    result.request = number;
+    try
+    {
+        if (request.roots)
+        {
+            const data::DataRoots& roots = *request.roots;
+            result.folder = remoteSetFolder(request.argument, roots);
+            result.set = data::loadDataSet(result.folder,
+                                           [&roots](const std::filesystem::path& file) { return roots.holds(file); });
+        }
+        else
+        {
+            result.folder = data::dataSetFolder(request.argument);
+            result.set = data::loadDataSet(result.folder);
+        }
+        result.engine = std::make_unique<engine::Engine>(startEngine(result.set, *scratch_, nullptr));
+        result.engine->synthesise(request.settings);
+    }
+    catch (const data::DataSetError& error)
+    {
+        result.error = error;
+    }
+    result.asked = std::move(request);
+    return result;
+}
+} // namespace skyhum::core

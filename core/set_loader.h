@@ -1,0 +1,97 @@
+// Makes another data set ready to play on a thread of its own, so that the
+// set being played goes on sounding and the window goes on answering while
+// the new one is read, analysed and synthesised: the same start-up work a
+// launch with that set does (startEngine, then a pass with the controls'
+// band and peak width), without the peak table.
+//
+// The latest request wins: a request not yet begun is replaced by a newer
+// one, and the result of one overtaken while it ran is thrown away, never
+// handed out.
+#pragma once
+
+#include "data/data_roots.h"
+#include "data/data_set.h"
+#include "engine/engine.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace skyhum::core
+{
+// What a sender who is not the user is told for a folder outside the roots.
+constexpr const char* notAllowedText = "not an allowed data folder";
+
+struct SetRequest
+{
+    // A folder, or the name of a shipped set (see data::dataSetFolder).
+    std::string argument;
+    // For a request from the remote control: the only folders it may read
+    // from, the set's folder and every file its manifest names. None: the
+    // user chose the set, and its manifest may name files anywhere.
+    std::optional<data::DataRoots> roots;
+    // The pass to make after the start-up work.
+    engine::SynthesisSettings settings;
+};
+
+struct LoadedSet
+{
+    std::uint64_t request = 0;
+    SetRequest asked;
+    // The folder the request came to; empty when it named none.
+    std::filesystem::path folder;
+    // Either a set with its started engine...
+    data::DataSet set;
+    std::unique_ptr<engine::Engine> engine;
+    // ...or why the set cannot be played.
+    std::optional<data::DataSetError> error;
+};
+
+// The folder a remote request for `argument` may load: an existing folder
+// inside the roots, or a shipped set by name. Throws DataSetError with
+// notAllowedText for anything else, before anything is read.
+std::filesystem::path remoteSetFolder(const std::string& argument, const data::DataRoots& roots);
+
+// A refusal as a remote sender is told it: the file relative to the set's
+// `folder`, the line, and the kind of fault, never anything the file holds.
+std::string remoteErrorText(const data::DataSetError& error, const std::filesystem::path& folder);
+
+class SetLoader
+{
+public:
+    // `wake` is called on the loader's thread when a result is ready; it
+    // must lead to take() on the thread that asks.
+    explicit SetLoader(std::function<void()> wake);
+    // Waits for a load under way to end (an engine cannot be stopped half
+    // way) and drops what waits.
+    ~SetLoader();
+    SetLoader(const SetLoader&) = delete;
+    SetLoader& operator=(const SetLoader&) = delete;
+
+    // Asks for a set; returns the request's number.
+    std::uint64_t load(SetRequest request);
+    // The result of the latest request, once it is ready; nothing before,
+    // and nothing for a request a newer one has overtaken.
+    std::optional<LoadedSet> take();
+
+private:
+    void run();
+    LoadedSet make(std::uint64_t number, SetRequest request);
+
+    std::function<void()> wake_;
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::optional<SetRequest> waiting_;
+    std::uint64_t latest_ = 0;
+    std::optional<LoadedSet> done_;
+    bool stopping_ = false;
+    // Where startEngine's first, silent blend goes; the loader's alone.
+    std::unique_ptr<engine::PlayedLoop> scratch_;
+    std::thread thread_; // last: starts once everything above exists
+};
+} // namespace skyhum::core

@@ -1,0 +1,21 @@
+// What the remote control asks of the program besides its controls: another
+// data set. Kept apart from ShowTarget, which the panel's widgets carry out,
+// because loading a set is the program's business, not a widget's.
+#pragma once
+
+#include "state_publisher.h"
+
+#include <string>
+
+namespace skyhum::osc
+{
+// Called only on the delivery thread (the GUI thread in the program).
+class DataSetTarget
+{
+public:
+    virtual ~DataSetTarget() = default;
+    // `argument`: a folder on this machine or a shipped set's name, as the
+    // sender gave it; `sender`: where an error reply goes.
+    virtual void dataSetRequested(const std::string& argument, const Peer& sender) = 0;
+};
+} // namespace skyhum::osc

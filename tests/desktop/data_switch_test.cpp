@@ -1,0 +1,112 @@
+// Another data set while the program plays, asked for over OSC: the sound
+// goes from the old set's loop to the new set's, as skyhum-render writes
+// it; a set that cannot be played, or lies outside the allowed folders, is
+// refused with a reply and the old sound goes on.
+#include "osc_controller.h"
+#include "playing.h"
+#include "skyhum_session.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+void writeText(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+// The title skyhum-render gives a shipped set: the name the state reply
+// and the window then carry.
+std::string shippedTitle(const std::string& name)
+{
+    const auto run = rig::runCommand({SKYHUM_RENDER, "--list-sets"}, rig::currentEnvironment());
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(name + " ", 0) == 0)
+            return line.substr(line.find_first_not_of(' ', name.size()));
+    throw std::runtime_error("skyhum-render --list-sets names no set " + name + ": " + run.out + run.err);
+}
+
+std::optional<OscController::Received> errorReply(OscController& controller, std::size_t from)
+{
+    return controller.waitFor([](const OscController::Received& r) { return r.path == "/skyhum/error"; }, 30s, from);
+}
+} // namespace
+
+TEST(DataSwitchDesktop, ASetSentOverOscTakesOverWhilePlayingAsTheRenderWritesIt)
+{
+    SkyhumSession session;
+    OscController controller;
+    controller.send("/skyhum/play");
+    ASSERT_TRUE(comesToPlay(renderedLoop({}), 1.0));
+
+    controller.send("/skyhum/data", "s", {"sky"});
+    EXPECT_TRUE(comesToPlay(renderedLoop({"--data", "sky"}), 1.0));
+    const std::string title = shippedTitle("sky");
+    const auto state = controller.waitForState([&](const auto& s) { return s.dataSet == title; }, 30s);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->dataSet, title);
+    EXPECT_TRUE(state->playing);
+    EXPECT_TRUE(TestServers::get().desktop.findWindow("Skyhum - " + title, 10s)) << "the title follows the set";
+    EXPECT_NE(session.process().stdoutText().find("/skyhum/data <- s:sky \n\n"), std::string::npos);
+    EXPECT_TRUE(session.close().succeeded());
+}
+
+TEST(DataSwitchDesktop, RefusedSetsLeaveTheOldSoundPlayingAndTellTheSender)
+{
+    const rig::TempDir root("skyhum-roots");
+    const rig::TempDir outside("skyhum-outside");
+    writeText(outside.path() / "secret.dat", "2 1000\n");
+    const auto bad = root.path() / "bad";
+    const auto escaping = root.path() / "escaping";
+    std::filesystem::create_directories(bad);
+    std::filesystem::create_directories(escaping);
+    writeText(bad / "conf1_min.dat", "2 1000\n3 nan\n");
+    writeText(escaping / "skyhum-data.json",
+              R"({"files": {"conf1_min": {"file": ")" + (outside.path() / "secret.dat").string() + R"("}}})");
+
+    SkyhumSession session({"--data-root", root.path().string()});
+    OscController controller;
+    controller.send("/skyhum/play");
+    const auto loop = renderedLoop({});
+    ASSERT_TRUE(comesToPlay(loop, 1.0));
+
+    struct Case
+    {
+        std::filesystem::path folder;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {bad, "conf1_min.dat:2: not readable as table"},
+        {outside.path(), "not an allowed data folder"},
+        // Named relative to the set, as the sender knows it.
+        {escaping, (outside.path() / "secret.dat").lexically_relative(escaping).string() +
+                       ": not inside an allowed data folder; not read"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.folder.string());
+        const std::size_t from = controller.received().size();
+        controller.send("/skyhum/data", "s", {c.folder.string()});
+        const auto reply = errorReply(controller, from);
+        ASSERT_TRUE(reply) << session.process().stderrText();
+        EXPECT_EQ(reply->text, c.reply);
+        EXPECT_TRUE(playsLoop(record(1500ms), loop, 1.0)) << "the old set plays on";
+    }
+    EXPECT_NE(session.process().stderrText().find("skyhum: " + (bad / "conf1_min.dat").string() +
+                                                  ":2: TT value 'nan' is not a finite number\n"),
+              std::string::npos)
+        << session.process().stderrText();
+    const auto state = controller.state();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->dataSet, shippedTitle("default"));
+    EXPECT_TRUE(session.close().succeeded());
+}
