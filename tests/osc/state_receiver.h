@@ -64,9 +64,9 @@ public:
     bool receiveAny(std::size_t count, std::chrono::milliseconds timeout)
     {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (replies_.size() + errors_ < count && std::chrono::steady_clock::now() < deadline)
+        while (replies_.size() + errors_.size() < count && std::chrono::steady_clock::now() < deadline)
             lo_server_recv_noblock(server_, 50);
-        return replies_.size() + errors_ >= count;
+        return replies_.size() + errors_.size() >= count;
     }
 
     const std::vector<Reply>& replies() const { return replies_; }
