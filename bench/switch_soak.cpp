@@ -24,6 +24,7 @@ public:
     void showReady() override {}
     void showWarning(const std::string&) override {}
     void showRefused(const std::string& message) override { std::fprintf(stderr, "refused: %s\n", message.c_str()); }
+    void showNoAudioOutput() override {}
     void showSpectrum(const double*) override {}
     void showModelLabels(const std::string&, const std::string&) override {}
     void setStartValues() override {}
