@@ -8,7 +8,7 @@
 #pragma once
 
 #include "presentation_display.h"
-#include "spectrum_geometry.h"
+#include "curve_geometry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,4 +1,4 @@
-#include "spectrum_geometry.h"
+#include "curve_geometry.h"
 
 #include <cstddef>
 

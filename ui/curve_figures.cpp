@@ -1,4 +1,4 @@
-#include "spectrum_figures.h"
+#include "curve_figures.h"
 
 #include <algorithm>
 #include <cstdio>

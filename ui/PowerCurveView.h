@@ -2,7 +2,7 @@
 // OpenGL as one white line over bins 0..2998 on black, five times a second.
 #pragma once
 
-#include "spectrum_geometry.h"
+#include "curve_geometry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
@@ -10,13 +10,13 @@
 #include <array>
 #include <mutex>
 
-class HeardSpectrum : public juce::Component,
+class PowerCurveView : public juce::Component,
                      private juce::OpenGLRenderer,
                      private juce::Timer
 {
 public:
-    HeardSpectrum();
-    ~HeardSpectrum() override;
+    PowerCurveView();
+    ~PowerCurveView() override;
 
     // Takes the real parts of bins 0..2998 of a half-complex spectrum,
     // scaled so that the largest is 1. Called on the GUI thread.
@@ -32,11 +32,11 @@ private:
 
     juce::OpenGLContext context;
 
-    // The renderer runs on its own thread: setPlaySpec publishes a whole new
+    // The renderer runs on its own thread: showSpectrum publishes a whole new
     // set under the lock, and each drawing copies one whole set out of it.
     std::mutex handOver;
     Spectrum published{};
-    Spectrum playSpec{}; // what the render thread draws
+    Spectrum drawn{}; // what the render thread draws
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HeardSpectrum)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PowerCurveView)
 };

@@ -1,8 +1,8 @@
-#include "HeardSpectrum.h"
+#include "PowerCurveView.h"
 
 using namespace juce::gl;
 
-HeardSpectrum::HeardSpectrum()
+PowerCurveView::PowerCurveView()
 {
     context.setRenderer(this);
     // The view draws itself entirely; no component painting is composited
@@ -13,35 +13,35 @@ HeardSpectrum::HeardSpectrum()
     startTimer(200);
 }
 
-HeardSpectrum::~HeardSpectrum()
+PowerCurveView::~PowerCurveView()
 {
     stopTimer();
     context.detach();
 }
 
-void HeardSpectrum::showSpectrum(const double* spectrum)
+void PowerCurveView::showSpectrum(const double* spectrum)
 {
     const auto scaled = skyhum::ui::scaledSpectrum(spectrum);
     const std::lock_guard<std::mutex> lock(handOver);
     published = scaled;
 }
 
-void HeardSpectrum::newOpenGLContextCreated()
+void PowerCurveView::newOpenGLContextCreated()
 {
 }
 
-void HeardSpectrum::openGLContextClosing()
+void PowerCurveView::openGLContextClosing()
 {
 }
 
-void HeardSpectrum::renderOpenGL()
+void PowerCurveView::renderOpenGL()
 {
     {
         const std::lock_guard<std::mutex> lock(handOver);
-        playSpec = published;
+        drawn = published;
     }
 
-    const auto line = skyhum::ui::spectrumLine(playSpec);
+    const auto line = skyhum::ui::spectrumLine(drawn);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glLoadIdentity();
@@ -54,7 +54,7 @@ void HeardSpectrum::renderOpenGL()
     glFlush();
 }
 
-void HeardSpectrum::timerCallback()
+void PowerCurveView::timerCallback()
 {
     context.triggerRepaint();
 }
