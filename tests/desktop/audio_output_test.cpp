@@ -2,16 +2,17 @@
 // line, and the sound server going away while the program plays.
 #include "osc_controller.h"
 #include "skyhum_session.h"
+#include "text_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using namespace std::chrono_literals;
+using test_text::linesOf;
 
 namespace
 {
@@ -28,15 +29,6 @@ std::size_t statusLight(const SkyhumSession& session)
         for (int x = 0; x < image.width(); x++)
             n += image.at(x, y).g > 128;
     return n;
-}
-
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 bool anySound(const std::vector<float>& samples)

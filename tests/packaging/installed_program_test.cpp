@@ -2,10 +2,10 @@
 // the installed tree, it reads the installed spectra; with them gone it says,
 // one line per file, the two places it looked in, and still starts.
 #include "rig/rig.h"
+#include "text_lines.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +13,7 @@
 namespace
 {
 using namespace std::chrono_literals;
+using test_text::linesOf;
 
 // A fresh install of this build into a temporary prefix.
 class InstalledTree
@@ -74,14 +75,6 @@ private:
     rig::WindowId window_ = 0;
 };
 
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 } // namespace
 
 TEST(InstalledProgram, ReadsTheInstalledSpectra)

@@ -2,6 +2,7 @@
 // as the default does, real CLASS and CAMB outputs list, render and label
 // their peaks, and a set that cannot be played gives status 2 and one line.
 #include "render_harness.h"
+#include "text_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 namespace
 {
 using namespace render_test;
+using test_text::linesOf;
 
 const char* const slots[15] = {"conf1_min", "conf1_med", "conf1_max", "conf2_min", "conf2_med",
                                "conf2_max", "conf3_min", "conf3_med", "conf3_max", "conf4_min",
@@ -30,15 +32,6 @@ void writeText(const std::filesystem::path& path, const std::string& text)
     std::ofstream out(path, std::ios::binary);
     out << text;
     ASSERT_TRUE(out.good()) << "cannot write " << path;
-}
-
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 // The shipped set read as a user's set, through the strict readers, gives
