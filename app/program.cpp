@@ -122,7 +122,7 @@ SwitchProgress Program::deliverLoadedSet()
     engine::Engine& next = *ready_->engine;
     const engine::SynthesisSettings now{controls_.bandLow, controls_.bandHigh, controls_.peakWidthFactor};
     const engine::SynthesisSettings& made = ready_->asked.settings;
-    if (now.bandLow != made.bandLow || now.bandHigh != made.bandHigh || now.peakWidthFactor != made.peakWidthFactor)
+    if (now != made)
         next.synthesise(now);
     next.blend(controls_.configuration, controls_.position, playback_->spare());
     playback_->swap();

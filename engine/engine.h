@@ -55,6 +55,13 @@ struct SynthesisSettings
     int bandLow = bandLowest;
     int bandHigh = bandHighestAtStart;
     double peakWidthFactor = 1.0;
+
+    // Two passes with equal settings make the same loops.
+    bool operator==(const SynthesisSettings& other) const
+    {
+        return bandLow == other.bandLow && bandHigh == other.bandHigh && peakWidthFactor == other.peakWidthFactor;
+    }
+    bool operator!=(const SynthesisSettings& other) const { return !(*this == other); }
 };
 
 // The loop being played. The blend rewrites it while the audio callback
