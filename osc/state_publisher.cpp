@@ -96,12 +96,12 @@ void StatePublisher::subscribe(const Peer& peer, const ShowState& state)
 
 void StatePublisher::unsubscribe(const Peer& peer)
 {
-    enqueue({Kind::Unsubscribe, peer, {}});
+    enqueue({Kind::Unsubscribe, peer, ShowState{}});
 }
 
 void StatePublisher::error(const Peer& to, const std::string& message)
 {
-    enqueue({Kind::Error, to, {}, message});
+    enqueue({Kind::Error, to, ShowState{}, message});
 }
 
 void StatePublisher::changed(const ShowState& state)
