@@ -112,18 +112,23 @@ TEST(ExplainedWindow, PresentationFillsTheScreenAnswersKeysAndOscAndGivesThePane
     desktop.key(session.window(), "F11");
     ASSERT_TRUE(waitUntil([&] { return fillsTheScreen(session.window()); })) << "the window fills the screen";
     const rig::Area screen = desktop.windowArea(session.window());
+    // Mostly the spectrum's plot, shaded over the band that sounds (all of
+    // it at the start), and the panel's blue around it. The window takes
+    // the screen before the view is painted into it, and under load a
+    // half-painted screen can stay the same for two shots: wait for two
+    // equal shots of the view itself.
+    const auto shaded = [](const rig::Image& shot) { return shot.count(rig::Rgb::fromHex(0x1d5a78)); };
+    const auto blue = [](const rig::Image& shot) { return shot.count(rig::Rgb::fromHex(0x003650)); };
     rig::Image stopped;
-    ASSERT_TRUE(waitUntil([&] {
+    const bool shown = waitUntil([&] {
         const rig::Image now = desktop.screenshot(screen);
-        const bool settled = now == stopped;
+        const bool settled = now == stopped && shaded(now) > static_cast<std::size_t>(1024 * 768 / 4) &&
+                             blue(now) > static_cast<std::size_t>(1024 * 768 / 10);
         stopped = now;
         return settled;
-    }));
-    // Mostly the spectrum's plot, shaded over the band that sounds (all of
-    // it at the start), and the panel's blue around it.
-    const std::size_t shaded = stopped.count(rig::Rgb::fromHex(0x1d5a78));
-    EXPECT_GT(shaded, static_cast<std::size_t>(1024 * 768 / 4)) << "the spectrum fills most of the screen";
-    EXPECT_GT(stopped.count(rig::Rgb::fromHex(0x003650)), static_cast<std::size_t>(1024 * 768 / 10));
+    });
+    ASSERT_TRUE(shown) << "the spectrum fills most of the screen: " << shaded(stopped) << " shaded and "
+                       << blue(stopped) << " blue pixels of " << 1024 * 768;
 
     // Space plays, as the Play button does: the start-up loop at 0.5.
     desktop.key(session.window(), "space");
