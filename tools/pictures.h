@@ -8,7 +8,7 @@
 
 #include "data/data_set.h"
 #include "ui/figure.h"
-#include "ui/curve_figures.h"
+#include "ui/spectrum_figures.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "FocusRing.h"
 #include "LookAndFeel.h"
-#include "PowerCurveView.h"
+#include "HeardSpectrumView.h"
 #include "plain_words.h"
 
 namespace
@@ -53,7 +53,7 @@ ControlPanel::ControlPanel()
     addLabel(axis500Label, "500", 15.0f, Colours::white);
     addLabel(tick500Label, "|", 15.0f, Colours::white);
 
-    spectrumView = std::make_unique<PowerCurveView>();
+    spectrumView = std::make_unique<HeardSpectrumView>();
     addAndMakeVisible(*spectrumView);
 
     playButton->setTooltip(skyhum::ui::words::playTooltip);

@@ -12,7 +12,7 @@
 #include <string>
 
 class FocusRing;
-class PowerCurveView;
+class HeardSpectrumView;
 
 class ControlPanel : public juce::Component,
                      public juce::Button::Listener,
@@ -114,7 +114,7 @@ private:
     std::unique_ptr<juce::Label> axis500Label;
     std::unique_ptr<juce::Label> tick500Label;
 
-    std::unique_ptr<PowerCurveView> spectrumView;
+    std::unique_ptr<HeardSpectrumView> spectrumView;
     std::unique_ptr<FocusRing> focusRing;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ControlPanel)

@@ -91,7 +91,7 @@ juce::Rectangle<float> PresentationView::SpectrumPlot::plotArea() const
 {
     const float unit = unitOf(*getParentComponent());
     auto area = getLocalBounds().toFloat();
-    area.removeFromTop(2.2f * unit);    // the power axis's name and the peaks' numbers
+    area.removeFromTop(2.2f * unit);    // the height's name and the peaks' numbers
     area.removeFromBottom(2.6f * unit); // the marks' numbers and the axis's name
     area.removeFromLeft(0.8f * unit);
     area.removeFromRight(1.6f * unit);  // room for the last mark's number
@@ -166,7 +166,7 @@ void PresentationView::SpectrumPlot::paint(juce::Graphics& g)
     g.drawText(words::frequencyAxisName,
                juce::Rectangle<float>(area.getX(), area.getBottom() + 1.4f * unit, area.getWidth(), 1.2f * unit),
                juce::Justification::centred, false);
-    // The power axis's name, above the plot's top left corner.
-    g.drawText(words::powerAxisName, juce::Rectangle<float>(area.getX(), 0.0f, area.getWidth() * 0.6f, 1.1f * unit),
+    // The height's name, above the plot's top left corner.
+    g.drawText(words::heardAxisName, juce::Rectangle<float>(area.getX(), 0.0f, area.getWidth() * 0.6f, 1.1f * unit),
                juce::Justification::centredLeft, false);
 }

@@ -2,13 +2,13 @@
 // large plain text (the set, the model in words, Playing or Stopped, the
 // master volume) over the spectrum being heard, drawn with the shared
 // geometry of every picture of it: the frequency axis named "multipole l =
-// pitch in Hz", the power axis named, the sounding band shaded and the
+// pitch in Hz", the height named, the sounding band shaded and the
 // sounding peaks marked with their l. Every size follows the view's own;
 // it lays itself out and draws what the program tells it, nothing more.
 #pragma once
 
 #include "presentation_display.h"
-#include "curve_geometry.h"
+#include "spectrum_geometry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -26,6 +26,6 @@ std::string positionTooltip(double position, const std::string& label);
 std::string transport(bool playing);                          // "Playing" or "Stopped"
 std::string masterVolume(float volume);                       // "Master volume 0.50"
 constexpr const char* frequencyAxisName = "multipole l = pitch in Hz";
-constexpr const char* powerAxisName = "power of each multipole (largest = 1)";
+constexpr const char* heardAxisName = "strength of each pitch in the sound (largest = 1)";
 constexpr const char* bandShadingName = "sounding band";
 } // namespace skyhum::ui::words

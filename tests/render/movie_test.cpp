@@ -7,7 +7,7 @@
 
 #include "core/startup.h"
 #include "engine/engine.h"
-#include "ui/curve_figures.h"
+#include "ui/spectrum_figures.h"
 
 #include <gtest/gtest.h>
 

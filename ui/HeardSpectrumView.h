@@ -2,7 +2,7 @@
 // OpenGL as one white line over bins 0..2998 on black, five times a second.
 #pragma once
 
-#include "curve_geometry.h"
+#include "spectrum_geometry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
@@ -10,13 +10,13 @@
 #include <array>
 #include <mutex>
 
-class PowerCurveView : public juce::Component,
+class HeardSpectrumView : public juce::Component,
                      private juce::OpenGLRenderer,
                      private juce::Timer
 {
 public:
-    PowerCurveView();
-    ~PowerCurveView() override;
+    HeardSpectrumView();
+    ~HeardSpectrumView() override;
 
     // Takes the real parts of bins 0..2998 of a half-complex spectrum,
     // scaled so that the largest is 1. Called on the GUI thread.
@@ -38,5 +38,5 @@ private:
     Spectrum published{};
     Spectrum drawn{}; // what the render thread draws
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PowerCurveView)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HeardSpectrumView)
 };

@@ -1,8 +1,8 @@
-#include "PowerCurveView.h"
+#include "HeardSpectrumView.h"
 
 using namespace juce::gl;
 
-PowerCurveView::PowerCurveView()
+HeardSpectrumView::HeardSpectrumView()
 {
     context.setRenderer(this);
     // The view draws itself entirely; no component painting is composited
@@ -13,28 +13,28 @@ PowerCurveView::PowerCurveView()
     startTimer(200);
 }
 
-PowerCurveView::~PowerCurveView()
+HeardSpectrumView::~HeardSpectrumView()
 {
     stopTimer();
     context.detach();
 }
 
-void PowerCurveView::showSpectrum(const double* spectrum)
+void HeardSpectrumView::showSpectrum(const double* spectrum)
 {
     const auto scaled = skyhum::ui::scaledSpectrum(spectrum);
     const std::lock_guard<std::mutex> lock(handOver);
     published = scaled;
 }
 
-void PowerCurveView::newOpenGLContextCreated()
+void HeardSpectrumView::newOpenGLContextCreated()
 {
 }
 
-void PowerCurveView::openGLContextClosing()
+void HeardSpectrumView::openGLContextClosing()
 {
 }
 
-void PowerCurveView::renderOpenGL()
+void HeardSpectrumView::renderOpenGL()
 {
     {
         const std::lock_guard<std::mutex> lock(handOver);
@@ -54,7 +54,7 @@ void PowerCurveView::renderOpenGL()
     glFlush();
 }
 
-void PowerCurveView::timerCallback()
+void HeardSpectrumView::timerCallback()
 {
     context.triggerRepaint();
 }

@@ -1,4 +1,4 @@
-#include "curve_figures.h"
+#include "spectrum_figures.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,11 +1,11 @@
 // The figures of the spectrum, built from the geometry the program's view
-// draws with (curve_geometry.h): a frame of the loop's spectrum with the
+// draws with (spectrum_geometry.h): a frame of the loop's spectrum with the
 // panel's axis labels and a caption, and the fifteen spectra of a set with
 // their peaks and the bins that sound. No toolkit: a painter draws them.
 #pragma once
 
 #include "figure.h"
-#include "curve_geometry.h"
+#include "spectrum_geometry.h"
 
 #include <array>
 #include <string>

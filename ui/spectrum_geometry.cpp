@@ -1,4 +1,4 @@
-#include "curve_geometry.h"
+#include "spectrum_geometry.h"
 
 #include <cstddef>
 
