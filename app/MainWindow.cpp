@@ -5,13 +5,10 @@
 
 #include "ui/ControlPanel.h"
 #include "ui/PresentationView.h"
+#include "ui/key_moves.h"
 
 namespace
 {
-constexpr double positionStep = 0.1;
-constexpr double finePositionStep = 0.01;
-constexpr double masterStep = 0.05;
-
 void listenToKeysOfEvery(juce::Component& widget, juce::KeyListener& listener)
 {
     widget.addKeyListener(&listener);
@@ -51,7 +48,7 @@ MainWindow::MainWindow(const skyhum::app::ProgramOptions& options, std::optional
     program = std::make_unique<skyhum::app::Program>(*panel, options, std::move(userSet),
                                                      [this] { delivery.wake(); },
                                                      [this] { switchDelivery.wake(); });
-    panel->setListener(program.get());
+    panel->setTarget(program.get());
     delivery.deliverTo(program.get());
     audioWatch.watch(program.get());
     centreWithSize(getWidth(), getHeight());
@@ -79,7 +76,7 @@ MainWindow::~MainWindow()
     switchDelivery.stop();
     chooser = nullptr;
     program->setPresentation(nullptr);
-    panel->setListener(nullptr);
+    panel->setTarget(nullptr);
     stopListeningToKeys(*panel, shortcuts);
     program = nullptr;
     if (presenting())
@@ -110,39 +107,25 @@ bool MainWindow::keyPressed(const juce::KeyPress& key)
 
 bool MainWindow::shortcut(const juce::KeyPress& key)
 {
-    using skyhum::osc::Control;
-    const auto modifiers = key.getModifiers();
-    const bool plain = !modifiers.isCommandDown() && !modifiers.isAltDown();
-    const int code = key.getKeyCode();
-
-    if (code == juce::KeyPress::tabKey)
+    if (key.getKeyCode() == juce::KeyPress::tabKey)
     {
         panel->showFocusRing();
         return false; // the focus moves on as usual
     }
     if (key == juce::KeyPress::spaceKey)
     {
-        // What the buttons do: the panel forwards it to the program.
         if (program->playing())
-            panel->stop();
+            program->stop();
         else
-            panel->play();
+            program->play();
         return true;
     }
-    if (plain && !modifiers.isShiftDown() && code >= '1' && code <= '5')
+    if (const auto move = skyhum::ui::keyMove(key))
     {
-        panel->setValue(Control::Config, code - '0');
-        return true;
-    }
-    if (plain && (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey))
-    {
-        const double step = modifiers.isShiftDown() ? finePositionStep : positionStep;
-        panel->nudge(Control::Position, code == juce::KeyPress::rightKey ? step : -step);
-        return true;
-    }
-    if (plain && !modifiers.isShiftDown() && (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey))
-    {
-        panel->nudge(Control::Master, code == juce::KeyPress::upKey ? masterStep : -masterStep);
+        if (move->stepped)
+            program->nudge(move->control, move->value);
+        else
+            program->setValue(move->control, move->value);
         return true;
     }
     if (key == juce::KeyPress('o', juce::ModifierKeys::commandModifier, 0))

@@ -1,10 +1,14 @@
 // Parsing Skyhum's command line with getopt_long.
 #include "launch_options.h"
 
+#include "core/controls.h"
+
 #include <arpa/inet.h>
 #include <getopt.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <string_view>
 
@@ -32,16 +36,19 @@ enum OptionId
     OptVersion,
 };
 
+using core::Control;
+using core::rowOf;
+
 const option longOptions[] = {
     {"data", required_argument, nullptr, OptData},
     {"data-root", required_argument, nullptr, OptDataRoot},
     {"osc-port", required_argument, nullptr, OptOscPort},
     {"osc-listen", required_argument, nullptr, OptOscListen},
-    {"config", required_argument, nullptr, OptConfig},
-    {"position", required_argument, nullptr, OptPosition},
-    {"master", required_argument, nullptr, OptMaster},
-    {"peak-width", required_argument, nullptr, OptPeakWidth},
-    {"band", required_argument, nullptr, OptBand},
+    {rowOf(Control::Configuration).launchOption, required_argument, nullptr, OptConfig},
+    {rowOf(Control::Position).launchOption, required_argument, nullptr, OptPosition},
+    {rowOf(Control::Master).launchOption, required_argument, nullptr, OptMaster},
+    {rowOf(Control::PeakWidth).launchOption, required_argument, nullptr, OptPeakWidth},
+    {rowOf(Control::Band).launchOption, required_argument, nullptr, OptBand},
     {"play", no_argument, nullptr, OptPlay},
     {"quiet", no_argument, nullptr, OptQuiet},
     {"present", no_argument, nullptr, OptPresent},
@@ -60,8 +67,30 @@ const char* nameOf(int id)
     return "?";
 }
 
-const char* allowedFor(int id)
+// The control an option sets, if it sets one.
+const core::ControlRow* rowFor(int id)
 {
+    switch (id)
+    {
+    case OptConfig:
+        return &rowOf(Control::Configuration);
+    case OptPosition:
+        return &rowOf(Control::Position);
+    case OptMaster:
+        return &rowOf(Control::Master);
+    case OptPeakWidth:
+        return &rowOf(Control::PeakWidth);
+    case OptBand:
+        return &rowOf(Control::Band);
+    default:
+        return nullptr;
+    }
+}
+
+std::string allowedFor(int id)
+{
+    if (const auto* row = rowFor(id))
+        return core::allowedText(*row);
     switch (id)
     {
     case OptData:
@@ -72,17 +101,6 @@ const char* allowedFor(int id)
         return "a UDP port number from 1 to 65535";
     case OptOscListen:
         return "a numeric IPv4 or IPv6 address of this machine, such as 127.0.0.1";
-    // The ranges of the sliders, worded as skyhum-render words them.
-    case OptConfig:
-        return "a whole number from 1 to 5";
-    case OptPosition:
-        return "a number from 0 to 2";
-    case OptMaster:
-        return "a number from 0 to 1";
-    case OptPeakWidth:
-        return "a number from 0.01 to 1";
-    case OptBand:
-        return "LO:HI, whole numbers with 40 <= LO <= HI <= 2999";
     case OptAudioDevice:
         return "the name of an output device, as --list-audio-devices prints it";
     default:
@@ -106,20 +124,32 @@ bool parseWhole(std::string_view text, Number& value)
     return error == std::errc() && stop == end && !text.empty();
 }
 
-double parseReal(int id, std::string_view text, double low, double high)
+// A value inside its control's range, taken as given: its slider snaps it.
+double parseReal(int id, std::string_view text)
 {
+    const core::ControlRow& row = *rowFor(id);
     double value = 0.0;
-    if (!parseWhole(text, value) || !std::isfinite(value) || value < low || value > high)
+    if (!parseWhole(text, value) || !std::isfinite(value) || value < row.minimum || value > row.maximum)
+        reject(id, text);
+    return value;
+}
+
+int parseInteger(int id, std::string_view text)
+{
+    const core::ControlRow& row = *rowFor(id);
+    int value = 0;
+    if (!parseWhole(text, value) || value < row.minimum || value > row.maximum)
         reject(id, text);
     return value;
 }
 
 std::pair<int, int> parseBand(std::string_view text)
 {
+    const core::ControlRow& band = rowOf(Control::Band);
     const size_t colon = text.find(':');
     int low = 0, high = 0;
     if (colon == std::string_view::npos || !parseWhole(text.substr(0, colon), low) ||
-        !parseWhole(text.substr(colon + 1), high) || low < 40 || high > 2999 || low > high)
+        !parseWhole(text.substr(colon + 1), high) || low < band.minimum || high > band.maximum || low > high)
         reject(OptBand, text);
     return {low, high};
 }
@@ -187,21 +217,16 @@ ParsedLaunch parseLaunchCommandLine(int argc, char* argv[])
             parsed.options.oscListen = std::string(value);
             break;
         case OptConfig:
-        {
-            int configuration = 0;
-            if (!parseWhole(value, configuration) || configuration < 1 || configuration > 5)
-                reject(id, value);
-            parsed.options.start.configuration = configuration;
+            parsed.options.start.configuration = parseInteger(id, value);
             break;
-        }
         case OptPosition:
-            parsed.options.start.position = parseReal(id, value, 0.0, 2.0);
+            parsed.options.start.position = parseReal(id, value);
             break;
         case OptMaster:
-            parsed.options.start.master = parseReal(id, value, 0.0, 1.0);
+            parsed.options.start.master = parseReal(id, value);
             break;
         case OptPeakWidth:
-            parsed.options.start.peakWidth = parseReal(id, value, 0.01, 1.0);
+            parsed.options.start.peakWidth = parseReal(id, value);
             break;
         case OptBand:
             parsed.options.start.band = parseBand(value);
@@ -223,6 +248,84 @@ ParsedLaunch parseLaunchCommandLine(int argc, char* argv[])
         throw LaunchUsageError("unexpected argument '" + std::string(argv[optind]) + "' (see --help)");
     return parsed;
 }
+
+namespace
+{
+constexpr std::size_t helpColumn = 19; // where an option's words start, after two spaces
+const std::string helpIndent(2 + helpColumn, ' ');
+
+// "  --config N         " and what follows it.
+std::string helpLine(const std::string& left, const std::string& words)
+{
+    std::string line = "  " + left;
+    line.resize(std::max(line.size() + 1, 2 + helpColumn), ' ');
+    return line + words + "\n";
+}
+
+std::string optionHelp(const core::ControlRow& row, const std::string& words)
+{
+    return helpLine(std::string("--") + row.launchOption + " " + row.valueName, words);
+}
+
+// The options that set where the controls start, from the table.
+std::string startOptionsHelp()
+{
+    using core::numberText;
+    using core::rangeText;
+    const auto& configuration = rowOf(Control::Configuration);
+    const auto& position = rowOf(Control::Position);
+    const auto& master = rowOf(Control::Master);
+    const auto& peakWidth = rowOf(Control::PeakWidth);
+    const auto& band = rowOf(Control::Band);
+    char wholePeaks[16];
+    std::snprintf(wholePeaks, sizeof wholePeaks, "%.1f", peakWidth.inEffectAtStart);
+    const std::string bandRange = numberText(band.minimum) + ":" + numberText(band.maximum);
+    return optionHelp(configuration, std::string(configuration.words) + " " + rangeText(configuration) +
+                                         " (default " + numberText(configuration.start) + ")") +
+           optionHelp(position, std::string(position.words) + " " + rangeText(position) +
+                                    " between the variants: 0 is variant 1 of") +
+           helpIndent + "the panel, 1 variant 2, 2 variant 3 (default " + numberText(position.start) + ")\n" +
+           optionHelp(master, std::string(master.words) + " " + rangeText(master) + " (default " +
+                                  numberText(master.start) + ")") +
+           optionHelp(peakWidth, std::string(peakWidth.words) + " " + rangeText(peakWidth) +
+                                     " (default: whole peaks, " + wholePeaks + ")") +
+           optionHelp(band, "the multipoles that sound, " + numberText(band.minimum) + " <= LO <= HI <= " +
+                                numberText(band.maximum)) +
+           helpIndent + "(default " + bandRange + ")\n";
+}
+
+std::string keyHelp(const core::ControlRow& row)
+{
+    using core::numberText;
+    const std::string what = std::string("the ") + row.words;
+    const std::string by = ", by " + numberText(row.keyStep);
+    switch (row.keys)
+    {
+    case core::Keys::Digits:
+        return helpLine(numberText(row.minimum) + " .. " + numberText(row.maximum), what);
+    case core::Keys::LeftRight:
+        return helpLine("Left, Right",
+                        what + by + (row.fineKeyStep > 0.0 ? " (with Shift, by " + numberText(row.fineKeyStep) + ")" : ""));
+    case core::Keys::UpDown:
+        return helpLine("Up, Down", what + by);
+    case core::Keys::None:
+        break;
+    }
+    return {};
+}
+
+// The keys that move controls, from the table, in the order the help
+// lists them.
+std::string keysHelp()
+{
+    std::string text;
+    for (const core::Keys keys : {core::Keys::Digits, core::Keys::LeftRight, core::Keys::UpDown})
+        for (const core::ControlRow& row : core::controlTable)
+            if (row.keys == keys)
+                text += keyHelp(row);
+    return text;
+}
+} // namespace
 
 std::string launchHelpText()
 {
@@ -258,14 +361,7 @@ Options:
 
 Where to start, for a show that must come back to a known state (each is
 set through its slider once the window is up, as a hand would set it):
-  --config N         configuration 1..5 (default 1)
-  --position X       position 0..2 between the variants: 0 is variant 1 of
-                     the panel, 1 variant 2, 2 variant 3 (default 0)
-  --master G         master volume 0..1 (default 0.5)
-  --peak-width F     peak width 0.01..1 (default: whole peaks, 1.0)
-  --band LO:HI       the multipoles that sound, 40 <= LO <= HI <= 2999
-                     (default 40:2999)
-  --play             start the sound as soon as the window is up
+)" + startOptionsHelp() + R"(  --play             start the sound as soon as the window is up
   --quiet            leave the peak table out of standard output, so that
                      a show's log holds the OSC trace lines only
   --present          open in presentation view (F11 toggles it, Esc leaves)
@@ -275,10 +371,7 @@ set through its slider once the window is up, as a hand would set it):
 
 Keys, when the window has the focus (they win over a focused control):
   Space              Play, or Stop while playing
-  1 .. 5             the configuration
-  Left, Right        the position, by 0.1 (with Shift, by 0.01)
-  Up, Down           the master volume, by 0.05
-  Ctrl+O             open another data set
+)" + keysHelp() + R"(  Ctrl+O             open another data set
   Ctrl+Q             quit, as closing the window does
   F11                presentation view on or off (Esc leaves it)
   Tab                move the focus between the controls

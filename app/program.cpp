@@ -13,14 +13,14 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
     : panel_(panel),
       playback_(std::make_unique<audio::PlaybackState>()),
       audio_(options.audioDevice),
-      remoteControl_(options.oscPort, options.oscListen, panel, std::move(wakeRemoteControl), this),
+      remoteControl_(options.oscPort, options.oscListen, *this, std::move(wakeRemoteControl), this),
       start_(options.start),
       loader_(std::make_unique<core::SetLoader>(wakeSwitch ? std::move(wakeSwitch) : [] {}))
 {
     panel_.showLoading();
     set_ = userSet ? std::move(*userSet) : core::readSetToPlay({});
     engine_.emplace(core::startEngine(set_, playback_->current(), options.quiet ? nullptr : stdout));
-    panel_.setStartValues();
+    panel_.showControls(controls_);
     panel_.showReady();
     if (!set_.warnings.empty())
         panel_.showWarning(set_.warnings.front());
@@ -59,18 +59,10 @@ void Program::watchAudioOutput()
 
 void Program::catchUp()
 {
-    if (pendingSynthesis_)
-    {
-        engine_->synthesise(*pendingSynthesis_);
-        pendingSynthesis_.reset();
-    }
-    if (pendingModel_)
-    {
-        const Model model = *pendingModel_;
-        pendingModel_.reset();
-        engine_->blend(model.configuration, model.position, playback_->current());
+    const bool blends = owed_.model;
+    core::catchUp(*engine_, controls_, owed_, playback_->current());
+    if (blends)
         showModel();
-    }
 }
 
 void Program::showModel()
@@ -79,7 +71,7 @@ void Program::showModel()
     if (presentation_ != nullptr)
         presentation_->showSpectrum(engine_->blendSpectrum());
     panel_.showModelLabels(data::configurationInWords(set_, controls_.configuration),
-                           data::modelInWords(set_, controls_.configuration, controls_.position));
+                           data::modelInWords(set_, controls_.configuration, static_cast<float>(controls_.position)));
 }
 
 void Program::switchDataSet(const std::string& argument)
@@ -96,7 +88,7 @@ void Program::request(core::SetRequest request, std::optional<osc::Peer> sender)
 {
     // The pass the controls ask for now; should they move before the set is
     // ready, the swap makes it again with their values then.
-    request.settings = {controls_.bandLow, controls_.bandHigh, controls_.peakWidthFactor};
+    request.settings = controls_.synthesis;
     ready_.reset();
     requester_ = std::move(sender);
     loader_->load(std::move(request));
@@ -119,13 +111,14 @@ SwitchProgress Program::deliverLoadedSet()
     if (!playback_->spareFree(audio_.playing()))
         return SwitchProgress::Waiting;
 
-    engine::Engine& next = *ready_->engine;
-    const engine::SynthesisSettings now{controls_.bandLow, controls_.bandHigh, controls_.peakWidthFactor};
-    const engine::SynthesisSettings& made = ready_->asked.settings;
-    if (now != made)
-        next.synthesise(now);
-    next.blend(controls_.configuration, controls_.position, playback_->spare());
+    // Made with the controls' pass of the request; another only if they
+    // moved meanwhile.
+    core::Changes owed;
+    owed.synthesis = controls_.synthesis != ready_->asked.settings;
+    owed.model = true;
+    core::catchUp(*ready_->engine, controls_, owed, playback_->spare());
     playback_->swap();
+    engine::Engine& next = *ready_->engine;
 
     // The old engine goes once the callback no longer reads its loop's
     // buffer: it never did; the loops are the PlaybackState's.
@@ -152,22 +145,30 @@ void Program::refuse(const core::LoadedSet& refused)
     requester_.reset();
 }
 
-// Through the panel, as the remote control moves it: each slider limits and
-// snaps the value and tells this program, as a hand on it would.
+// Once the window is up. The start values first, as the panel's start
+// always took effect: the gain, then a pass with the band and the peak
+// width in effect, and the blend. Then each launch value as a hand would
+// set it, so that one equal to a start value changes nothing.
 void Program::applyStartSettings()
 {
+    playback_->gain.store(static_cast<float>(controls_.master), std::memory_order_relaxed);
+    owed_.synthesis = owed_.model = true;
+    catchUp();
+    controlsChanged();
+
+    using core::Control;
     if (start_.configuration)
-        panel_.setValue(osc::Control::Config, *start_.configuration);
+        setValue(Control::Configuration, *start_.configuration);
     if (start_.position)
-        panel_.setValue(osc::Control::Position, *start_.position);
+        setValue(Control::Position, *start_.position);
     if (start_.master)
-        panel_.setValue(osc::Control::Master, *start_.master);
+        setValue(Control::Master, *start_.master);
     if (start_.band)
-        panel_.setBand(start_.band->first, start_.band->second);
+        setBand(start_.band->first, start_.band->second);
     if (start_.peakWidth)
-        panel_.setValue(osc::Control::PeakWidth, *start_.peakWidth);
+        setValue(Control::PeakWidth, *start_.peakWidth);
     if (start_.play)
-        panel_.play();
+        play();
 }
 
 void Program::setPresentation(ui::PresentationDisplay* display)
@@ -183,37 +184,68 @@ ui::Presentation Program::presentation() const
 {
     ui::Presentation shown;
     shown.setName = set_.name;
-    shown.model = data::modelInWords(set_, controls_.configuration, controls_.position);
+    shown.model = data::modelInWords(set_, controls_.configuration, static_cast<float>(controls_.position));
     shown.playing = audio_.playing();
-    shown.master = master_;
-    shown.bandLow = controls_.bandLow;
-    shown.bandHigh = controls_.bandHigh;
+    shown.master = static_cast<float>(controls_.master);
+    shown.bandLow = controls_.synthesis.bandLow;
+    shown.bandHigh = controls_.synthesis.bandHigh;
     // The peaks of the variant the position is nearest to: a blend sounds
     // mostly like it, and one set of marks stays readable.
-    const int model = (controls_.configuration - 1) * 3 + static_cast<int>(std::lround(controls_.position));
+    const int model = (controls_.configuration - 1) * 3 + static_cast<int>(std::lround(static_cast<float>(controls_.position)));
     const auto& table = engine_->peaks();
     for (std::size_t slot = 0; slot < table.peak[static_cast<std::size_t>(model)].size(); slot++)
     {
         const int l = table.peak[static_cast<std::size_t>(model)][slot];
         if (l == 0)
             break;
-        if (table.width[static_cast<std::size_t>(model)][slot] > 0 && l >= controls_.bandLow &&
-            l <= controls_.bandHigh)
+        if (table.width[static_cast<std::size_t>(model)][slot] > 0 && l >= controls_.synthesis.bandLow &&
+            l <= controls_.synthesis.bandHigh)
             shown.soundingPeaks.push_back(l);
     }
     return shown;
 }
 
-bool Program::playPressed()
+void Program::setValue(core::Control control, double value)
+{
+    changed(core::setValue(controls_, control, value));
+}
+
+void Program::setBand(double low, double high)
+{
+    changed(core::setBand(controls_, low, high));
+}
+
+void Program::nudge(core::Control control, double by)
+{
+    setValue(control, controls_.value(control) + by);
+}
+
+void Program::changed(const core::Changes& changes)
+{
+    if (!changes.any())
+        return;
+    if (changes.master)
+        playback_->gain.store(static_cast<float>(controls_.master), std::memory_order_relaxed);
+    owed_.synthesis = owed_.synthesis || changes.synthesis;
+    owed_.model = owed_.model || changes.model;
+    panel_.showControls(controls_);
+    if (!delivering_)
+        catchUp();
+    controlsChanged();
+}
+
+void Program::play()
 {
     // The sound starts with every value sent before the Play.
     catchUp();
-    return audio_.start(*playback_);
+    panel_.showPlayStarted(audio_.start(*playback_));
+    controlsChanged();
 }
 
-void Program::stopPressed()
+void Program::stop()
 {
     audio_.stop();
+    controlsChanged();
 }
 
 bool Program::playing() const
@@ -221,29 +253,18 @@ bool Program::playing() const
     return audio_.playing();
 }
 
-void Program::masterMoved(float gain)
+core::ShowState Program::state() const
 {
-    playback_->gain.store(gain, std::memory_order_relaxed);
-    master_ = gain;
-}
-
-void Program::modelMoved(int configuration, float position)
-{
-    controls_.configuration = configuration;
-    controls_.position = position;
-    pendingModel_ = Model{configuration, position};
-    if (!delivering_)
-        catchUp();
-}
-
-void Program::synthesisMoved(int bandLow, int bandHigh, double peakWidthFactor)
-{
-    controls_.bandLow = bandLow;
-    controls_.bandHigh = bandHigh;
-    controls_.peakWidthFactor = peakWidthFactor;
-    pendingSynthesis_ = engine::SynthesisSettings{bandLow, bandHigh, peakWidthFactor};
-    if (!delivering_)
-        catchUp();
+    core::ShowState state;
+    state.playing = audio_.playing();
+    state.master = static_cast<float>(controls_.master);
+    state.config = static_cast<float>(controls_.configuration);
+    state.position = static_cast<float>(controls_.position);
+    state.peakWidth = static_cast<float>(controls_.peakWidthShown);
+    state.bandLow = static_cast<float>(controls_.synthesis.bandLow);
+    state.bandHigh = static_cast<float>(controls_.synthesis.bandHigh);
+    state.dataSet = set_.name;
+    return state;
 }
 
 void Program::controlsChanged()

@@ -1,8 +1,10 @@
 // The running program without its window: it owns the audio output, the
 // remote control and the engine, builds them in that order (so standard
 // output keeps its order: the channel line, then the peak table) and takes
-// them down in reverse. The panel forwards every user's move here; the
-// remote control moves the panel's widgets, which forward the same way.
+// them down in reverse. It holds where the controls stand, and every way in
+// (the panel's widgets, the keys, the remote control, the launch options)
+// changes them through one entry, its core::ShowTarget; the panel only
+// shows them.
 //
 // Everything here runs on the GUI thread, but for what the audio callback
 // reads (the PlaybackState, through PortAudio's userData) and what the OSC
@@ -10,12 +12,13 @@
 #pragma once
 
 #include "audio/playback.h"
+#include "core/control_state.h"
 #include "core/set_loader.h"
+#include "core/show_target.h"
 #include "core/startup.h"
 #include "osc/osc_server.h"
 #include "start_settings.h"
 #include "ui/panel_display.h"
-#include "ui/panel_listener.h"
 #include "ui/presentation_display.h"
 
 #include <filesystem>
@@ -53,7 +56,7 @@ enum class SwitchProgress
     Refused,  // the set cannot be played; the old one plays on
 };
 
-class Program : public ui::PanelListener, public osc::DataSetTarget
+class Program : public core::ShowTarget, public osc::DataSetTarget
 {
 public:
     // `userSet`: the set the user chose, read and checked already; none: the
@@ -91,25 +94,28 @@ public:
     // as at a start without --data): the window's title names it then.
     bool chosenSet() const { return !set_.isDefault; }
 
-    // GUI thread, once the panel's start values have reached this program:
-    // moves the panel's sliders to the launch's values, in the order a cue
-    // sets them (configuration, position, master, band, peak width), then
-    // presses Play when the launch asks for it.
+    // GUI thread, once the window is up: the controls' start values, then
+    // the launch's values in the order a cue sets them (configuration,
+    // position, master, band, peak width), each as a hand would set it,
+    // then Play when the launch asks for it.
     void applyStartSettings();
 
     // Where the presentation view is, while it shows; null: nowhere. It is
     // told the state and the spectrum at once, and on every change.
     void setPresentation(ui::PresentationDisplay* display);
 
-    // PanelListener
-    bool playPressed() override;
-    void stopPressed() override;
-    bool playing() const override;
-    void masterMoved(float gain) override;
-    void modelMoved(int configuration, float position) override;
-    void synthesisMoved(int bandLow, int bandHigh, double peakWidthFactor) override;
-    void controlsChanged() override;
-    std::string dataSetName() const override;
+    // core::ShowTarget: the one way a value comes in, whoever moves it.
+    void setValue(core::Control control, double value) override;
+    void setBand(double low, double high) override;
+    void play() override;
+    void stop() override;
+    core::ShowState state() const override;
+    // A key's step: the control's value moved by `by`, as setValue moves it.
+    void nudge(core::Control control, double by);
+
+    bool playing() const;
+    std::string dataSetName() const;
+    const core::ControlState& controls() const { return controls_; }
 
     const data::DataSet& dataSet() const { return set_; }
     // The UDP port the remote control listens on; 0 when it does not.
@@ -118,31 +124,31 @@ public:
     const audio::PlaybackState& playback() const { return *playback_; }
 
 private:
-    // The engine's work for the controls' latest values: a synthesis pass,
-    // then the blend. Within one delivery of remote-control messages it is
-    // done once, at the end or before a Play, rather than for every value
-    // on the way: the controls take each value in order (so state replies
-    // are exact), and the sound is what the last of them asks for.
-    struct Model
-    {
-        int configuration;
-        float position;
-    };
+    // What a change did, shown and published; the engine's work for it is
+    // done at once, or, within one delivery of remote-control messages,
+    // once at the end or before a Play rather than for every value on the
+    // way: the controls take each value in order (so state replies are
+    // exact), and the sound is what the last of them asks for.
+    void changed(const core::Changes& changes);
+    // The engine's work the controls still owe: a synthesis pass, then the
+    // blend.
     void catchUp();
+    // Some control or the playing state changed: subscribers and the
+    // presentation view hear of it.
+    void controlsChanged();
     void request(core::SetRequest request, std::optional<osc::Peer> sender);
     void refuse(const core::LoadedSet& refused);
     void showModel();
 
     bool delivering_ = false;
-    std::optional<engine::SynthesisSettings> pendingSynthesis_;
-    std::optional<Model> pendingModel_;
+    // What the engine has not yet been asked for.
+    core::Changes owed_;
     ui::Presentation presentation() const;
 
     ui::PanelDisplay& panel_;
     ui::PresentationDisplay* presentation_ = nullptr;
-    // Where the controls stand, as the panel last said.
-    core::Controls controls_;
-    float master_ = 0.5f;
+    // Where the controls stand: the one copy.
+    core::ControlState controls_;
     // What the audio callback reads; outlives the stream.
     std::unique_ptr<audio::PlaybackState> playback_;
     audio::AudioOutput audio_;

@@ -27,12 +27,8 @@ public:
     void showNoAudioOutput() override {}
     void showSpectrum(const double*) override {}
     void showModelLabels(const std::string&, const std::string&) override {}
-    void setStartValues() override {}
-    void setValue(skyhum::osc::Control, double) override {}
-    void setBand(double, double) override {}
-    void play() override {}
-    void stop() override {}
-    skyhum::osc::ShowState state() const override { return {}; }
+    void showControls(const skyhum::core::ControlState&) override {}
+    void showPlayStarted(bool) override {}
 };
 
 // The resident set of this process in kB, from /proc.
@@ -56,8 +52,7 @@ int main(int argc, char* argv[])
     options.oscListen = "127.0.0.1";
     options.quiet = true;
     skyhum::app::Program program(panel, options, std::nullopt, [] {}, [&ready] { ready = true; });
-    program.synthesisMoved(40, 2999, 1.0);
-    program.modelMoved(1, 0.0f);
+    program.applyStartSettings();
 
     const auto switchTo = [&](const char* set) {
         program.switchDataSet(set);

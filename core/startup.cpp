@@ -55,9 +55,4 @@ engine::Engine startEngine(const data::DataSet& set, engine::PlayedLoop& played,
     return engine;
 }
 
-void applyControls(engine::Engine& engine, const Controls& controls, engine::PlayedLoop& played)
-{
-    engine.synthesise({controls.bandLow, controls.bandHigh, controls.peakWidthFactor});
-    engine.blend(controls.configuration, controls.position, played);
-}
 } // namespace skyhum::core

@@ -29,25 +29,10 @@ engine::Spectra spectraOf(const data::DataSet& set);
 // Which of the set's models are measured, for the peak analysis.
 engine::MeasuredModels measuredModelsOf(const data::DataSet& set);
 
-// Where the controls stand: configuration 1..5, position 0..2, the band
-// and the peak-width factor.
-struct Controls
-{
-    int configuration = 1;
-    float position = 0.0f;
-    int bandLow = engine::bandLowest;
-    int bandHigh = engine::binCount - 1; // the band slider's top
-    double peakWidthFactor = 1.0;
-};
-
 // The start-up work on a new engine: the spectra with their phases, the
 // peak analysis (measured models on a smoothed copy; its table printed on `peakTableOut` unless that is null),
 // a blend into `played` (silent: no loop exists yet) and the first
 // synthesis pass with the start-up settings.
 engine::Engine startEngine(const data::DataSet& set, engine::PlayedLoop& played, std::FILE* peakTableOut);
 
-// What the controls ask of a started engine: a synthesis pass with their
-// band and peak width, then their blend into `played`. After startEngine,
-// this is what the program plays once its controls stand there.
-void applyControls(engine::Engine& engine, const Controls& controls, engine::PlayedLoop& played);
 } // namespace skyhum::core

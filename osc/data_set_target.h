@@ -3,7 +3,7 @@
 // because loading a set is the program's business, not a widget's.
 #pragma once
 
-#include "state_publisher.h"
+#include "peer.h"
 
 #include <string>
 

@@ -22,6 +22,11 @@
 #include <string>
 #include <vector>
 
+void osc_error(int num, const char* msg, const char* where);
+// The original methods; `user_data` is the ShowControl they post to.
+int osc_interp_handler(const char* path, const char* types, lo_arg** argv, int argc, lo_message msg, void* user_data);
+int osc_file_handler(const char* path, const char* types, lo_arg** argv, int argc, lo_message msg, void* user_data);
+
 namespace
 {
 // A server that receives only on one address of this machine. liblo (0.31)
@@ -102,15 +107,25 @@ std::optional<float> tracedValue(const char* path, lo_arg** argv)
 
 namespace skyhum::osc
 {
-OscServer::OscServer(int port, const std::string& listenAddress, ShowTarget& target, std::function<void()> wake,
-                     DataSetTarget* dataSets)
+struct OscServer::Server
 {
+    explicit Server(lo_server s) : server(s) {}
+    ~Server() { lo_server_free(server); }
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+    const lo_server server;
+};
+
+OscServer::OscServer(int port, const std::string& listenAddress, core::ShowTarget& target,
+                     std::function<void()> wake, DataSetTarget* dataSets)
+{
+    lo_server server = nullptr;
     if (listenAddress.empty())
     {
         // Every interface, as the remote control has always listened.
         const std::string service = std::to_string(port);
-        server_ = lo_server_new(service.c_str(), osc_error);
-        if (server_ == nullptr)
+        server = lo_server_new(service.c_str(), osc_error);
+        if (server == nullptr)
         {
             // liblo keeps the bind's errno to itself: a bind of our own
             // finds it again, unless the port came free meanwhile.
@@ -124,8 +139,8 @@ OscServer::OscServer(int port, const std::string& listenAddress, ShowTarget& tar
     else
     {
         std::string error;
-        server_ = newServerOn(listenAddress, port, error);
-        if (server_ == nullptr)
+        server = newServerOn(listenAddress, port, error);
+        if (server == nullptr)
         {
             std::fprintf(stderr, "skyhum: cannot listen on UDP %s port %d: %s: remote control is off\n",
                          listenAddress.c_str(), port, error.c_str());
@@ -134,19 +149,20 @@ OscServer::OscServer(int port, const std::string& listenAddress, ShowTarget& tar
     }
     // A subscriber that quits leaves a closed port, and a send to it still
     // succeeds; only the network's "port unreachable" tells it is gone.
-    reportUnreachable(lo_server_get_socket_fd(server_));
-    publisher_ = std::make_unique<StatePublisher>(std::make_unique<ServerOutput>(server_));
+    server_ = std::make_unique<Server>(server);
+    reportUnreachable(lo_server_get_socket_fd(server));
+    publisher_ = std::make_unique<StatePublisher>(std::make_unique<ServerOutput>(server));
     control_ = std::make_unique<ShowControl>(target, *publisher_, std::move(wake), dataSets);
 
-    lo_server_add_method(server_, "omegaB_DM", "fsf", osc_interp_handler, control_.get());
-    lo_server_add_method(server_, "omegaVac", "fsf", osc_file_handler, control_.get());
+    lo_server_add_method(server, "omegaB_DM", "fsf", osc_interp_handler, control_.get());
+    lo_server_add_method(server, "omegaVac", "fsf", osc_file_handler, control_.get());
     // The same two for tools that put a slash before every address, with
     // the one value they use.
-    lo_server_add_method(server_, "/omegaB_DM", "f", osc_interp_handler, control_.get());
-    lo_server_add_method(server_, "/omegaVac", "f", osc_file_handler, control_.get());
-    control_->addMethods(server_);
+    lo_server_add_method(server, "/omegaB_DM", "f", osc_interp_handler, control_.get());
+    lo_server_add_method(server, "/omegaVac", "f", osc_file_handler, control_.get());
+    control_->addMethods(server);
     receiver_ = std::make_unique<ReceiveLoop>(
-        server_, [publisher = publisher_.get()](const std::vector<Peer>& peers) { publisher->unreachable(peers); });
+        server, [publisher = publisher_.get()](const std::vector<Peer>& peers) { publisher->unreachable(peers); });
 }
 
 OscServer::~OscServer()
@@ -158,12 +174,12 @@ OscServer::~OscServer()
     receiver_ = nullptr;
     control_ = nullptr;
     publisher_ = nullptr;
-    lo_server_free(server_);
+    server_ = nullptr;
 }
 
 int OscServer::port() const
 {
-    return server_ != nullptr ? boundPort(server_) : 0;
+    return server_ != nullptr ? boundPort(server_->server) : 0;
 }
 
 void OscServer::deliver()
@@ -197,7 +213,7 @@ void osc_error(int num, const char* msg, const char* where)
 int osc_interp_handler(const char* path, const char*, lo_arg** argv, int, lo_message, void* user_data)
 {
     if (const auto value = tracedValue(path, argv))
-        static_cast<skyhum::osc::ShowControl*>(user_data)->postValue(skyhum::osc::Control::Position, *value);
+        static_cast<skyhum::osc::ShowControl*>(user_data)->postValue(skyhum::core::Control::Position, *value);
     return 0;
 }
 
@@ -208,7 +224,7 @@ int osc_file_handler(const char* path, const char*, lo_arg** argv, int, lo_messa
     // leaves it as it is. Limited to the control's range 1..5 afterwards, it
     // ends where the limited value truncated did, infinities included.
     if (const auto value = tracedValue(path, argv))
-        static_cast<skyhum::osc::ShowControl*>(user_data)->postValue(skyhum::osc::Control::Config,
+        static_cast<skyhum::osc::ShowControl*>(user_data)->postValue(skyhum::core::Control::Configuration,
                                                                      std::trunc(*value));
     return 0;
 }

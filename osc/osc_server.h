@@ -9,10 +9,9 @@
 // deliver() on that thread.
 #pragma once
 
+#include "core/show_target.h"
 #include "data_set_target.h"
-#include "show_target.h"
-
-#include <lo/lo.h>
+#include "peer.h"
 
 #include <functional>
 #include <memory>
@@ -32,7 +31,7 @@ public:
     // cannot, the program runs on without remote control and says so on
     // stderr. `wake` is called on the server thread.
     // `dataSets`, when not null, takes /skyhum/data.
-    OscServer(int port, const std::string& listenAddress, ShowTarget& target, std::function<void()> wake,
+    OscServer(int port, const std::string& listenAddress, core::ShowTarget& target, std::function<void()> wake,
               DataSetTarget* dataSets = nullptr);
     // Stops the receiving thread, so that no handler runs any more, then the
     // publisher (it sends through the server's socket), then frees the server.
@@ -54,14 +53,12 @@ public:
     void sendError(const Peer& to, const std::string& message);
 
 private:
-    lo_server server_ = nullptr;
+    // liblo's server, kept out of this header so that nothing outside osc/
+    // sees liblo. Declared first, so it is freed last.
+    struct Server;
+    std::unique_ptr<Server> server_;
     std::unique_ptr<StatePublisher> publisher_;
     std::unique_ptr<ShowControl> control_;
     std::unique_ptr<ReceiveLoop> receiver_;
 };
 } // namespace skyhum::osc
-
-void osc_error(int num, const char* msg, const char* where);
-// The original methods; `user_data` is the ShowControl they post to.
-int osc_interp_handler(const char* path, const char* types, lo_arg** argv, int argc, lo_message msg, void* user_data);
-int osc_file_handler(const char* path, const char* types, lo_arg** argv, int argc, lo_message msg, void* user_data);

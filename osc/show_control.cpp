@@ -159,30 +159,20 @@ ShowControl::ShowControl(ShowTarget& target, StatePublisher& publisher, std::fun
                          DataSetTarget* dataSets)
     : target_(target), publisher_(publisher), wake_(std::move(wake)), dataSets_(dataSets)
 {
-    for (std::size_t control = 0; control < controlCount; control++)
+    for (std::size_t control = 0; control < core::singleValueControlCount; control++)
         methods_[control] = {this, static_cast<Control>(control)};
 }
 
 void ShowControl::addMethods(lo_server server)
 {
-    static const struct
-    {
-        const char* path;
-        Control control;
-    } valueMethods[] = {
-        {"/skyhum/master", Control::Master},
-        {"/skyhum/config", Control::Config},
-        {"/skyhum/position", Control::Position},
-        {"/skyhum/peakwidth", Control::PeakWidth},
-    };
-    for (const auto& method : valueMethods)
+    for (std::size_t control = 0; control < core::singleValueControlCount; control++)
     {
         // liblo converts other numeric types (an int, a double) to the
         // float the type string asks for; anything else reaches no handler.
-        lo_server_add_method(server, method.path, "f", osc_value_handler,
-                                    &methods_[static_cast<std::size_t>(method.control)]);
+        lo_server_add_method(server, core::controlTable[control].oscAddress, "f", osc_value_handler,
+                             &methods_[control]);
     }
-    lo_server_add_method(server, "/skyhum/band", "ff", osc_band_handler, this);
+    lo_server_add_method(server, core::rowOf(Control::Band).oscAddress, "ff", osc_band_handler, this);
     lo_server_add_method(server, "/skyhum/play", "", osc_play_handler, this);
     lo_server_add_method(server, "/skyhum/stop", "", osc_stop_handler, this);
     // "i" reaches these too, as a float.
@@ -254,7 +244,7 @@ void ShowControl::post(Event&& event)
             // Nothing came between: the newer value replaces the older one
             // of its control, as if the delivery thread had set both.
             Event& run = events_.back();
-            for (std::size_t control = 0; control < controlCount; control++)
+            for (std::size_t control = 0; control < core::singleValueControlCount; control++)
                 if (event.values[control])
                     run.values[control] = event.values[control];
             if (event.band)
@@ -295,7 +285,7 @@ void ShowControl::act(const Event& event)
     switch (event.kind)
     {
     case Event::Kind::Values:
-        for (std::size_t control = 0; control < controlCount; control++)
+        for (std::size_t control = 0; control < core::singleValueControlCount; control++)
             if (event.values[control])
                 target_.setValue(static_cast<Control>(control), static_cast<double>(*event.values[control]));
         if (event.band)
@@ -308,7 +298,7 @@ void ShowControl::act(const Event& event)
         target_.stop();
         return;
     case Event::Kind::Cue:
-        target_.setValue(Control::Config, static_cast<double>(event.cue[0]));
+        target_.setValue(Control::Configuration, static_cast<double>(event.cue[0]));
         target_.setValue(Control::Position, static_cast<double>(event.cue[1]));
         target_.setValue(Control::Master, static_cast<double>(event.cue[2]));
         if (event.cuePlays)

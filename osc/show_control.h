@@ -13,7 +13,7 @@
 #pragma once
 
 #include "data_set_target.h"
-#include "show_target.h"
+#include "core/show_target.h"
 #include "state_publisher.h"
 
 #include <lo/lo.h>
@@ -28,6 +28,9 @@
 
 namespace skyhum::osc
 {
+using core::Control;
+using core::ShowTarget;
+
 class ShowControl
 {
 public:
@@ -100,7 +103,7 @@ private:
         // received one after another. The controls are independent, so
         // setting only the latest of each is what setting them all would
         // leave, with less work for the delivery thread.
-        std::array<std::optional<float>, controlCount> values{};
+        std::array<std::optional<float>, core::singleValueControlCount> values{};
         std::optional<std::pair<float, float>> band;
         // Cue: configuration, position, master; then whether to play.
         std::array<float, 3> cue{};
@@ -120,7 +123,7 @@ private:
     StatePublisher& publisher_;
     std::function<void()> wake_;
     DataSetTarget* dataSets_;
-    std::array<ValueMethod, controlCount> methods_;
+    std::array<ValueMethod, core::singleValueControlCount> methods_;
 
     std::mutex mutex_;
     std::deque<Event> events_;

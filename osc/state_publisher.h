@@ -5,7 +5,8 @@
 // and the audio thread never sends.
 #pragma once
 
-#include "show_state.h"
+#include "peer.h"
+#include "state_message.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -19,13 +20,7 @@
 
 namespace skyhum::osc
 {
-// A controller, as the source address of its messages gives it.
-struct Peer
-{
-    std::string host;
-    std::string port;
-    bool operator==(const Peer& other) const { return host == other.host && port == other.port; }
-};
+using core::ShowState;
 
 // Where messages go. send() returns false when the message could not be
 // sent; a subscriber whose update fails is dropped.

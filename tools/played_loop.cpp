@@ -1,5 +1,6 @@
 #include "played_loop.h"
 
+#include "core/control_state.h"
 #include "core/startup.h"
 #include "data/manifest.h"
 #include "data/printable_text.h"
@@ -15,9 +16,11 @@ namespace skyhum::render
 RenderEngine::RenderEngine(const RenderOptions& options, const data::DataSet& set)
     : engine_(core::startEngine(set, played_, nullptr))
 {
-    core::applyControls(engine_,
-                        {options.configuration, options.position, options.bandLow, options.bandHigh, options.peakWidth},
-                        played_);
+    core::ControlState controls;
+    controls.configuration = options.configuration;
+    controls.position = options.position;
+    controls.synthesis = {options.bandLow, options.bandHigh, options.peakWidth};
+    core::applyControls(engine_, controls, played_);
 }
 
 void RenderEngine::blend(int configuration, float position)

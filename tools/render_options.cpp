@@ -2,12 +2,15 @@
 // against the range of the control it stands for.
 #include "render_options.h"
 
+#include "core/controls.h"
+
 #include <getopt.h>
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <stdexcept>
 #include <string_view>
@@ -37,20 +40,23 @@ enum OptionId
     OptVersion,
 };
 
+using core::Control;
+using core::rowOf;
+
 struct OptionEntry
 {
     const char* name;
     int hasArgument;
     int id;
-    const char* allowed; // what the value must be, for the error messages
+    const char* allowed; // what the value must be, for the error messages; empty: its control's range
 };
 
 const OptionEntry optionTable[] = {
-    {"config", required_argument, OptConfig, "a whole number from 1 to 5"},
-    {"position", required_argument, OptPosition, "a number from 0 to 2"},
-    {"band", required_argument, OptBand, "LO:HI, whole numbers with 40 <= LO <= HI <= 2999"},
-    {"peak-width", required_argument, OptPeakWidth, "a number from 0.01 to 1"},
-    {"gain", required_argument, OptGain, "a number from 0 to 1"},
+    {rowOf(Control::Configuration).renderOption, required_argument, OptConfig, ""},
+    {rowOf(Control::Position).renderOption, required_argument, OptPosition, ""},
+    {rowOf(Control::Band).renderOption, required_argument, OptBand, ""},
+    {rowOf(Control::PeakWidth).renderOption, required_argument, OptPeakWidth, ""},
+    {rowOf(Control::Master).renderOption, required_argument, OptGain, ""},
     {"loops", required_argument, OptLoops, "a whole number from 1 to 1000"},
     {"rate", required_argument, OptRate, "5996, 44100 or 48000"},
     {"format", required_argument, OptFormat, "float or pcm16"},
@@ -64,12 +70,25 @@ const OptionEntry optionTable[] = {
     {"version", no_argument, OptVersion, ""},
 };
 
-constexpr int lowestConfiguration = 1;
-constexpr int highestConfiguration = 5;
-constexpr double lowestPosition = 0.0;
-constexpr double highestPosition = 2.0;
-constexpr double lowestGain = 0.0;
-constexpr double highestGain = 1.0;
+// The control an option sets, if it sets one.
+const core::ControlRow* rowFor(int id)
+{
+    switch (id)
+    {
+    case OptConfig:
+        return &rowOf(Control::Configuration);
+    case OptPosition:
+        return &rowOf(Control::Position);
+    case OptBand:
+        return &rowOf(Control::Band);
+    case OptPeakWidth:
+        return &rowOf(Control::PeakWidth);
+    case OptGain:
+        return &rowOf(Control::Master);
+    default:
+        return nullptr;
+    }
+}
 
 std::vector<option> longOptions()
 {
@@ -93,9 +112,16 @@ std::string optionName(int id)
     return std::string("--") + entryOf(id).name;
 }
 
+std::string allowedFor(int id)
+{
+    if (const auto* row = rowFor(id))
+        return core::allowedText(*row);
+    return entryOf(id).allowed;
+}
+
 [[noreturn]] void reject(int id, std::string_view given)
 {
-    throw UsageError(optionName(id) + " must be " + entryOf(id).allowed + " (got '" + std::string(given) + "')");
+    throw UsageError(optionName(id) + " must be " + allowedFor(id) + " (got '" + std::string(given) + "')");
 }
 
 // The whole text as one number, or nothing. from_chars ignores the locale,
@@ -116,7 +142,7 @@ std::optional<double> realIn(std::string_view text, double low, double high)
     return value;
 }
 
-int parseInteger(int id, std::string_view text, int low, int high)
+int parseInteger(int id, std::string_view text, double low, double high)
 {
     int value = 0;
     if (!parseWhole(text, value) || value < low || value > high)
@@ -124,22 +150,25 @@ int parseInteger(int id, std::string_view text, int low, int high)
     return value;
 }
 
-double parseReal(int id, std::string_view text, double low, double high)
+// A control's value, inside its range; taken as given.
+double parseReal(int id, std::string_view text)
 {
+    const core::ControlRow& row = *rowFor(id);
     double value = 0.0;
-    if (!parseWhole(text, value) || !std::isfinite(value) || value < low || value > high)
+    if (!parseWhole(text, value) || !std::isfinite(value) || value < row.minimum || value > row.maximum)
         reject(id, text);
     return value;
 }
 
 void parseBand(std::string_view text, RenderOptions& options)
 {
+    const core::ControlRow& band = rowOf(Control::Band);
     const size_t colon = text.find(':');
     if (colon == std::string_view::npos)
         reject(OptBand, text);
     int low = 0, high = 0;
     if (!parseWhole(text.substr(0, colon), low) || !parseWhole(text.substr(colon + 1), high) ||
-        low < 40 || high > 2999 || low > high)
+        low < band.minimum || high > band.maximum || low > high)
         reject(OptBand, text);
     options.bandLow = low;
     options.bandHigh = high;
@@ -150,20 +179,21 @@ void applyOption(int id, std::string_view value, RenderOptions& options)
     switch (id)
     {
     case OptConfig:
-        options.configuration = parseInteger(id, value, lowestConfiguration, highestConfiguration);
+        options.configuration =
+            parseInteger(id, value, rowOf(Control::Configuration).minimum, rowOf(Control::Configuration).maximum);
         break;
     case OptPosition:
-        options.position = snapPosition(parseReal(id, value, lowestPosition, highestPosition));
+        options.position = snapPosition(parseReal(id, value));
         break;
     case OptBand:
         parseBand(value, options);
         break;
     case OptPeakWidth:
-        options.peakWidth = parseReal(id, value, 0.01, 1.0);
+        options.peakWidth = parseReal(id, value);
         break;
     case OptGain:
         // The program keeps its gain as a 32-bit float.
-        options.gain = static_cast<float>(parseReal(id, value, lowestGain, highestGain));
+        options.gain = static_cast<float>(parseReal(id, value));
         break;
     case OptLoops:
         options.loops = parseInteger(id, value, 1, 1000);
@@ -262,44 +292,44 @@ void checkCombinations(const std::set<int>& given, const RenderOptions& options)
 
 std::optional<int> configurationValue(std::string_view text)
 {
+    const core::ControlRow& row = rowOf(Control::Configuration);
     int value = 0;
-    if (!parseWhole(text, value) || value < lowestConfiguration || value > highestConfiguration)
+    if (!parseWhole(text, value) || value < row.minimum || value > row.maximum)
         return std::nullopt;
     return value;
 }
 
 std::optional<double> positionValue(std::string_view text)
 {
-    return realIn(text, lowestPosition, highestPosition);
+    return realIn(text, rowOf(Control::Position).minimum, rowOf(Control::Position).maximum);
 }
 
 std::optional<double> gainValue(std::string_view text)
 {
-    return realIn(text, lowestGain, highestGain);
+    return realIn(text, rowOf(Control::Master).minimum, rowOf(Control::Master).maximum);
 }
 
 std::string allowedConfigurations()
 {
-    return entryOf(OptConfig).allowed;
+    return allowedFor(OptConfig);
 }
 
 std::string allowedPositions()
 {
-    return entryOf(OptPosition).allowed;
+    return allowedFor(OptPosition);
 }
 
 std::string allowedGains()
 {
-    return entryOf(OptGain).allowed;
+    return allowedFor(OptGain);
 }
 
-// The position slider runs from 0 to 2 in steps of 0.001 and snaps every
-// value to the nearest step, half-way values upward. Rendering the snapped
-// value means every file is a loop the program can actually play.
+// The position slider snaps every value to the nearest of its steps,
+// half-way values upward. Rendering the snapped value means every file is
+// a loop the program can actually play.
 float snapPosition(double x)
 {
-    const double snapped = 0.001 * std::floor(x / 0.001 + 0.5);
-    return static_cast<float>(std::fmin(std::fmax(snapped, 0.0), 2.0));
+    return static_cast<float>(core::snapped(rowOf(Control::Position), x));
 }
 
 ParsedCommandLine parseCommandLine(int argc, char* argv[])
@@ -317,7 +347,7 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[])
     while ((id = getopt_long(argc, argv, ":", options.data(), nullptr)) != -1)
     {
         if (id == ':')
-            throw UsageError(optionName(optopt) + " needs a value: it must be " + entryOf(optopt).allowed);
+            throw UsageError(optionName(optopt) + " needs a value: it must be " + allowedFor(optopt));
         if (id == '?' && optopt >= OptConfig)
             throw UsageError(optionName(optopt) + " takes no value (see --help)");
         if (id == '?')
@@ -384,8 +414,21 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[])
     return parsed;
 }
 
+// The controls' ranges and defaults come from the table of controls.
 std::string helpText()
 {
+    const auto number = core::numberText;
+    const auto range = core::rangeText;
+    const auto oneDecimal = [](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", value);
+        return std::string(text);
+    };
+    const core::ControlRow& configuration = rowOf(Control::Configuration);
+    const core::ControlRow& position = rowOf(Control::Position);
+    const core::ControlRow& band = rowOf(Control::Band);
+    const core::ControlRow& peakWidth = rowOf(Control::PeakWidth);
+    const core::ControlRow& gain = rowOf(Control::Master);
     return R"(Usage: skyhum-render [options] OUTPUT.wav|.mp4|.mkv|.png|.svg
        skyhum-render --sweep CUES [options] OUTPUT.wav|.mp4|.mkv
        skyhum-render --peaks [--data DIR]
@@ -394,8 +437,9 @@ std::string helpText()
 
 Writes the loop that Skyhum plays to a stereo WAV file (both channels equal),
 with no display and no audio device. Without options the file holds, sample
-for sample, what Skyhum's first Play after start-up plays: configuration 1,
-position 0, band 40..2999, peak-width factor 1.0, gain 0.5, one 3-second loop
+for sample, what Skyhum's first Play after start-up plays: configuration )" + number(configuration.start) + R"(,
+position )" + number(position.start) + ", band " + number(band.minimum) + ".." + number(band.start) +
+           ", peak-width factor " + oneDecimal(peakWidth.inEffectAtStart) + ", gain " + number(gain.start) + R"(, one 3-second loop
 at 5996 frames per second.
 
 OUTPUT's ending chooses what is written: .wav the sound; .mp4 (H.264 and
@@ -404,12 +448,13 @@ second of the spectrum in step with the sound, at 48000 frames per second;
 .png or .svg one 1280x720 picture. Movies and pictures go to regular files.
 
 Options:
-  --config N        configuration 1..5 (default 1)
+  --config N        configuration )" + range(configuration) + " (default " + number(configuration.start) + R"()
   --position X      position between the variants, 0 (min) .. 1 (med) .. 2 (max);
-                    rounded to the position slider's steps of 0.001 (default 0)
-  --band LO:HI      multipoles kept, 40 <= LO <= HI <= 2999 (default 40:2999)
-  --peak-width F    factor on the peak widths, 0.01..1 (default 1.0)
-  --gain G          output gain, 0..1 (default 0.5)
+                    rounded to the position slider's steps of )" + number(position.step) + " (default " + number(position.start) + R"()
+  --band LO:HI      multipoles kept, )" + number(band.minimum) + " <= LO <= HI <= " + number(band.maximum) + " (default " +
+           number(band.minimum) + ":" + number(band.start) + R"()
+  --peak-width F    factor on the peak widths, )" + range(peakWidth) + " (default " + oneDecimal(peakWidth.inEffectAtStart) + R"()
+  --gain G          output gain, )" + range(gain) + " (default " + number(gain.start) + R"()
   --loops N         whole loops, one after another, 1..1000 (default 1)
   --rate R          5996 (native), 44100 or 48000 frames per second
                     (default 5996; other rates through a band-limited resampler)

@@ -1,6 +1,8 @@
 // The command line of skyhum-render: what to render and where to write it.
 #pragma once
 
+#include "core/controls.h"
+
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -38,12 +40,13 @@ enum class PictureView
 // without options is what its first Play plays.
 struct RenderOptions
 {
-    int configuration = 1;   // 1..5
-    float position = 0.0f;   // 0..2, on the position slider's 0.001 grid
-    int bandLow = 40;        // lowest multipole kept, 40..2999
-    int bandHigh = 2999;     // highest multipole kept, bandLow..2999
-    double peakWidth = 1.0;  // factor on the peak widths, 0.01..1
-    float gain = 0.5f;       // 0..1
+    // The controls, in their ranges; the position on its slider's steps.
+    int configuration = static_cast<int>(core::rowOf(core::Control::Configuration).start);
+    float position = static_cast<float>(core::rowOf(core::Control::Position).start);
+    int bandLow = static_cast<int>(core::rowOf(core::Control::Band).minimum);
+    int bandHigh = static_cast<int>(core::rowOf(core::Control::Band).start);
+    double peakWidth = core::rowOf(core::Control::PeakWidth).inEffectAtStart;
+    float gain = static_cast<float>(core::rowOf(core::Control::Master).start);
     int loops = 1;           // whole loops written one after another
     int rate = 5996;         // frames per second: 5996, 44100 or 48000
     SampleFormat format = SampleFormat::Float;

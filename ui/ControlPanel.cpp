@@ -21,18 +21,19 @@ ControlPanel::ControlPanel()
     addButton(playButton, "play button", "Play");
     addButton(stopButton, "stop button", "Stop");
     addLabel(statusLabel, {}, 15.0f, Colours::azure);
-    addSlider(masterSlider, "new slider", 0.0, 1.0, 0.01, Slider::LinearVertical, Slider::NoTextBox);
+    using skyhum::core::Control;
+    addSlider(masterSlider, "new slider", Control::Master, Slider::LinearVertical, Slider::NoTextBox);
     addLabel(masterLabel, "master", 14.3f, Colours::azure);
-    addSlider(interpSlider, "osc slider", 0.0, 2.0, 0.001, Slider::LinearHorizontal, Slider::NoTextBox);
-    addSlider(omVSlider, "osd omv", 1, 5, 1, Slider::IncDecButtons, Slider::TextBoxLeft);
+    addSlider(interpSlider, "osc slider", Control::Position, Slider::LinearHorizontal, Slider::NoTextBox);
+    addSlider(omVSlider, "osd omv", Control::Configuration, Slider::IncDecButtons, Slider::TextBoxLeft);
     addLabel(omVLabel, "omega vacuum\nfile number", 15.0f, Colours::azure, "omV label");
     addLabel(interpLabel, "omega baryon\nconfig:", 15.0f, Colours::azure);
     addLabel(variant1Label, "1", 15.0f, Colours::azure);
     addLabel(variant2Label, "2", 15.0f, Colours::azure);
     addLabel(variant3Label, "3", 15.0f, Colours::azure);
-    addSlider(bandSlider, "new slider", 40, 2999, 1, Slider::TwoValueVertical, Slider::NoTextBox);
+    addSlider(bandSlider, "new slider", Control::Band, Slider::TwoValueVertical, Slider::NoTextBox);
     addLabel(bandLabel, "bpf", 14.3f, Colours::azure);
-    addSlider(bwSlider, "db slider", 0.01, 1.0, 0.0001, Slider::LinearVertical, Slider::NoTextBox);
+    addSlider(bwSlider, "db slider", Control::PeakWidth, Slider::LinearVertical, Slider::NoTextBox);
     addLabel(bwLabel, "peak bw", 14.3f, Colours::azure);
     addLabel(bwLargeLabel, "large", 14.3f, Colours::azure);
     addLabel(bwSmallLabel, "small", 14.3f, Colours::azure);
@@ -135,15 +136,28 @@ void ControlPanel::describeValues()
     interpSlider->setTooltip(text(words::positionTooltip(interpSlider->getValue(), positionLabel_)));
 }
 
-// Their notifications arrive once the message loop runs.
-void ControlPanel::setStartValues()
+// The sliders move without telling anyone: the state they show is already
+// the program's. The band's upper end first: the lower one may never rise
+// above it.
+void ControlPanel::showControls(const skyhum::core::ControlState& state)
 {
-    masterSlider->setValue(0.5, juce::sendNotificationAsync);
-    // The upper value first: the lower one may never rise above it.
-    bandSlider->setMaxValue(3000, juce::sendNotificationAsync, false);
-    bandSlider->setMinValue(40, juce::sendNotificationAsync, false);
-    bwSlider->setValue(0.7, juce::dontSendNotification);
+    masterSlider->setValue(state.master, juce::dontSendNotification);
+    omVSlider->setValue(state.configuration, juce::dontSendNotification);
+    interpSlider->setValue(state.position, juce::dontSendNotification);
+    bwSlider->setValue(state.peakWidthShown, juce::dontSendNotification);
+    bandSlider->setMinAndMaxValues(state.synthesis.bandLow, state.synthesis.bandHigh, juce::dontSendNotification);
+    peakWidthMoved_ = state.peakWidthMoved;
     describeValues();
+}
+
+void ControlPanel::showPlayStarted(bool started)
+{
+    // A failed start is shown where the user looks; the next Play that
+    // works restores the usual text.
+    if (!started)
+        statusLabel->setText(noAudioOutput, juce::sendNotification);
+    else if (statusLabel->getText() == noAudioOutput)
+        statusLabel->setText(readyText, juce::sendNotification);
 }
 
 ControlPanel::~ControlPanel()
@@ -228,13 +242,14 @@ void ControlPanel::addLabel(std::unique_ptr<juce::Label>& member, const juce::St
     member->setColour(juce::TextEditor::backgroundColourId, juce::Colour(0x00000000));
 }
 
-void ControlPanel::addSlider(std::unique_ptr<juce::Slider>& member, const juce::String& name, double minimum,
-                             double maximum, double interval, juce::Slider::SliderStyle style,
+void ControlPanel::addSlider(std::unique_ptr<juce::Slider>& member, const juce::String& name,
+                             skyhum::core::Control control, juce::Slider::SliderStyle style,
                              juce::Slider::TextEntryBoxPosition textBox)
 {
+    const auto& row = skyhum::core::rowOf(control);
     member = std::make_unique<juce::Slider>(name);
     addAndMakeVisible(*member);
-    member->setRange(minimum, maximum, interval);
+    member->setRange(row.minimum, row.maximum, row.step);
     member->setSliderStyle(style);
     member->setTextBoxStyle(textBox, false, 80, 20);
     member->addListener(this);
@@ -285,122 +300,54 @@ void ControlPanel::resized()
     focusRing->setBounds(getLocalBounds());
 }
 
-// The model sliders moved: the listener blends the model they name.
-void ControlPanel::modelMoved()
-{
-    if (listener_ != nullptr)
-        listener_->modelMoved(static_cast<int>(omVSlider->getValue()), static_cast<float>(interpSlider->getValue()));
-}
-
+// A hand moved a slider, which has limited and snapped the value: it goes
+// to the program, which shows it back.
 void ControlPanel::sliderValueChanged(juce::Slider* slider)
 {
-    if (slider == bwSlider.get())
-        peakWidthMoved_ = true;
-    describeValues();
-    if (listener_ == nullptr)
+    if (target_ == nullptr)
         return;
-    if (slider == masterSlider.get())
-    {
-        listener_->masterMoved(static_cast<float>(masterSlider->getValue()));
-    }
-    else if (slider == interpSlider.get() || slider == omVSlider.get())
-    {
-        modelMoved();
-    }
-    else if (slider == bandSlider.get() || slider == bwSlider.get())
-    {
-        if (slider == bwSlider.get())
-            peakWidthFactor_ = bwSlider->getValue();
-        listener_->synthesisMoved(static_cast<int>(bandSlider->getMinValue()),
-                                  static_cast<int>(bandSlider->getMaxValue()), peakWidthFactor_);
-        modelMoved();
-    }
-    listener_->controlsChanged();
+    using skyhum::core::Control;
+    if (slider == bandSlider.get())
+        target_->setBand(bandSlider->getMinValue(), bandSlider->getMaxValue());
+    else if (slider == masterSlider.get())
+        target_->setValue(Control::Master, slider->getValue());
+    else if (slider == omVSlider.get())
+        target_->setValue(Control::Configuration, slider->getValue());
+    else if (slider == interpSlider.get())
+        target_->setValue(Control::Position, slider->getValue());
+    else if (slider == bwSlider.get())
+        target_->setValue(Control::PeakWidth, slider->getValue());
 }
 
 void ControlPanel::buttonClicked(juce::Button* button)
 {
-    if (listener_ == nullptr)
+    if (target_ == nullptr)
         return;
     if (button == playButton.get())
-    {
-        // A failed start is shown where the user looks; the next Play that
-        // works restores the usual text.
-        if (!listener_->playPressed())
-            statusLabel->setText(noAudioOutput, juce::sendNotification);
-        else if (statusLabel->getText() == noAudioOutput)
-            statusLabel->setText(readyText, juce::sendNotification);
-    }
+        target_->play();
     else if (button == stopButton.get())
-    {
-        listener_->stopPressed();
-    }
-    listener_->controlsChanged();
+        target_->stop();
 }
 
-juce::Slider* ControlPanel::sliderFor(skyhum::osc::Control control) const
+const juce::Slider& ControlPanel::sliderOf(skyhum::core::Control control) const
 {
     switch (control)
     {
-    case skyhum::osc::Control::Master:
-        return masterSlider.get();
-    case skyhum::osc::Control::Config:
-        return omVSlider.get();
-    case skyhum::osc::Control::Position:
-        return interpSlider.get();
-    case skyhum::osc::Control::PeakWidth:
-        return bwSlider.get();
+    case skyhum::core::Control::Master:
+        return *masterSlider;
+    case skyhum::core::Control::Configuration:
+        return *omVSlider;
+    case skyhum::core::Control::Position:
+        return *interpSlider;
+    case skyhum::core::Control::PeakWidth:
+        return *bwSlider;
+    case skyhum::core::Control::Band:
+        break;
     }
-    return nullptr;
-}
-
-// A remote value goes through its slider as a mouse move would: limited to
-// the range here, so that an infinity becomes the nearer end; the slider
-// snaps it to its step and tells its listeners at once, as a drag does.
-void ControlPanel::setValue(skyhum::osc::Control control, double value)
-{
-    juce::Slider& slider = *sliderFor(control);
-    slider.setValue(juce::jlimit(slider.getMinimum(), slider.getMaximum(), value), juce::sendNotificationSync);
-}
-
-void ControlPanel::nudge(skyhum::osc::Control control, double by)
-{
-    setValue(control, sliderFor(control)->getValue() + by);
+    return *bandSlider;
 }
 
 void ControlPanel::showFocusRing()
 {
     focusRing->show();
-}
-
-void ControlPanel::setBand(double low, double high)
-{
-    auto& slider = *bandSlider;
-    const double lower = juce::jlimit(slider.getMinimum(), slider.getMaximum(), low);
-    const double upper = juce::jlimit(slider.getMinimum(), slider.getMaximum(), high);
-    slider.setMinAndMaxValues(lower, upper, juce::sendNotificationSync);
-}
-
-void ControlPanel::play()
-{
-    buttonClicked(playButton.get());
-}
-
-void ControlPanel::stop()
-{
-    buttonClicked(stopButton.get());
-}
-
-skyhum::osc::ShowState ControlPanel::state() const
-{
-    skyhum::osc::ShowState state;
-    state.playing = listener_ != nullptr && listener_->playing();
-    state.master = static_cast<float>(masterSlider->getValue());
-    state.config = static_cast<float>(omVSlider->getValue());
-    state.position = static_cast<float>(interpSlider->getValue());
-    state.peakWidth = static_cast<float>(bwSlider->getValue());
-    state.bandLow = static_cast<float>(bandSlider->getMinValue());
-    state.bandHigh = static_cast<float>(bandSlider->getMaxValue());
-    state.dataSet = listener_ != nullptr ? listener_->dataSetName() : std::string();
-    return state;
 }

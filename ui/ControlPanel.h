@@ -3,8 +3,8 @@
 // user does to its listener; it starts nothing itself.
 #pragma once
 
+#include "core/show_target.h"
 #include "panel_display.h"
-#include "panel_listener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,9 +23,9 @@ public:
     ControlPanel();
     ~ControlPanel() override;
 
-    // Who hears of the user's moves; null: nobody. Set before the message
+    // Where the user's moves go; null: nowhere. Set before the message
     // loop runs.
-    void setListener(skyhum::ui::PanelListener* listener) { listener_ = listener; }
+    void setTarget(skyhum::core::ShowTarget* target) { target_ = target; }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -40,18 +40,11 @@ public:
     void showRefused(const std::string& message) override;
     void showSpectrum(const double* spectrum) override;
     void showModelLabels(const std::string& configuration, const std::string& position) override;
-    void setStartValues() override;
+    void showControls(const skyhum::core::ControlState& state) override;
+    void showPlayStarted(bool started) override;
 
-    // osc::ShowTarget: the remote control moves the same widgets.
-    void setValue(skyhum::osc::Control control, double value) override;
-    void setBand(double low, double high) override;
-    void play() override;
-    void stop() override;
-    skyhum::osc::ShowState state() const override;
-
-    // A key's step on a control: its value moved by `by`, through the slider
-    // as setValue() moves it.
-    void nudge(skyhum::osc::Control control, double by);
+    // The slider that shows a control, for its range and step.
+    const juce::Slider& sliderOf(skyhum::core::Control control) const;
     // Tab was pressed: the focused control shows a ring from now on.
     void showFocusRing();
 
@@ -59,20 +52,17 @@ private:
     // The controls take the keyboard focus in turn with Tab, in the order
     // they are read on the panel.
     void setUpKeyboardFocus();
-    juce::Slider* sliderFor(skyhum::osc::Control control) const;
     void addButton(std::unique_ptr<juce::TextButton>& member, const juce::String& name, const juce::String& text);
     void addLabel(std::unique_ptr<juce::Label>& member, const juce::String& text, float fontHeight, juce::Colour textColour,
                   const juce::String& name = "new label");
-    void addSlider(std::unique_ptr<juce::Slider>& member, const juce::String& name, double minimum, double maximum,
-                   double interval, juce::Slider::SliderStyle style, juce::Slider::TextEntryBoxPosition textBox);
-    void modelMoved();
+    // A slider with its control's range and step, from the table of controls.
+    void addSlider(std::unique_ptr<juce::Slider>& member, const juce::String& name, skyhum::core::Control control,
+                   juce::Slider::SliderStyle style, juce::Slider::TextEntryBoxPosition textBox);
     // Every control's tooltip with the value it now holds.
     void describeValues();
 
-    skyhum::ui::PanelListener* listener_ = nullptr;
-    // The factor on the peak widths that a pass uses: 1.0 until the
-    // peak-width slider first speaks, although it shows 0.7 from the start.
-    double peakWidthFactor_ = 1.0;
+    skyhum::core::ShowTarget* target_ = nullptr;
+    // Whether the peak width has come into effect, for its tooltip.
     bool peakWidthMoved_ = false;
     // The model sliders' labels from the program; empty: the set has none.
     std::string configurationLabel_;

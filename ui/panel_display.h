@@ -1,17 +1,19 @@
 // What the program shows on the control panel, without the widgets: the
 // status line, the spectrum being heard, the model sliders' labels, and
-// the controls' start-up values. Called on the GUI thread.
+// where the controls stand. The panel only shows; what a hand does on it
+// goes to a core::ShowTarget. Called on the GUI thread.
 #pragma once
 
-#include "osc/show_target.h"
+#include "core/control_state.h"
 
 #include <string>
 
 namespace skyhum::ui
 {
-class PanelDisplay : public osc::ShowTarget
+class PanelDisplay
 {
 public:
+    virtual ~PanelDisplay() = default;
     // "loading data files..." while the engine starts, then "ready, push play ->".
     virtual void showLoading() = 0;
     virtual void showReady() = 0;
@@ -28,8 +30,11 @@ public:
     virtual void showSpectrum(const double* spectrum) = 0;
     // The tooltips of the configuration and position sliders.
     virtual void showModelLabels(const std::string& configuration, const std::string& position) = 0;
-    // The values the controls start at, announced to the listener once the
-    // message loop runs, as a user's first moves would be.
-    virtual void setStartValues() = 0;
+    // Where the controls stand: the sliders move there without telling
+    // anyone, and their tooltips say the new values.
+    virtual void showControls(const core::ControlState& state) = 0;
+    // Whether Play started the sound: "no audio output" when it did not;
+    // when it did, the usual text in place of an earlier "no audio output".
+    virtual void showPlayStarted(bool started) = 0;
 };
 } // namespace skyhum::ui

@@ -1,5 +1,7 @@
 #include "plain_words.h"
 
+#include "core/controls.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -25,7 +27,9 @@ std::string peakWidthTooltip(double shown, bool moved)
     const std::string what = "Peak width: how much of each acoustic peak sounds";
     if (moved)
         return what + " (" + twoDecimals(shown) + ")";
-    return what + " (whole peaks, 1.00, until you move it; it shows " + twoDecimals(shown) + ")";
+    const double atStart = core::rowOf(core::Control::PeakWidth).inEffectAtStart;
+    return what + " (whole peaks, " + twoDecimals(atStart) + ", until you move it; it shows " + twoDecimals(shown) +
+           ")";
 }
 
 std::string bandTooltip(int low, int high)
@@ -39,7 +43,8 @@ std::string configurationTooltip(int configuration, const std::string& label)
 {
     if (!label.empty())
         return label;
-    return "Configuration " + std::to_string(configuration) + " of 5";
+    return "Configuration " + std::to_string(configuration) + " of " +
+           core::numberText(core::rowOf(core::Control::Configuration).maximum);
 }
 
 std::string positionTooltip(double position, const std::string& label)

@@ -1,11 +1,12 @@
 // The program without its window: Program builds the audio output, the
-// remote control and the engine, and everything the panel forwards or the
-// remote control sends reaches the engine and the audio callback's state in
-// the order it was sent. The panel is a stand-in that limits and snaps
-// values as the real sliders do and forwards them the same way. Built with
+// remote control and the engine, and every value, whoever sends it, reaches
+// the controls' state, the engine and the audio callback's state in the
+// order it was sent. The panel is a stand-in that only records what it is
+// told to show, as the real one only shows. Built with
 // the sanitizers, this also shows the threads involved (the OSC server's,
 // the publisher's, the engine's workers) touch nothing unguarded.
 #include "app/program.h"
+#include "core/control_state.h"
 #include "core/startup.h"
 #include "../osc/state_receiver.h"
 
@@ -51,23 +52,12 @@ extern "C" const char* __tsan_default_suppressions()
 
 namespace
 {
-using skyhum::osc::Control;
+using skyhum::core::Control;
 
-// The sliders of the panel, as values with their ranges and steps.
+// The panel as the program sees it: what it is told to show.
 class StandInPanel : public skyhum::ui::PanelDisplay
 {
 public:
-    void setListener(skyhum::ui::PanelListener* listener) { listener_ = listener; }
-
-    // What the message loop does first: the start values' notifications.
-    void deliverStartValues()
-    {
-        listener_->masterMoved(static_cast<float>(master_));
-        listener_->synthesisMoved(static_cast<int>(bandLow_), static_cast<int>(bandHigh_), peakWidthFactor_);
-        listener_->modelMoved(static_cast<int>(config_), static_cast<float>(position_));
-        listener_->controlsChanged();
-    }
-
     void showLoading() override { status_ = "loading"; }
     void showReady() override { status_ = "ready"; }
     void showWarning(const std::string& warning) override { status_ = "warning: " + warning; }
@@ -75,79 +65,24 @@ public:
     void showRefused(const std::string& message) override { status_ = "refused: " + message; }
     void showSpectrum(const double*) override { spectraShown_++; }
     void showModelLabels(const std::string&, const std::string&) override {}
-    void setStartValues() override
+    void showControls(const skyhum::core::ControlState& state) override { shown_ = state; }
+    void showPlayStarted(bool started) override
     {
-        master_ = 0.5;
-        bandLow_ = 40;
-        bandHigh_ = 2999; // the slider's top: 3000 is beyond its range
-        peakWidth_ = 0.7;
-    }
-
-    void setValue(Control control, double value) override
-    {
-        switch (control)
-        {
-        case Control::Master:
-            master_ = snapped(value, 0.0, 1.0, 0.01);
-            listener_->masterMoved(static_cast<float>(master_));
-            break;
-        case Control::Config:
-            config_ = snapped(value, 1.0, 5.0, 1.0);
-            listener_->modelMoved(static_cast<int>(config_), static_cast<float>(position_));
-            break;
-        case Control::Position:
-            position_ = snapped(value, 0.0, 2.0, 0.001);
-            listener_->modelMoved(static_cast<int>(config_), static_cast<float>(position_));
-            break;
-        case Control::PeakWidth:
-            peakWidth_ = snapped(value, 0.01, 1.0, 0.0001);
-            peakWidthFactor_ = peakWidth_;
-            listener_->synthesisMoved(static_cast<int>(bandLow_), static_cast<int>(bandHigh_), peakWidthFactor_);
-            listener_->modelMoved(static_cast<int>(config_), static_cast<float>(position_));
-            break;
-        }
-        listener_->controlsChanged();
-    }
-    void setBand(double low, double high) override
-    {
-        bandLow_ = snapped(low, 40.0, 2999.0, 1.0);
-        bandHigh_ = snapped(high, 40.0, 2999.0, 1.0);
-        listener_->synthesisMoved(static_cast<int>(bandLow_), static_cast<int>(bandHigh_), peakWidthFactor_);
-        listener_->modelMoved(static_cast<int>(config_), static_cast<float>(position_));
-        listener_->controlsChanged();
-    }
-    void play() override { listener_->playPressed(); }
-    void stop() override { listener_->stopPressed(); }
-    skyhum::osc::ShowState state() const override
-    {
-        skyhum::osc::ShowState s;
-        s.playing = listener_->playing();
-        s.master = static_cast<float>(master_);
-        s.config = static_cast<float>(config_);
-        s.position = static_cast<float>(position_);
-        s.peakWidth = static_cast<float>(peakWidth_);
-        s.bandLow = static_cast<float>(bandLow_);
-        s.bandHigh = static_cast<float>(bandHigh_);
-        s.dataSet = listener_->dataSetName();
-        return s;
+        if (!started)
+            status_ = "no audio output";
+        else if (status_ == "no audio output")
+            status_ = "ready";
     }
 
     const std::string& status() const { return status_; }
     int spectraShown() const { return spectraShown_; }
-    double peakWidthFactor() const { return peakWidthFactor_; }
+    // Where the sliders were last told to stand.
+    const skyhum::core::ControlState& shown() const { return shown_; }
 
 private:
-    static double snapped(double value, double low, double high, double step)
-    {
-        const double limited = std::min(std::max(value, low), high);
-        return std::min(low + step * std::round((limited - low) / step), high);
-    }
-
-    skyhum::ui::PanelListener* listener_ = nullptr;
     std::string status_;
     int spectraShown_ = 0;
-    double master_ = 0.0, config_ = 1.0, position_ = 0.0, peakWidth_ = 0.0, bandLow_ = 40.0, bandHigh_ = 2999.0;
-    double peakWidthFactor_ = 1.0;
+    skyhum::core::ControlState shown_;
 };
 
 // Captures what is written to standard output (descriptor 1) meanwhile.
@@ -206,7 +141,6 @@ protected:
         options.oscListen = "127.0.0.1";
         program_ = std::make_unique<skyhum::app::Program>(
             panel_, options, std::move(userSet), [this] { woken_ = true; }, [this] { switchWoken_ = true; });
-        panel_.setListener(program_.get());
     }
 
     // The GUI thread's part: deliver whenever the server wakes it, until
@@ -288,10 +222,11 @@ public:
     int spectra = 0;
 };
 
-// A launch's values go through the panel after the start values, in the
-// order a cue sets them, so the engine makes the passes and the blend those
-// moves make; the presentation view hears of the state in words.
-TEST_F(ProgramTest, StartSettingsMoveThePanelAfterItsStartValuesAndThePresentationFollows)
+// A launch's values come after the start values, in the order a cue sets
+// them, each as a hand's move, so the engine makes the passes and the blend
+// those moves make; the panel shows them, and the presentation view hears of
+// the state in words.
+TEST_F(ProgramTest, StartSettingsFollowTheStartValuesAndThePanelAndPresentationShowThem)
 {
     skyhum::app::ProgramOptions options;
     options.start.configuration = 4;
@@ -304,22 +239,26 @@ TEST_F(ProgramTest, StartSettingsMoveThePanelAfterItsStartValuesAndThePresentati
     program_->setPresentation(&presentation);
     EXPECT_EQ(presentation.spectra, 1) << "told the spectrum at once";
     EXPECT_EQ(presentation.last.model, "Ω_Λ = 0.0 · Ω_b/Ω_m = 0.08") << "configuration 1, variant 1 before the start";
-    panel_.deliverStartValues();
     program_->applyStartSettings();
 
-    const auto state = panel_.state();
+    const auto state = program_->state();
     EXPECT_EQ(state.config, 4.0f);
     EXPECT_EQ(state.position, 1.0f);
     EXPECT_EQ(state.master, 0.8f);
     EXPECT_EQ(state.bandLow, 100.0f);
     EXPECT_EQ(state.bandHigh, 1000.0f);
     EXPECT_EQ(state.peakWidth, 0.3f);
+    // The panel shows the one state the program holds.
+    EXPECT_EQ(panel_.shown().configuration, 4);
+    EXPECT_EQ(panel_.shown().synthesis, program_->controls().synthesis);
+    EXPECT_EQ(panel_.shown().peakWidthShown, program_->controls().peakWidthShown);
+    EXPECT_EQ(panel_.shown().master, program_->controls().master);
 
     // The same moves on an engine of this test's own: the band's pass (with
     // whole peaks, the slider not yet moved), then the peak width's.
     skyhum::engine::PlayedLoop expected;
     auto engine = skyhum::core::startEngine(skyhum::core::readSetToPlay({}), expected, nullptr);
-    skyhum::core::applyControls(engine, skyhum::core::Controls{}, expected);
+    skyhum::core::applyControls(engine, skyhum::core::ControlState{}, expected);
     engine.synthesise({100, 1000, 1.0});
     engine.synthesise({100, 1000, 0.3});
     engine.blend(4, 1.0f, expected);
@@ -345,8 +284,7 @@ TEST_F(ProgramTest, StartSettingsMoveThePanelAfterItsStartValuesAndThePresentati
     EXPECT_NEAR(inBand.front(), 220, 20);
 
     program_->setPresentation(nullptr);
-    program_->masterMoved(0.1f);
-    program_->controlsChanged();
+    program_->setValue(Control::Master, 0.1);
     EXPECT_EQ(presentation.last.master, 0.8f) << "nothing reaches a view that went";
 }
 
@@ -377,7 +315,7 @@ TEST_F(ProgramTest, ShowsWhatMayBeWrongWithTheSetInTheStatusArea)
 TEST_F(ProgramTest, RemoteControlActsInTheOrderSentAndTheSoundFollows)
 {
     start();
-    panel_.deliverStartValues();
+    program_->applyStartSettings();
     ASSERT_GT(program_->remoteControlPort(), 0);
 
     StateReceiver receiver;
@@ -407,7 +345,7 @@ TEST_F(ProgramTest, RemoteControlActsInTheOrderSentAndTheSoundFollows)
     // The same values applied to an engine of this test's own.
     skyhum::engine::PlayedLoop expected;
     auto engine = skyhum::core::startEngine(skyhum::core::readSetToPlay({}), expected, nullptr);
-    skyhum::core::applyControls(engine, skyhum::core::Controls{}, expected);
+    skyhum::core::applyControls(engine, skyhum::core::ControlState{}, expected);
     engine.synthesise({40, 2999, 0.3});
     engine.blend(3, 1.5f, expected);
 
@@ -419,7 +357,7 @@ TEST_F(ProgramTest, RemoteControlActsInTheOrderSentAndTheSoundFollows)
 // What a fresh start with the set would play at these controls: the
 // start-up work, then the controls' pass and blend.
 std::unique_ptr<skyhum::engine::PlayedLoop> freshLoop(const std::string& setName,
-                                                      const skyhum::core::Controls& controls)
+                                                      const skyhum::core::ControlState& controls)
 {
     auto loop = std::make_unique<skyhum::engine::PlayedLoop>();
     const auto set = skyhum::core::readSetToPlay(setName);
@@ -456,17 +394,17 @@ struct TempFolder
 TEST_F(ProgramTest, ASwitchKeepsTheControlsAndPlaysWhatAFreshStartWithTheSetWould)
 {
     start();
-    panel_.deliverStartValues();
-    panel_.setValue(Control::Config, 3);
-    panel_.setValue(Control::Position, 0.5);
-    panel_.setValue(Control::PeakWidth, 0.3);
-    const auto before = panel_.state();
+    program_->applyStartSettings();
+    program_->setValue(Control::Configuration, 3);
+    program_->setValue(Control::Position, 0.5);
+    program_->setValue(Control::PeakWidth, 0.3);
+    const auto before = program_->state();
     const int played = program_->playback().chosen.load();
 
     program_->switchDataSet("sky");
     ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << panel_.status();
 
-    const auto after = panel_.state();
+    const auto after = program_->state();
     EXPECT_EQ(after.config, before.config);
     EXPECT_EQ(after.position, before.position);
     EXPECT_EQ(after.peakWidth, before.peakWidth);
@@ -476,7 +414,7 @@ TEST_F(ProgramTest, ASwitchKeepsTheControlsAndPlaysWhatAFreshStartWithTheSetWoul
     EXPECT_TRUE(program_->chosenSet());
     EXPECT_EQ(panel_.status(), "ready");
     EXPECT_NE(program_->playback().chosen.load(), played) << "the other loop plays";
-    EXPECT_EQ(samplesApart(program_->playback().current(), *freshLoop("sky", {3, 0.5f, 40, 2999, panel_.peakWidthFactor()})), 0)
+    EXPECT_EQ(samplesApart(program_->playback().current(), *freshLoop("sky", {3, 0.5, {40, 2999, program_->controls().synthesis.peakWidthFactor}})), 0)
         << "of " << skyhum::engine::loopLength << " samples";
 }
 
@@ -485,9 +423,9 @@ TEST_F(ProgramTest, ASwitchKeepsTheControlsAndPlaysWhatAFreshStartWithTheSetWoul
 TEST_F(ProgramTest, ABandMovedWhileASetLoadsIsInItsSound)
 {
     start();
-    panel_.deliverStartValues();
+    program_->applyStartSettings();
     program_->switchDataSet("sky");
-    panel_.setBand(100, 1500);
+    program_->setBand(100, 1500);
     ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << panel_.status();
 
     skyhum::engine::PlayedLoop expected;
@@ -502,7 +440,7 @@ TEST_F(ProgramTest, ABandMovedWhileASetLoadsIsInItsSound)
 TEST_F(ProgramTest, TheLatestRequestedSetWinsAndTheOlderNeverPlays)
 {
     start();
-    panel_.deliverStartValues();
+    program_->applyStartSettings();
     program_->switchDataSet("sky");
     program_->switchDataSet("default");
     program_->switchDataSet("sky");
@@ -542,7 +480,7 @@ TEST_F(ProgramTest, ASetThatCannotBePlayedLeavesTheOldOnePlaying)
     const TempFolder folder;
     writeText(folder.path / "conf1_min.dat", "2 1000\n3 nan\n");
     start();
-    panel_.deliverStartValues();
+    program_->applyStartSettings();
     const auto name = program_->dataSetName();
     auto before = std::make_unique<skyhum::engine::PlayedLoop>();
     for (int t = 0; t < skyhum::engine::loopLength; t++)
@@ -577,7 +515,7 @@ TEST_F(ProgramTest, TheRemoteControlLoadsOnlyInsideTheRootsAndIsToldWhyNot)
     skyhum::app::ProgramOptions options;
     options.dataRoots = {root.path};
     start(options);
-    panel_.deliverStartValues();
+    program_->applyStartSettings();
     StateReceiver receiver;
     const lo_address program = lo_address_new("127.0.0.1", std::to_string(program_->remoteControlPort()).c_str());
 
@@ -622,7 +560,7 @@ TEST_F(ProgramTest, SwitchingBackAndForthLeavesNothingBehind)
     skyhum::app::ProgramOptions options;
     options.quiet = true;
     start(options);
-    panel_.deliverStartValues();
+    program_->applyStartSettings();
     constexpr int switches = 200;
     for (int i = 0; i < switches; i++)
     {
@@ -630,6 +568,6 @@ TEST_F(ProgramTest, SwitchingBackAndForthLeavesNothingBehind)
         ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << "switch " << i;
     }
     EXPECT_EQ(program_->dataSetName(), nameOfSet("default"));
-    EXPECT_EQ(samplesApart(program_->playback().current(), *freshLoop("default", {1, 0.0f, 40, 2999, 1.0})), 0);
+    EXPECT_EQ(samplesApart(program_->playback().current(), *freshLoop("default", {1, 0.0, {40, 2999, 1.0}})), 0);
 }
 } // namespace

@@ -13,6 +13,7 @@
 // does, until it is lost (printing "output lost"); then waits for GO_FILE
 // to exist, starts again (printing "playing again") and plays for a second.
 #include "audio/playback.h"
+#include "core/control_state.h"
 #include "core/startup.h"
 
 #include <chrono>
@@ -38,7 +39,7 @@ int main(int argc, char** argv)
     skyhum::engine::Engine engine = core::startEngine(core::readSetToPlay({}), state->current(), stdout);
     // What the first notifications of the message loop do.
     state->gain = 0.5f;
-    core::applyControls(engine, core::Controls{}, state->current());
+    core::applyControls(engine, core::ControlState{}, state->current());
 
     using namespace std::chrono_literals;
     if (std::string(argv[1]) == "--until-lost" && argc == 3)

@@ -16,7 +16,7 @@ using test_text::linesOf;
 
 namespace
 {
-using skyhum::osc::ShowState;
+using skyhum::core::ShowState;
 
 // Light pixels in the status label: "no audio output" has fewer than
 // "ready, push play ->", and an empty label none.

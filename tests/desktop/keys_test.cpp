@@ -12,7 +12,7 @@
 #include <cmath>
 
 using namespace std::chrono_literals;
-using skyhum::osc::ShowState;
+using skyhum::core::ShowState;
 
 namespace
 {

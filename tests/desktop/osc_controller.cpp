@@ -110,12 +110,12 @@ std::optional<OscController::Received> OscController::waitFor(const std::functio
     }
 }
 
-std::optional<skyhum::osc::ShowState> OscController::waitForState(
-    const std::function<bool(const skyhum::osc::ShowState&)>& wanted, std::chrono::milliseconds timeout)
+std::optional<skyhum::core::ShowState> OscController::waitForState(
+    const std::function<bool(const skyhum::core::ShowState&)>& wanted, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     const auto isState = [](const Received& r) { return r.path == skyhum::osc::stateAddress; };
-    std::optional<skyhum::osc::ShowState> last;
+    std::optional<skyhum::core::ShowState> last;
     do
     {
         const std::size_t before = received_.size();
@@ -132,9 +132,9 @@ std::optional<skyhum::osc::ShowState> OscController::waitForState(
     return last;
 }
 
-std::optional<skyhum::osc::ShowState> OscController::state(std::chrono::milliseconds timeout)
+std::optional<skyhum::core::ShowState> OscController::state(std::chrono::milliseconds timeout)
 {
-    return waitForState([](const skyhum::osc::ShowState&) { return true; }, timeout);
+    return waitForState([](const skyhum::core::ShowState&) { return true; }, timeout);
 }
 
 const std::string stateTrace = "/skyhum/state <- \n\n";
@@ -146,7 +146,7 @@ std::string withoutStateTraces(std::string text)
     return text;
 }
 
-Values valuesOf(const skyhum::osc::ShowState& s)
+Values valuesOf(const skyhum::core::ShowState& s)
 {
     return {s.master, s.config, s.position, s.peakWidth, s.bandLow, s.bandHigh};
 }

@@ -3,7 +3,7 @@
 // sends are built like oscsend's, from a type string and argument texts.
 #pragma once
 
-#include "osc/show_state.h"
+#include "osc/state_message.h"
 
 #include <lo/lo.h>
 
@@ -35,7 +35,7 @@ public:
     {
         std::string path;
         std::string fromPort;
-        skyhum::osc::ShowState state; // for /skyhum/state
+        skyhum::core::ShowState state; // for /skyhum/state
         std::string text;             // for /skyhum/error
     };
 
@@ -46,10 +46,10 @@ public:
                                     std::chrono::milliseconds timeout, std::size_t from = 0);
     // Asks for the state until a reply satisfies `wanted`. Returns the last
     // reply (or nothing when none came at all).
-    std::optional<skyhum::osc::ShowState> waitForState(
-        const std::function<bool(const skyhum::osc::ShowState&)>& wanted, std::chrono::milliseconds timeout);
+    std::optional<skyhum::core::ShowState> waitForState(
+        const std::function<bool(const skyhum::core::ShowState&)>& wanted, std::chrono::milliseconds timeout);
     // The state now.
-    std::optional<skyhum::osc::ShowState> state(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    std::optional<skyhum::core::ShowState> state(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
     const std::vector<Received>& received() const { return received_; }
     // The port this controller sends from and receives on.
@@ -82,5 +82,5 @@ struct Values
                bandLow == o.bandLow && bandHigh == o.bandHigh;
     }
 };
-Values valuesOf(const skyhum::osc::ShowState& s);
+Values valuesOf(const skyhum::core::ShowState& s);
 std::ostream& operator<<(std::ostream& out, const Values& v);

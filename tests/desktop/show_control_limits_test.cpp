@@ -17,7 +17,7 @@
 #include <thread>
 
 using namespace std::chrono_literals;
-using skyhum::osc::ShowState;
+using skyhum::core::ShowState;
 
 TEST(ShowControlLimits, BadValuesAreLimitedOrIgnoredAndWrongMessagesReachNoHandler)
 {

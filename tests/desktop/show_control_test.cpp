@@ -18,7 +18,7 @@
 #include <thread>
 
 using namespace std::chrono_literals;
-using skyhum::osc::ShowState;
+using skyhum::core::ShowState;
 
 namespace
 {

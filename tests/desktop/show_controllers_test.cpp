@@ -12,7 +12,7 @@
 #include <vector>
 
 using namespace std::chrono_literals;
-using skyhum::osc::ShowState;
+using skyhum::core::ShowState;
 
 // Press acts, release only leaves its trace line: the sound plays from the
 // press of Play until the press of Stop, through both releases.

@@ -13,7 +13,7 @@
 #include <vector>
 
 using namespace std::chrono_literals;
-using skyhum::osc::ShowState;
+using skyhum::core::ShowState;
 
 namespace
 {

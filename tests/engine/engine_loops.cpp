@@ -7,6 +7,7 @@
 //
 // FOLDER "-" is the shipped set, found where the program finds it; each
 // group of five numbers is one core::applyControls after core::startEngine.
+#include "core/control_state.h"
 #include "core/startup.h"
 
 #include <cstdio>
@@ -38,12 +39,12 @@ int main(int argc, char** argv)
         engine::Engine engine = core::startEngine(set, played, nullptr);
         for (int i = 2; i < argc; i += 5)
         {
-            core::Controls controls;
+            core::ControlState controls;
             controls.configuration = std::atoi(argv[i]);
             controls.position = std::strtof(argv[i + 1], nullptr);
-            controls.bandLow = std::atoi(argv[i + 2]);
-            controls.bandHigh = std::atoi(argv[i + 3]);
-            controls.peakWidthFactor = std::strtod(argv[i + 4], nullptr);
+            controls.synthesis.bandLow = std::atoi(argv[i + 2]);
+            controls.synthesis.bandHigh = std::atoi(argv[i + 3]);
+            controls.synthesis.peakWidthFactor = std::strtod(argv[i + 4], nullptr);
             core::applyControls(engine, controls, played);
         }
 

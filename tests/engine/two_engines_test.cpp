@@ -3,6 +3,8 @@
 // driven in turn, and when each is driven from a thread of its own.
 #include "support.h"
 
+#include "core/control_state.h"
+
 #include "set_builder.h"
 
 #include <sys/wait.h>
@@ -12,7 +14,7 @@
 #include <thread>
 
 using namespace skyhum_test;
-using skyhum::core::Controls;
+using Controls = skyhum::core::ControlState;
 using skyhum::engine::Engine;
 using skyhum::engine::PlayedLoop;
 
@@ -45,7 +47,7 @@ std::string arguments(const std::vector<Controls>& controls)
     {
         // Digits enough for the float and the double to come back exactly.
         std::snprintf(group, sizeof group, " %d %.9g %d %d %.17g", c.configuration, static_cast<double>(c.position),
-                      c.bandLow, c.bandHigh, c.peakWidthFactor);
+                      c.synthesis.bandLow, c.synthesis.bandHigh, c.synthesis.peakWidthFactor);
         text += group;
     }
     return text;
@@ -116,8 +118,8 @@ protected:
     }
 
     TempFolder fixture_;
-    const std::vector<Controls> shippedControls_ = {{2, 0.5f, 40, 2999, 1.0}, {4, 1.25f, 100, 2000, 0.7}};
-    const std::vector<Controls> fixtureControls_ = {{1, 1.75f, 60, 2500, 1.3}, {5, 2.0f, 40, 2999, 0.4}};
+    const std::vector<Controls> shippedControls_ = {{2, 0.5, {40, 2999, 1.0}}, {4, 1.25, {100, 2000, 0.7}}};
+    const std::vector<Controls> fixtureControls_ = {{1, 1.75, {60, 2500, 1.3}}, {5, 2.0, {40, 2999, 0.4}}};
     Played shippedAlone_;
     Played fixtureAlone_;
 };

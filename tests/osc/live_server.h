@@ -17,10 +17,10 @@
 
 namespace skyhum::osc_test
 {
-using osc::Control;
+using core::Control;
 using osc::OscServer;
-using osc::ShowState;
-using osc::ShowTarget;
+using core::ShowState;
+using core::ShowTarget;
 
 // A control as the panel's slider holds it: limited to its range, then
 // snapped to the nearest step counted from the minimum.
@@ -53,7 +53,7 @@ struct PanelModel
         {
         case Control::Master:
             return master;
-        case Control::Config:
+        case Control::Configuration:
             return config;
         case Control::Position:
             return position;
@@ -118,7 +118,7 @@ private:
         {
         case Control::Master:
             return "master";
-        case Control::Config:
+        case Control::Configuration:
             return "config";
         case Control::Position:
             return "position";

@@ -3,7 +3,7 @@
 // and counts the /skyhum/error messages.
 #pragma once
 
-#include "osc/show_state.h"
+#include "osc/state_message.h"
 
 #include <lo/lo.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace skyhum::osc
+namespace skyhum::core
 {
 // How a failing comparison shows a state.
 inline void PrintTo(const ShowState& s, std::ostream* out)
@@ -23,7 +23,7 @@ inline void PrintTo(const ShowState& s, std::ostream* out)
          << " position " << s.position << " peak width " << s.peakWidth << " band " << s.bandLow << ".."
          << s.bandHigh << " \"" << s.dataSet << "\"}";
 }
-} // namespace skyhum::osc
+} // namespace skyhum::core
 
 class StateReceiver
 {
@@ -31,7 +31,7 @@ public:
     struct Reply
     {
         std::string fromPort;
-        skyhum::osc::ShowState state;
+        skyhum::core::ShowState state;
     };
 
     StateReceiver() : server_(lo_server_new(nullptr, nullptr))

@@ -1,5 +1,6 @@
 #include "render_harness.h"
 
+#include "core/control_state.h"
 #include "core/startup.h"
 #include "data/data_location.h"
 #include "engine/engine.h"
@@ -156,9 +157,11 @@ std::vector<float> programLoop(const EngineSettings& settings)
 {
     skyhum::engine::PlayedLoop played;
     skyhum::engine::Engine engine = skyhum::core::startEngine(programSet(), played, nullptr);
-    skyhum::core::applyControls(
-        engine, {settings.configuration, settings.position, settings.bandLow, settings.bandHigh, settings.peakWidth},
-        played);
+    skyhum::core::ControlState controls;
+    controls.configuration = settings.configuration;
+    controls.position = settings.position;
+    controls.synthesis = {settings.bandLow, settings.bandHigh, settings.peakWidth};
+    skyhum::core::applyControls(engine, controls, played);
 
     std::vector<float> loop(played.samples.size());
     for (size_t t = 0; t < loop.size(); t++)

@@ -8,6 +8,7 @@
 #include "render_harness.h"
 
 #include "audio/playback.h"
+#include "core/control_state.h"
 #include "core/startup.h"
 #include "engine/engine.h"
 

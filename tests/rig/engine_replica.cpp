@@ -1,5 +1,6 @@
 #include "engine_replica.h"
 
+#include "core/control_state.h"
 #include "core/startup.h"
 
 namespace rig
@@ -11,7 +12,7 @@ EngineReplica::EngineReplica()
 {
     // The band notification queued by the start-up: the controls where they
     // stand once the program is up.
-    skyhum::core::applyControls(engine_, skyhum::core::Controls{}, *played_);
+    skyhum::core::applyControls(engine_, skyhum::core::ControlState{}, *played_);
 }
 
 std::vector<double> EngineReplica::loop(int index, float x) const

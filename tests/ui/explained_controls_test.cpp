@@ -4,6 +4,7 @@
 // should read them, its sizes follow the screen's, and its picture shades
 // the sounding band and marks the sounding peaks where the shared geometry
 // puts them.
+#include "core/control_state.h"
 #include "ui/ControlPanel.h"
 #include "ui/LookAndFeel.h"
 #include "ui/PresentationView.h"
@@ -18,22 +19,31 @@
 
 namespace
 {
-// Hears the panel's moves; plays as a program with an audio device does.
-class Listener : public skyhum::ui::PanelListener
+// Holds the controls and shows them on the panel, as the program does;
+// plays as a program with an audio device does.
+class Target : public skyhum::core::ShowTarget
 {
 public:
-    bool playPressed() override { return playing_ = true; }
-    void stopPressed() override { playing_ = false; }
-    bool playing() const override { return playing_; }
-    void masterMoved(float) override {}
-    void modelMoved(int, float) override {}
-    void synthesisMoved(int, int, double factor) override { peakWidthFactor = factor; }
-    void controlsChanged() override {}
-    std::string dataSetName() const override { return "test"; }
+    explicit Target(ControlPanel& panel) : panel_(panel) { panel_.showControls(controls); }
 
-    double peakWidthFactor = 1.0;
+    void setValue(skyhum::core::Control control, double value) override
+    {
+        skyhum::core::setValue(controls, control, value);
+        panel_.showControls(controls);
+    }
+    void setBand(double low, double high) override
+    {
+        skyhum::core::setBand(controls, low, high);
+        panel_.showControls(controls);
+    }
+    void play() override { playing_ = true; }
+    void stop() override { playing_ = false; }
+    skyhum::core::ShowState state() const override { return {}; }
+
+    skyhum::core::ControlState controls;
 
 private:
+    ControlPanel& panel_;
     bool playing_ = false;
 };
 
@@ -74,9 +84,8 @@ TEST(ExplainedControls, EveryTooltipSaysWhatItsControlDoesWithTheValueItHolds)
     const juce::ScopedJuceInitialiser_GUI framework;
     {
         ControlPanel panel;
-        Listener listener;
-        panel.setListener(&listener);
-        panel.setStartValues();
+        Target target(panel);
+        panel.setTarget(&target);
 
         EXPECT_EQ(tooltipOf(widgetAt(panel, playButton)), "Play: start the sound (Space)");
         EXPECT_EQ(tooltipOf(widgetAt(panel, stopButton)), "Stop: stop the sound (Space)");
@@ -90,7 +99,10 @@ TEST(ExplainedControls, EveryTooltipSaysWhatItsControlDoesWithTheValueItHolds)
         EXPECT_EQ(tooltipOf(widgetAt(panel, position)), "Variant 1 of 3 (position 0.000)");
 
         // Each move, by whatever means the panel is moved, shows at once.
-        using skyhum::osc::Control;
+        using skyhum::core::Control;
+        const auto handMoves = [&](juce::Rectangle<int> widget, double value) {
+            dynamic_cast<juce::Slider&>(widgetAt(panel, widget)).setValue(value, juce::sendNotificationSync);
+        };
         const struct
         {
             const char* what;
@@ -98,13 +110,17 @@ TEST(ExplainedControls, EveryTooltipSaysWhatItsControlDoesWithTheValueItHolds)
             juce::Rectangle<int> widget;
             std::string tooltip;
         } moves[] = {
-            {"master", [&] { panel.setValue(Control::Master, 0.333); }, master, "Master volume: 0.33"},
-            {"peak width", [&] { panel.setValue(Control::PeakWidth, 0.25); }, peakWidth,
+            {"master", [&] { target.setValue(Control::Master, 0.333); }, master, "Master volume: 0.33"},
+            {"master by hand", [&] { handMoves(master, 0.42); }, master, "Master volume: 0.42"},
+            {"peak width", [&] { target.setValue(Control::PeakWidth, 0.25); }, peakWidth,
              "Peak width: how much of each acoustic peak sounds (0.25)"},
-            {"band", [&] { panel.setBand(100, 200.4); }, band, "Band: multipoles 100 to 200 sound (100\u2013" "200 Hz)"},
-            {"configuration", [&] { panel.setValue(Control::Config, 3); }, configuration, "Configuration 3 of 5"},
-            {"position", [&] { panel.setValue(Control::Position, 1.5); }, position,
+            {"band", [&] { target.setBand(100, 200.4); }, band, "Band: multipoles 100 to 200 sound (100\u2013" "200 Hz)"},
+            {"configuration", [&] { target.setValue(Control::Configuration, 3); }, configuration,
+             "Configuration 3 of 5"},
+            {"position", [&] { target.setValue(Control::Position, 1.5); }, position,
              "Between variants 2 and 3 (position 1.500)"},
+            {"position by hand", [&] { handMoves(position, 0.25); }, position,
+             "Between variants 1 and 2 (position 0.250)"},
             // A set's labels replace the numbers; the configuration's text
             // box and buttons, where the mouse rests, say the same.
             {"labels",
@@ -120,7 +136,8 @@ TEST(ExplainedControls, EveryTooltipSaysWhatItsControlDoesWithTheValueItHolds)
             m.move();
             EXPECT_EQ(tooltipOf(widgetAt(panel, m.widget)), m.tooltip);
         }
-        EXPECT_EQ(listener.peakWidthFactor, 0.25) << "the tooltip's value is the one that sounds";
+        EXPECT_EQ(target.controls.synthesis.peakWidthFactor, 0.25) << "the tooltip's value is the one that sounds";
+        EXPECT_EQ(target.controls.master, 0.42) << "a hand's move reaches the controls through the panel";
         auto& configurationSlider = widgetAt(panel, configuration);
         const std::string configurationWords =
             "\u03a9_\u039b = 0.7 (with \u03a9_b/\u03a9_m = 0.16: closest to our universe)";

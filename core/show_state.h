@@ -1,13 +1,11 @@
 // What a show controller can read back: whether the sound plays, where every
-// slider stands and which data set is loaded, as the /skyhum/state message
+// control stands and which data set is loaded, as the /skyhum/state message
 // carries it.
 #pragma once
 
-#include <lo/lo.h>
-
 #include <string>
 
-namespace skyhum::osc
+namespace skyhum::core
 {
 struct ShowState
 {
@@ -28,15 +26,4 @@ struct ShowState
     }
     bool operator!=(const ShowState& other) const { return !(*this == other); }
 };
-
-// The address and the type tags of the state message: the playing flag,
-// the six slider values as floats, the data set's name.
-constexpr const char* stateAddress = "/skyhum/state";
-constexpr const char* stateTypes = "iffffffs";
-
-// A new message holding `state`; the caller frees it.
-lo_message newStateMessage(const ShowState& state);
-// The state that the arguments of a message of types stateTypes carry, as a
-// controller reads it back.
-ShowState stateFromArguments(lo_arg** argv);
-} // namespace skyhum::osc
+} // namespace skyhum::core

@@ -1,0 +1,52 @@
+// Where the controls stand: the one copy the program holds and every way in
+// changes (the panel only shows it), and what the engine is asked for from
+// it. Changing a value here does what moving its slider did: the value is
+// limited and snapped, and a value that stays where it was changes nothing.
+#pragma once
+
+#include "controls.h"
+#include "engine/engine.h"
+
+namespace skyhum::core
+{
+struct ControlState
+{
+    int configuration = static_cast<int>(rowOf(Control::Configuration).start);
+    double position = rowOf(Control::Position).start;
+    // What a synthesis pass uses: the band, and the peak width in effect.
+    engine::SynthesisSettings synthesis{static_cast<int>(rowOf(Control::Band).minimum),
+                                        static_cast<int>(rowOf(Control::Band).start),
+                                        rowOf(Control::PeakWidth).inEffectAtStart};
+    double master = rowOf(Control::Master).start;
+    // What the peak-width slider shows; it is in effect once it has moved.
+    double peakWidthShown = rowOf(Control::PeakWidth).start;
+    bool peakWidthMoved = false;
+
+    // The value a single-value control holds, as its slider shows it.
+    double value(Control control) const;
+};
+
+// What a change asks of the engine and the output.
+struct Changes
+{
+    bool master = false;    // the gain
+    bool model = false;     // a blend
+    bool synthesis = false; // a synthesis pass, then a blend
+
+    bool any() const { return master || model || synthesis; }
+};
+
+// Sets a single-value control (not the band).
+Changes setValue(ControlState& state, Control control, double value);
+// Sets the band's ends (swapped when the high one is below the low one).
+Changes setBand(ControlState& state, double low, double high);
+
+// The engine's work that `owed` says the controls still ask for: a
+// synthesis pass with their band and peak width, then their blend into
+// `played`, in that order. Clears what it did from `owed`.
+void catchUp(engine::Engine& engine, const ControlState& state, Changes& owed, engine::PlayedLoop& played);
+
+// All of it: after startEngine, this is what the program plays once its
+// controls stand there.
+void applyControls(engine::Engine& engine, const ControlState& state, engine::PlayedLoop& played);
+} // namespace skyhum::core

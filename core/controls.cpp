@@ -1,0 +1,38 @@
+#include "controls.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace skyhum::core
+{
+// Limited first, as the panel has always limited a value before its slider
+// took it; then the arithmetic of JUCE's NormalisableRange::snapToLegalValue,
+// which the sliders use, so that a value set here is the one a slider shows.
+double snapped(const ControlRow& row, double value)
+{
+    const double limited = std::fmin(std::fmax(value, row.minimum), row.maximum);
+    const double v = row.minimum + row.step * std::floor((limited - row.minimum) / row.step + 0.5);
+    return v <= row.minimum ? row.minimum : (v >= row.maximum ? row.maximum : v);
+}
+
+std::string numberText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+std::string rangeText(const ControlRow& row)
+{
+    return numberText(row.minimum) + ".." + numberText(row.maximum);
+}
+
+std::string allowedText(const ControlRow& row)
+{
+    const std::string low = numberText(row.minimum);
+    const std::string high = numberText(row.maximum);
+    if (row.control == Control::Band)
+        return "LO:HI, whole numbers with " + low + " <= LO <= HI <= " + high;
+    return std::string(row.whole ? "a whole number" : "a number") + " from " + low + " to " + high;
+}
+} // namespace skyhum::core

@@ -1,0 +1,100 @@
+// Every control of Skyhum, declared once: its range and step, where it
+// starts, its words, its OSC address, its keys and its command-line options.
+// The sliders, both command lines, the remote control, the keys, the
+// tooltips, --help and the manual pages all read this table, so that a
+// control cannot mean one thing on the panel and another on the command
+// line. Plain C++, no toolkit and no OSC library, so every part may read it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+namespace skyhum::core
+{
+// The controls. The first four take one value each; the band takes two.
+enum class Control
+{
+    Master,
+    Configuration,
+    Position,
+    PeakWidth,
+    Band,
+};
+constexpr std::size_t controlCount = 5;
+// The controls that take one value, which come first.
+constexpr std::size_t singleValueControlCount = 4;
+
+// Which keys move a control, when the window has the focus.
+enum class Keys
+{
+    None,
+    Digits,    // the digit keys choose the value itself
+    LeftRight, // Left and Right step it down and up
+    UpDown,    // Down and Up step it down and up
+};
+
+struct ControlRow
+{
+    Control control;
+    // What it is, in words, for help texts and tooltips: "master volume".
+    const char* words;
+    double minimum;
+    double maximum;
+    // The slider's step; every value a control takes is on it.
+    double step;
+    bool whole; // whole numbers only (the configuration, the band's ends)
+    // Where its slider starts; for the band, its top (its bottom starts at
+    // the minimum).
+    double start;
+    // What the sound uses until its slider first speaks: the peak width
+    // sounds whole (1) although its slider starts at 0.7.
+    double inEffectAtStart;
+    // Its OSC address, and its options in skyhum and in skyhum-render.
+    const char* oscAddress;
+    const char* launchOption;
+    const char* renderOption;
+    // The name of an option's value in help texts: "N", "X", "LO:HI".
+    const char* valueName;
+    Keys keys;
+    // A key's step, and with Shift held (0: Shift makes no difference).
+    double keyStep;
+    double fineKeyStep;
+};
+
+inline constexpr std::array<ControlRow, controlCount> controlTable{{
+    {Control::Master, "master volume", 0.0, 1.0, 0.01, false, 0.5, 0.5, "/skyhum/master", "master", "gain", "G",
+     Keys::UpDown, 0.05, 0.0},
+    {Control::Configuration, "configuration", 1.0, 5.0, 1.0, true, 1.0, 1.0, "/skyhum/config", "config", "config",
+     "N", Keys::Digits, 0.0, 0.0},
+    {Control::Position, "position", 0.0, 2.0, 0.001, false, 0.0, 0.0, "/skyhum/position", "position", "position",
+     "X", Keys::LeftRight, 0.1, 0.01},
+    {Control::PeakWidth, "peak width", 0.01, 1.0, 0.0001, false, 0.7, 1.0, "/skyhum/peakwidth", "peak-width",
+     "peak-width", "F", Keys::None, 0.0, 0.0},
+    // The band's top is the highest multipole with a bin of its own.
+    {Control::Band, "band", 40.0, 2999.0, 1.0, true, 2999.0, 2999.0, "/skyhum/band", "band", "band", "LO:HI",
+     Keys::None, 0.0, 0.0},
+}};
+
+// The rows are in the order of the enum.
+constexpr const ControlRow& rowOf(Control control)
+{
+    return controlTable[static_cast<std::size_t>(control)];
+}
+static_assert(rowOf(Control::Band).control == Control::Band && rowOf(Control::Master).control == Control::Master,
+              "the table's rows follow the enum");
+
+// A value as the control's slider takes it: limited to the range (an
+// infinity to the nearer end), then snapped to the nearest step from the
+// minimum, half-way upward. Not for NaN, which no control takes.
+double snapped(const ControlRow& row, double value);
+
+// A number as the help texts write it: "0.5", "2999", "0.01".
+std::string numberText(double value);
+// The range in help's short form: "1..5", "0.01..1".
+std::string rangeText(const ControlRow& row);
+// What an option's value must be, for error messages:
+// "a whole number from 1 to 5", "a number from 0 to 2",
+// "LO:HI, whole numbers with 40 <= LO <= HI <= 2999".
+std::string allowedText(const ControlRow& row);
+} // namespace skyhum::core

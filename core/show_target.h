@@ -1,0 +1,27 @@
+// What every way in drives: the program's controls, seen without the widgets
+// that show them, so that the remote control, the keys, the panel and the
+// launch options reach them through one entry, and the remote control can be
+// tested with a stand-in.
+#pragma once
+
+#include "controls.h"
+#include "show_state.h"
+
+namespace skyhum::core
+{
+// Called only on the GUI thread (the delivery thread of the remote control).
+class ShowTarget
+{
+public:
+    virtual ~ShowTarget() = default;
+    // A control that takes one value: limited to its range (an infinity to
+    // the nearer end), snapped to its step, and acted on before the call
+    // returns. Not for the band.
+    virtual void setValue(Control control, double value) = 0;
+    // The band's two ends, each limited to the band's range; low <= high.
+    virtual void setBand(double low, double high) = 0;
+    virtual void play() = 0;
+    virtual void stop() = 0;
+    virtual ShowState state() const = 0;
+};
+} // namespace skyhum::core
