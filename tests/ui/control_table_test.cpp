@@ -1,0 +1,328 @@
+// Every way into a control agrees with its row in the table of controls:
+// its slider's range and step, its tooltip at the ends, its option in skyhum
+// and in skyhum-render, its OSC address and the clamping there, and its
+// keys. A row changed in the table changes all of them, or this fails.
+#include "app/launch_options.h"
+#include "core/control_state.h"
+#include "osc/osc_server.h"
+#include "tools/render_options.h"
+#include "ui/ControlPanel.h"
+#include "ui/LookAndFeel.h"
+#include "ui/key_moves.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <lo/lo.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using skyhum::core::Control;
+using skyhum::core::ControlRow;
+using skyhum::core::controlTable;
+using skyhum::core::numberText;
+
+// Holds the controls as the program does, and shows them on a panel when
+// it has one.
+class Target : public skyhum::core::ShowTarget
+{
+public:
+    void setValue(Control control, double value) override
+    {
+        skyhum::core::setValue(controls, control, value);
+        show();
+    }
+    void setBand(double low, double high) override
+    {
+        skyhum::core::setBand(controls, low, high);
+        show();
+    }
+    void play() override {}
+    void stop() override {}
+    skyhum::core::ShowState state() const override { return {}; }
+
+    skyhum::core::ControlState controls;
+    ControlPanel* panel = nullptr;
+
+private:
+    void show()
+    {
+        if (panel != nullptr)
+            panel->showControls(controls);
+    }
+};
+
+// Where a control stands, its band as its two ends.
+std::vector<double> valuesOf(const skyhum::core::ControlState& state, Control control)
+{
+    if (control == Control::Band)
+        return {static_cast<double>(state.synthesis.bandLow), static_cast<double>(state.synthesis.bandHigh)};
+    return {state.value(control)};
+}
+
+// Every number a text holds.
+std::vector<double> numbersIn(const std::string& text)
+{
+    std::vector<double> numbers;
+    const std::regex number("[0-9]+(\\.[0-9]+)?");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it)
+        numbers.push_back(std::stod(it->str()));
+    return numbers;
+}
+
+bool holds(const std::vector<double>& numbers, double wanted)
+{
+    for (const double n : numbers)
+        if (std::abs(n - wanted) < 1e-9)
+            return true;
+    return false;
+}
+
+// An option's value at the ends of its control's range, and just beyond.
+std::string inside(const ControlRow& row)
+{
+    if (row.control == Control::Band)
+        return numberText(row.minimum) + ":" + numberText(row.maximum);
+    return numberText(row.maximum);
+}
+
+std::string beyond(const ControlRow& row)
+{
+    if (row.control == Control::Band)
+        return numberText(row.minimum) + ":" + numberText(row.maximum + row.step);
+    return numberText(row.maximum + (row.whole ? 1.0 : row.step));
+}
+
+skyhum::app::ParsedLaunch launch(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "skyhum");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    return skyhum::app::parseLaunchCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+skyhum::render::ParsedCommandLine render(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "skyhum-render");
+    args.push_back("out.wav");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    return skyhum::render::parseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+// The launch's start value of a control, as a list like valuesOf.
+std::vector<double> startValueOf(const skyhum::app::StartSettings& start, Control control)
+{
+    switch (control)
+    {
+    case Control::Master:
+        return {start.master.value_or(-1)};
+    case Control::Configuration:
+        return {static_cast<double>(start.configuration.value_or(-1))};
+    case Control::Position:
+        return {start.position.value_or(-1)};
+    case Control::PeakWidth:
+        return {start.peakWidth.value_or(-1)};
+    case Control::Band:
+        break;
+    }
+    if (!start.band)
+        return {};
+    return {static_cast<double>(start.band->first), static_cast<double>(start.band->second)};
+}
+
+std::vector<double> renderValueOf(const skyhum::render::RenderOptions& options, Control control)
+{
+    switch (control)
+    {
+    case Control::Master:
+        return {static_cast<double>(options.gain)};
+    case Control::Configuration:
+        return {static_cast<double>(options.configuration)};
+    case Control::Position:
+        return {static_cast<double>(options.position)};
+    case Control::PeakWidth:
+        return {options.peakWidth};
+    case Control::Band:
+        break;
+    }
+    return {static_cast<double>(options.bandLow), static_cast<double>(options.bandHigh)};
+}
+
+template <typename Parse>
+std::string refusal(Parse parse)
+{
+    try
+    {
+        parse();
+    }
+    catch (const std::exception& error)
+    {
+        return error.what();
+    }
+    return "(accepted)";
+}
+} // namespace
+
+TEST(ControlTable, SlidersAndTooltipsFollowTheRows)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    {
+        ControlPanel panel;
+        Target target;
+        target.panel = &panel;
+        panel.setTarget(&target);
+        const double infinity = std::numeric_limits<double>::infinity();
+        for (const ControlRow& row : controlTable)
+        {
+            SCOPED_TRACE(row.words);
+            const juce::Slider& slider = panel.sliderOf(row.control);
+            EXPECT_EQ(slider.getMinimum(), row.minimum);
+            EXPECT_EQ(slider.getMaximum(), row.maximum);
+            EXPECT_EQ(slider.getInterval(), row.step);
+
+            // Beyond both ends, a value stops at them; the tooltip says so.
+            if (row.control == Control::Band)
+                target.setBand(-infinity, infinity);
+            else
+                target.setValue(row.control, infinity);
+            const std::vector<double> said = numbersIn(slider.getTooltip().toStdString());
+            EXPECT_TRUE(holds(said, row.maximum)) << slider.getTooltip();
+            EXPECT_EQ(valuesOf(target.controls, row.control).back(), row.maximum);
+            if (row.control == Control::Band)
+                EXPECT_TRUE(holds(said, row.minimum)) << slider.getTooltip();
+            EXPECT_NE(slider.getTooltip().toLowerCase().indexOf(juce::String(row.words).toLowerCase()), -1)
+                << slider.getTooltip() << " names no " << row.words;
+        }
+    }
+    releaseDefaultLookAndFeel();
+}
+
+TEST(ControlTable, BothCommandLinesTakeEachControlInItsRange)
+{
+    for (const ControlRow& row : controlTable)
+    {
+        SCOPED_TRACE(row.words);
+        const std::string launchOption = std::string("--") + row.launchOption;
+        const std::string renderOption = std::string("--") + row.renderOption;
+        const std::vector<double> atTheTop =
+            row.control == Control::Band ? std::vector<double>{row.minimum, row.maximum} : std::vector<double>{row.maximum};
+
+        EXPECT_EQ(startValueOf(launch({launchOption, inside(row)}).options.start, row.control), atTheTop);
+        EXPECT_EQ(renderValueOf(render({renderOption, inside(row)}).options, row.control), atTheTop);
+
+        const std::string allowed = skyhum::core::allowedText(row);
+        const std::string launchRefusal = refusal([&] { launch({launchOption, beyond(row)}); });
+        EXPECT_EQ(launchRefusal, launchOption + " must be " + allowed + " (got '" + beyond(row) + "')");
+        const std::string renderRefusal = refusal([&] { render({renderOption, beyond(row)}); });
+        EXPECT_EQ(renderRefusal, renderOption + " must be " + allowed + " (got '" + beyond(row) + "')");
+
+        // Both help texts give the range as the row does.
+        const std::string range =
+            row.control == Control::Band ? numberText(row.minimum) + " <= LO <= HI <= " + numberText(row.maximum)
+                                         : skyhum::core::rangeText(row);
+        EXPECT_NE(skyhum::app::launchHelpText().find(launchOption + " " + row.valueName), std::string::npos);
+        EXPECT_NE(skyhum::app::launchHelpText().find(range), std::string::npos);
+        EXPECT_NE(skyhum::render::helpText().find(renderOption + " " + row.valueName), std::string::npos);
+        EXPECT_NE(skyhum::render::helpText().find(range), std::string::npos);
+    }
+}
+
+TEST(ControlTable, EachAddressTakesItsControlAndStopsAtItsEnds)
+{
+    Target target;
+    std::atomic<bool> woken{false};
+    skyhum::osc::OscServer server(0, "127.0.0.1", target, [&woken] { woken = true; });
+    ASSERT_TRUE(server.listening());
+    lo_address to = lo_address_new("127.0.0.1", std::to_string(server.port()).c_str());
+    for (const ControlRow& row : controlTable)
+    {
+        SCOPED_TRACE(row.oscAddress);
+        const float far = 1e9f;
+        if (row.control == Control::Band)
+            lo_send(to, row.oscAddress, "ff", -far, far);
+        else
+            lo_send(to, row.oscAddress, "f", far);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!woken.exchange(false) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        server.deliver();
+        const std::vector<double> expected =
+            row.control == Control::Band ? std::vector<double>{row.minimum, row.maximum} : std::vector<double>{row.maximum};
+        EXPECT_EQ(valuesOf(target.controls, row.control), expected);
+    }
+    lo_address_free(to);
+}
+
+TEST(ControlTable, KeysStepTheirControlByTheRowsSteps)
+{
+    const auto press = [](int code, juce::ModifierKeys modifiers = {}) { return juce::KeyPress(code, modifiers, 0); };
+    const juce::ModifierKeys shift(juce::ModifierKeys::shiftModifier);
+    int withKeys = 0;
+    for (const ControlRow& row : controlTable)
+    {
+        SCOPED_TRACE(row.words);
+        using skyhum::core::Keys;
+        switch (row.keys)
+        {
+        case Keys::Digits:
+        {
+            const auto top = skyhum::ui::keyMove(press('0' + static_cast<int>(row.maximum)));
+            ASSERT_TRUE(top);
+            EXPECT_EQ(top->control, row.control);
+            EXPECT_FALSE(top->stepped);
+            EXPECT_EQ(top->value, row.maximum);
+            EXPECT_FALSE(skyhum::ui::keyMove(press('0' + static_cast<int>(row.maximum) + 1)));
+            EXPECT_FALSE(skyhum::ui::keyMove(press('0' + static_cast<int>(row.minimum) - 1)));
+            break;
+        }
+        case Keys::LeftRight:
+        case Keys::UpDown:
+        {
+            const bool leftRight = row.keys == Keys::LeftRight;
+            const int up = leftRight ? juce::KeyPress::rightKey : juce::KeyPress::upKey;
+            const int down = leftRight ? juce::KeyPress::leftKey : juce::KeyPress::downKey;
+            const auto stepUp = skyhum::ui::keyMove(press(up));
+            const auto stepDown = skyhum::ui::keyMove(press(down));
+            ASSERT_TRUE(stepUp && stepDown);
+            EXPECT_EQ(stepUp->control, row.control);
+            EXPECT_TRUE(stepUp->stepped);
+            EXPECT_EQ(stepUp->value, row.keyStep);
+            EXPECT_EQ(stepDown->value, -row.keyStep);
+            const auto fine = skyhum::ui::keyMove(press(up, shift));
+            if (row.fineKeyStep > 0.0)
+            {
+                ASSERT_TRUE(fine);
+                EXPECT_EQ(fine->value, row.fineKeyStep);
+            }
+            else
+            {
+                EXPECT_FALSE(fine) << "Shift with these keys moves nothing";
+            }
+            break;
+        }
+        case Keys::None:
+            continue;
+        }
+        withKeys++;
+        // The help lists the keys with the row's words.
+        EXPECT_NE(skyhum::app::launchHelpText().find(std::string("the ") + row.words), std::string::npos);
+    }
+    EXPECT_EQ(withKeys, 3) << "the configuration, the position and the master volume have keys";
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
