@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
 namespace skyhum::data
 {
@@ -100,6 +101,18 @@ std::u32string_view nextField(std::u32string_view line, size_t& pos)
 std::filesystem::path slotFile(const std::filesystem::path& folder, int model)
 {
     return folder / (slotName(model) + ".dat");
+}
+
+std::filesystem::path firstUnreadableFile(const std::filesystem::path& folder)
+{
+    for (int m = 0; m < 15; m++)
+    {
+        const auto file = folder / (slotName(m) + ".dat");
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error) || !std::ifstream(file).is_open())
+            return file;
+    }
+    return {};
 }
 
 DataSet readDefaultDataSet(const std::filesystem::path& folder, const std::string& placesLookedIn)

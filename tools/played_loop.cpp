@@ -2,6 +2,7 @@
 
 #include "core/startup.h"
 #include "data/manifest.h"
+#include "data/model_labels.h"
 #include "data/printable_text.h"
 #include "engine/engine.h"
 

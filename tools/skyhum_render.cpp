@@ -17,6 +17,7 @@
 #include "core/startup.h"
 #include "data/data_location.h"
 #include "data/data_set.h"
+#include "data/set_listing.h"
 #include "data/printable_text.h"
 #include "data/shipped_sets.h"
 

@@ -7,6 +7,7 @@
 // the publisher's, the engine's workers) touch nothing unguarded.
 #include "app/program.h"
 #include "core/startup.h"
+#include "data/set_warnings.h"
 #include "../osc/state_receiver.h"
 
 #include <gtest/gtest.h>
