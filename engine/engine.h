@@ -140,6 +140,9 @@ private:
 // The peak table as the program prints it: for every model its rows
 // "file M peak number N is K, bw = W", then two empty lines.
 std::string peakTableText(const PeakTable& table);
+// One model's part of that table, for listings that put a heading above
+// each model's rows.
+std::string modelPeakText(const PeakTable& table, int model);
 } // namespace skyhum::engine
 
 namespace skyhum::engine

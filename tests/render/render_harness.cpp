@@ -3,6 +3,7 @@
 #include "core/startup.h"
 #include "data/data_location.h"
 #include "engine/engine.h"
+#include "tools/played_loop.h"
 
 #include <gtest/gtest.h>
 #include <fftw3.h>
@@ -152,18 +153,9 @@ skyhum::data::DataSet programSet()
 }
 } // namespace
 
-std::vector<float> programLoop(const EngineSettings& settings)
+std::vector<float> programLoop(const skyhum::render::RenderOptions& options)
 {
-    skyhum::engine::PlayedLoop played;
-    skyhum::engine::Engine engine = skyhum::core::startEngine(programSet(), played, nullptr);
-    skyhum::core::applyControls(
-        engine, {settings.configuration, settings.position, settings.bandLow, settings.bandHigh, settings.peakWidth},
-        played);
-
-    std::vector<float> loop(played.samples.size());
-    for (size_t t = 0; t < loop.size(); t++)
-        loop[t] = skyhum::engine::playedSample(played.samples[t].load(), settings.gain);
-    return loop;
+    return skyhum::render::renderPlayedLoop(options, programSet());
 }
 
 std::string programPeakTable()
