@@ -31,9 +31,4 @@ std::vector<float> RenderEngine::loop(float gain) const
         samples[static_cast<size_t>(t)] = played(t, gain);
     return samples;
 }
-
-std::vector<float> renderPlayedLoop(const RenderOptions& options, const data::DataSet& set)
-{
-    return RenderEngine(options, set).loop(options.gain);
-}
 } // namespace skyhum::render

@@ -25,8 +25,10 @@ public:
     void blend(int configuration, float position);
     // Sample t (0..17988) of the blend, as the audio callback plays it.
     float played(int t, float gain) const;
-    // The whole loop of the blend, 17988 samples, as the audio callback
-    // plays it at `gain`.
+    // One loop of the current blend, 17988 samples at 5996 per second, each
+    // scaled by `gain` as the audio callback scales it. On a new engine it
+    // is exactly what the program plays once its controls stand where the
+    // options put them: the same start-up sequence draws the same phases.
     std::vector<float> loop(float gain) const;
     // The half-complex spectrum of the blend's first second, as the view gets it.
     const double* spectrum() const { return engine_.blendSpectrum(); }
@@ -36,12 +38,4 @@ private:
     engine::PlayedLoop played_;
     engine::Engine engine_;
 };
-
-// One loop of 17988 samples at 5996 per second, exactly as the program's
-// audio callback plays it once its controls stand where the options put
-// them: the program's own start-up sequence on `set` (so the random phases
-// are drawn in the same order), the controls applied, and each sample
-// scaled by the gain as the callback scales it. Each call runs an engine of
-// its own, so calls may follow one another in one process.
-std::vector<float> renderPlayedLoop(const RenderOptions& options, const data::DataSet& set);
 } // namespace skyhum::render

@@ -155,7 +155,7 @@ skyhum::data::DataSet programSet()
 
 std::vector<float> programLoop(const skyhum::render::RenderOptions& options)
 {
-    return skyhum::render::renderPlayedLoop(options, programSet());
+    return skyhum::render::RenderEngine(options, programSet()).loop(options.gain);
 }
 
 std::string programPeakTable()
