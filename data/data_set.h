@@ -97,14 +97,6 @@ DataSet readDefaultDataSet(const std::filesystem::path& folder, const std::strin
 // Slot m's file of the shipped layout in folder: folder/conf1_min.dat ...
 std::filesystem::path slotFile(const std::filesystem::path& folder, int model);
 
-// The lines of a whitespace table as (l, value), in file order: the first
-// two fields of each line, at most 2999 lines.
-using TableLines = std::vector<std::pair<int, double>>;
-
-// The fifteen slots' files in `folder` read as whitespace tables; a file
-// that cannot be read gives no lines, with one line on stderr.
-std::array<TableLines, 15> readWhitespaceTables(const std::filesystem::path& folder);
-
 // The first of the fifteen default file names missing or unreadable in
 // folder, or the empty path when all are there.
 std::filesystem::path firstUnreadableFile(const std::filesystem::path& folder);
