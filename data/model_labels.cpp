@@ -1,6 +1,6 @@
 // What a model or a slider position is called, in words built from the
-// set's labels: for the panel, the remote control and the tool, so that all
-// three name what is sounding alike.
+// set's labels: for the panel, the presentation view and the tool, so that
+// all three name what is sounding alike.
 #include "model_labels.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The window of a synthesis pass's segments, kept apart so that a test can
+// hold it against its shape without running a pass.
 #include "segment_window.h"
 
 #include "dimensions.h"

@@ -1,3 +1,5 @@
+// The peak table `skyhum-render --peaks` prints, in the engine's one format
+// of its rows.
 #include "peak_listing.h"
 
 #include "core/startup.h"

@@ -1,3 +1,4 @@
+// The render's engine: core's start-up, the controls, and the loop played.
 #include "played_loop.h"
 
 #include "core/startup.h"

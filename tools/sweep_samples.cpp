@@ -1,3 +1,4 @@
+// A sweep's samples, block by block, from the render's engine.
 #include "sweep_samples.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The whitespace-table layout read into an engine, for the reader tests.
 #include "whitespace_tables.h"
 
 #include "data/file_bytes.h"
