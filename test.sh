@@ -4,7 +4,9 @@
 # needs no display (the engine, the data sets, the start-up sequence, the
 # audio callback, the OSC remote control and the program's owner of them)
 # under AddressSanitizer with UndefinedBehaviorSanitizer, and under
-# ThreadSanitizer. Exits non-zero on any failure.
+# ThreadSanitizer. The sanitizer builds leave out movies and pictures: they
+# test neither, and would only compile JUCE's graphics and FFmpeg's users.
+# Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,10 +16,10 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSKYHUM_DESKTOP=OFF -DSKYHUM_BENCH=OFF \
-  -DSKYHUM_SANITIZE=address,undefined
+  -DSKYHUM_MOVIES=OFF -DSKYHUM_SANITIZE=address,undefined
 cmake --build build-asan -j"$jobs"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYHUM_DESKTOP=OFF -DSKYHUM_BENCH=OFF \
-  -DSKYHUM_SANITIZE=thread
+  -DSKYHUM_MOVIES=OFF -DSKYHUM_SANITIZE=thread
 cmake --build build-tsan -j"$jobs"
 
 status=0

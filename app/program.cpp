@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include "data/data_location.h"
+#include "data/model_labels.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,17 +1,16 @@
-// Loading and checking a data set.
+// Loading and checking a user's data set, and naming the default one: every
+// file read, checked and brought to μK² before anything is played, so that a
+// set is played whole or refused with the first fault found.
 #include "data_set.h"
 
 #include "data_location.h"
 #include "file_bytes.h"
 #include "cl_formats.h"
 #include "printable_text.h"
+#include "set_warnings.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <memory>
-#include <optional>
 #include <system_error>
 
 namespace skyhum::data
@@ -170,51 +169,6 @@ DataSetFile loadFile(const std::filesystem::path& path, const SlotEntry& slot, d
     return file;
 }
 
-// A ratio for a warning: "150", "7.4e12", "1e-10".
-std::string ratioText(double ratio)
-{
-    char text[32];
-    if (ratio >= 1.0 && ratio < 1e4)
-        std::snprintf(text, sizeof text, "%.0f", ratio);
-    else
-    {
-        const int exponent = static_cast<int>(std::floor(std::log10(ratio)));
-        const double mantissa = ratio / std::pow(10.0, exponent);
-        std::snprintf(text, sizeof text, "%.1fe%d", mantissa, exponent);
-        std::string shortened = text;
-        const size_t zero = shortened.find(".0e");
-        if (zero != std::string::npos)
-            shortened.erase(zero, 2);
-        return shortened;
-    }
-    return text;
-}
-
-// The width of a column: its heading's, or its widest entry's.
-std::string padded(const std::string& text, size_t width)
-{
-    const size_t printed = printedWidth(text);
-    return printed >= width ? text : text + std::string(width - printed, ' ');
-}
-
-// "Ω_b/Ω_m = 0.16" and "Ω_b/Ω_m = 0.24" -> "Ω_b/Ω_m between 0.16 and 0.24";
-// other pairs -> "between A and B".
-std::string between(const std::string& lower, const std::string& upper)
-{
-    const std::string is = " = ";
-    const size_t a = lower.find(is);
-    const size_t b = upper.find(is);
-    if (a != std::string::npos && b != std::string::npos && lower.substr(0, a) == upper.substr(0, b))
-        return lower.substr(0, a) + " between " + lower.substr(a + is.size()) + " and " + upper.substr(b + is.size());
-    return "between " + lower + " and " + upper;
-}
-
-std::string joined(const std::string& first, const std::string& second)
-{
-    if (first.empty() || second.empty())
-        return first + second;
-    return first + " · " + second;
-}
 } // namespace
 
 DataSet loadDataSet(const std::filesystem::path& folder, const FileGate& gate)
@@ -265,123 +219,5 @@ DataSet describeDefaultDataSet(const std::filesystem::path& folder)
     for (int m = 0; m < 15; m++)
         set.files[static_cast<size_t>(m)].path = slotFile(folder, m);
     return set;
-}
-
-std::string modelLabel(const DataSet& set, int model)
-{
-    return joined(set.configurations[static_cast<size_t>(model / 3)], set.variants[static_cast<size_t>(model % 3)]);
-}
-
-std::string positionLabel(const DataSet& set, int configuration, double position)
-{
-    const int c = std::min(std::max(configuration, 1), 5) - 1;
-    const double x = std::min(std::max(position, 0.0), 2.0);
-    const int lower = std::min(static_cast<int>(std::floor(x)), 1);
-    const double within = x - lower;
-    std::string variant;
-    if (within == 0.0)
-        variant = set.variants[static_cast<size_t>(lower)];
-    else if (within == 1.0)
-        variant = set.variants[static_cast<size_t>(lower + 1)];
-    else if (!set.variants[static_cast<size_t>(lower)].empty() && !set.variants[static_cast<size_t>(lower + 1)].empty())
-        variant = between(set.variants[static_cast<size_t>(lower)], set.variants[static_cast<size_t>(lower + 1)]);
-    return joined(set.configurations[static_cast<size_t>(c)], variant);
-}
-
-std::string modelInWords(const DataSet& set, int configuration, double position)
-{
-    const std::string label = positionLabel(set, configuration, position);
-    const bool onClosest = set.closestModel >= 0 && configuration == set.closestModel / 3 + 1 &&
-                           position == static_cast<double>(set.closestModel % 3);
-    return onClosest ? joined(label, "closest to our universe") : label;
-}
-
-std::string configurationInWords(const DataSet& set, int configuration)
-{
-    const int c = std::min(std::max(configuration, 1), 5) - 1;
-    const std::string& label = set.configurations[static_cast<size_t>(c)];
-    if (set.closestModel < 0 || set.closestModel / 3 != c)
-        return label;
-    const int variant = set.closestModel % 3;
-    const std::string& variantLabel = set.variants[static_cast<size_t>(variant)];
-    const std::string which = variantLabel.empty() ? "variant " + std::to_string(variant + 1) : variantLabel;
-    return (label.empty() ? "" : label + " ") + "(with " + which + ": closest to our universe)";
-}
-
-std::filesystem::path firstUnreadableFile(const std::filesystem::path& folder)
-{
-    for (int m = 0; m < 15; m++)
-    {
-        const auto file = folder / (slotName(m) + ".dat");
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(file, error) || !std::ifstream(file).is_open())
-            return file;
-    }
-    return {};
-}
-
-std::vector<std::string> listingLines(const DataSet& set)
-{
-    struct Row
-    {
-        std::array<std::string, 5> columns; // slot, file, format, l, unit
-        std::string label;
-    };
-    std::vector<Row> rows;
-    rows.push_back({{"slot", "file", "format", "l", "unit"}, "label"});
-    for (int m = 0; m < 15; m++)
-    {
-        const DataSetFile& file = set.files[static_cast<size_t>(m)];
-        const std::string range = file.lowest < 0 ? "-" : std::to_string(file.lowest) + ".." + std::to_string(file.highest);
-        auto named = file.path.lexically_relative(set.folder);
-        if (named.empty())
-            named = file.path.filename();
-        rows.push_back({{slotName(m), printableText(named.string()), formatName(file.format), range, unitName(file.unit)},
-                        printableText(modelLabel(set, m))});
-    }
-    // The widths the listing has always had, widened for longer entries.
-    std::array<size_t, 5> widths{10, 32, 6, 11, 13};
-    for (const Row& row : rows)
-        for (size_t c = 0; c < widths.size(); c++)
-            widths[c] = std::max(widths[c], printedWidth(row.columns[c]));
-
-    std::vector<std::string> lines;
-    char heading[64];
-    std::snprintf(heading, sizeof heading, "%g", set.tCmb);
-    lines.push_back("set: " + printableText(set.name) + " (" + printableText(set.folder.string()) + "), T_cmb = " +
-                    heading + " K");
-    for (const Row& row : rows)
-    {
-        std::string line;
-        for (size_t c = 0; c < widths.size(); c++)
-            line += padded(row.columns[c], widths[c]) + " ";
-        lines.push_back(line + row.label);
-    }
-    return lines;
-}
-
-std::vector<std::string> loudnessWarnings(const DataSet& set)
-{
-    std::array<double, 15> largest{};
-    for (size_t m = 0; m < largest.size(); m++)
-        for (const double value : set.files[m].values)
-            largest[m] = std::max(largest[m], std::fabs(value));
-    std::array<double, 15> sorted = largest;
-    std::nth_element(sorted.begin(), sorted.begin() + 7, sorted.end());
-    const double median = sorted[7];
-    std::vector<std::string> warnings;
-    if (median == 0.0)
-        return warnings; // most models silent: nothing to compare with
-    for (size_t m = 0; m < largest.size(); m++)
-    {
-        const double ratio = largest[m] / median;
-        if (ratio > loudnessRatioLimit)
-            warnings.push_back(slotName(static_cast<int>(m)) + " is " + ratioText(ratio) +
-                               " times louder than the others: a unit mix-up?");
-        else if (largest[m] > 0.0 && ratio < 1.0 / loudnessRatioLimit)
-            warnings.push_back(slotName(static_cast<int>(m)) + " is " + ratioText(1.0 / ratio) +
-                               " times quieter than the others: a unit mix-up?");
-    }
-    return warnings;
 }
 } // namespace skyhum::data

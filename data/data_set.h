@@ -97,42 +97,7 @@ DataSet readDefaultDataSet(const std::filesystem::path& folder, const std::strin
 // Slot m's file of the shipped layout in folder: folder/conf1_min.dat ...
 std::filesystem::path slotFile(const std::filesystem::path& folder, int model);
 
-// The lines of a whitespace table as (l, value), in file order: the first
-// two fields of each line, at most 2999 lines.
-using TableLines = std::vector<std::pair<int, double>>;
-
-// The fifteen slots' files in `folder` read as whitespace tables; a file
-// that cannot be read gives no lines, with one line on stderr.
-std::array<TableLines, 15> readWhitespaceTables(const std::filesystem::path& folder);
-
-// What is sounding, for the panel and the tool: model m's labels
-// ("Ω_Λ = 0.7 · Ω_b/Ω_m = 0.16"), and those of a configuration at a position
-// 0..2 between its variants ("Ω_Λ = 0.7 · Ω_b/Ω_m between 0.16 and 0.24").
-// Empty when the set gives no labels.
-std::string modelLabel(const DataSet& set, int model);
-std::string positionLabel(const DataSet& set, int configuration, double position);
-// The same, followed by " · closest to our universe" when the position
-// stands exactly on the model the manifest names so: what a class is told.
-std::string modelInWords(const DataSet& set, int configuration, double position);
-// The configuration's label, and for the configuration that holds the model
-// closest to our universe, which variant that is:
-// "Ω_Λ = 0.7 (with Ω_b/Ω_m = 0.16: closest to our universe)".
-std::string configurationInWords(const DataSet& set, int configuration);
-
 // The first of the fifteen default file names missing or unreadable in
 // folder, or the empty path when all are there.
 std::filesystem::path firstUnreadableFile(const std::filesystem::path& folder);
-
-// One line per slot for `skyhum-render --list`: slot, file (as the set names
-// it, relative to its folder), format, l range, unit and label, after a line
-// naming the set. Columns are as wide as their widest entry, at least as
-// wide as their headings need; texts are escaped for the terminal.
-std::vector<std::string> listingLines(const DataSet& set);
-
-// A warning for each model whose largest magnitude is more than
-// `loudnessRatioLimit` times the median of the fifteen models' largest (or
-// less than its inverse): the loops are normalised together, so one model
-// far louder silences the others, which most often means a unit mix-up.
-constexpr double loudnessRatioLimit = 100.0;
-std::vector<std::string> loudnessWarnings(const DataSet& set);
 } // namespace skyhum::data

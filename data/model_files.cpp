@@ -1,7 +1,7 @@
-// The shipped set's readers: the lenient fixed-column reader the program has
-// always played its spectra with, and the whitespace-table reader kept
-// beside it. Both only read: they hand back values, and the engine gives
-// them their phases.
+// The shipped set's layout: its slots' file names, the lenient fixed-column
+// reader the program has always played its spectra with, and the check for
+// files missing from it. Only reads: it hands back values, and the engine
+// gives them their phases.
 #include "data_set.h"
 
 #include "file_bytes.h"
@@ -11,15 +11,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
 namespace skyhum::data
 {
 namespace
 {
-// The whitespace reader's bound: 2999 lines of a few columns are far
-// shorter; anything past it is no spectrum this reader can use.
-constexpr size_t wholeTableLimit = size_t{16} << 20;
-
 // One line on stderr for a file that cannot be read, naming the places
 // looked in when the default data set was found in none of them.
 void reportUnreadable(const std::filesystem::path& path, const std::string& placesLookedIn)
@@ -71,35 +68,23 @@ std::vector<double> readFixedColumnValues(const std::filesystem::path& path, con
     return values;
 }
 
-// Characters [start, end) of text, cut at its end.
-std::u32string_view slice(const std::u32string& text, size_t start, size_t end)
-{
-    if (start >= text.size())
-        return {};
-    return std::u32string_view(text).substr(start, std::min(end, text.size()) - start);
-}
-
-bool isBlank(char32_t c)
-{
-    return c == ' ' || c == '\t';
-}
-
-// Field starting at or after pos within line: blanks and tabs skipped, then
-// the characters up to the next blank, tab or the end of the line.
-std::u32string_view nextField(std::u32string_view line, size_t& pos)
-{
-    while (pos < line.size() && isBlank(line[pos]))
-        pos++;
-    const size_t start = pos;
-    while (pos < line.size() && !isBlank(line[pos]) && line[pos] != U'\n')
-        pos++;
-    return line.substr(start, pos - start);
-}
 } // namespace
 
 std::filesystem::path slotFile(const std::filesystem::path& folder, int model)
 {
     return folder / (slotName(model) + ".dat");
+}
+
+std::filesystem::path firstUnreadableFile(const std::filesystem::path& folder)
+{
+    for (int m = 0; m < 15; m++)
+    {
+        const auto file = folder / (slotName(m) + ".dat");
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error) || !std::ifstream(file).is_open())
+            return file;
+    }
+    return {};
 }
 
 DataSet readDefaultDataSet(const std::filesystem::path& folder, const std::string& placesLookedIn)
@@ -113,43 +98,4 @@ DataSet readDefaultDataSet(const std::filesystem::path& folder, const std::strin
     return set;
 }
 
-std::array<TableLines, 15> readWhitespaceTables(const std::filesystem::path& folder)
-{
-    std::array<TableLines, 15> tables;
-    std::u32string text;
-    for (int m = 0; m < 15; m++)
-    {
-        const auto path = slotFile(folder, m);
-        text.clear();
-        FileBytes file = readFileBytes(path, wholeTableLimit);
-        if (!file.problem.empty())
-            reportUnreadable(path, {});
-        else
-        {
-            if (file.truncated)
-                std::fprintf(stderr,
-                             "skyhum: spectrum file %s is larger than %zu bytes; only its first %zu bytes are read\n",
-                             path.string().c_str(), wholeTableLimit, wholeTableLimit);
-            decodeText(file.bytes, text);
-        }
-
-        TableLines& lines = tables[static_cast<size_t>(m)];
-        size_t pos = 0;
-        while (static_cast<int>(lines.size()) < spectrumBins && pos < text.size())
-        {
-            // A line runs up to and including its line feed; the last line
-            // may end at the end of the text instead.
-            const size_t feed = text.find(U'\n', pos);
-            const size_t end = feed == std::u32string::npos ? text.size() : feed + 1;
-            const std::u32string_view line = slice(text, pos, end);
-            pos = end;
-
-            size_t at = 0;
-            const int n = leadingInteger(nextField(line, at));
-            const double value = leadingDecimal(nextField(line, at));
-            lines.emplace_back(n, value);
-        }
-    }
-    return tables;
-}
 } // namespace skyhum::data

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <locale.h>
 #include <cmath>
-#include <limits>
 
 namespace skyhum
 {
@@ -152,29 +151,5 @@ double leadingDecimal(std::u32string_view field)
     if (!std::isfinite(value))
         return 0.0; // too large for a double
     return negative ? -value : value;
-}
-
-int leadingInteger(std::u32string_view field)
-{
-    size_t i = 0;
-    while (i < field.size() && isSpace(field[i]))
-        i++;
-    bool negative = false;
-    if (i < field.size() && field[i] == '-')
-    {
-        negative = true;
-        i++;
-    }
-    long long value = 0;
-    const long long limit = static_cast<long long>(std::numeric_limits<int>::max()) + 1;
-    while (i < field.size() && isDigit(field[i]))
-    {
-        value = value * 10 + static_cast<long long>(field[i++] - '0');
-        if (value > limit)
-            value = limit;
-    }
-    if (negative)
-        return static_cast<int>(-value);
-    return static_cast<int>(value < limit ? value : limit - 1);
 }
 } // namespace skyhum

@@ -19,9 +19,4 @@ void decodeText(std::string_view bytes, std::u32string& text);
 // belong to the number. A field without such a number, or one whose value
 // is not finite in double precision, reads as 0.
 double leadingDecimal(std::u32string_view field);
-
-// The leading integer of a field: white space skipped, an optional minus
-// sign, decimal digits; 0 when there are no digits. Values beyond the int
-// range saturate at its ends.
-int leadingInteger(std::u32string_view field);
 } // namespace skyhum

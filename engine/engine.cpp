@@ -118,23 +118,6 @@ void Engine::setSpectra(const Spectra& spectra)
     }
 }
 
-void Engine::setSpectrumLines(const std::array<SpectrumLines, modelCount>& lines)
-{
-    for (int m = 0; m < modelCount; m++)
-    {
-        fftw_complex* const z = state_->spectrum[m].get();
-        for (const auto& [bin, value] : lines[static_cast<size_t>(m)])
-        {
-            const double phase = state_->generator.nextPhase();
-            if (bin >= 0 && bin < binCount)
-            {
-                z[bin][0] = value * std::cos(phase);
-                z[bin][1] = value * std::sin(phase);
-            }
-        }
-    }
-}
-
 const PeakTable& Engine::peaks() const
 {
     return state_->peaks;
@@ -183,15 +166,5 @@ const double* Engine::blendSpectrum() const
 void Engine::transformBlend()
 {
     fftw_execute(state_->blendPlan);
-}
-
-unsigned Engine::helperThreads() const
-{
-    return state_->workers.helpers();
-}
-
-PhaseGenerator& Engine::generator()
-{
-    return state_->generator;
 }
 } // namespace skyhum::engine

@@ -29,11 +29,6 @@ namespace skyhum::engine
 using Spectrum = std::vector<double>;
 using Spectra = std::array<Spectrum, modelCount>;
 
-// One model's spectrum as the lines of a table give it: (bin, value) in
-// the order the lines come. Each line draws a phase; a bin outside
-// 0..2998 stores nothing, and a bin no line names keeps what it held.
-using SpectrumLines = std::vector<std::pair<int, double>>;
-
 // The peak analysis of the fifteen spectra. A row lists its entries from
 // slot 0 on, ascending; the slots after them are 0.
 struct PeakTable
@@ -97,8 +92,6 @@ public:
     // The model spectra, each bin with a random phase: models in order, one
     // draw per bin, so a spectrum sounds the same whatever file it came from.
     void setSpectra(const Spectra& spectra);
-    // The same from lines of tables, one draw per line (see SpectrumLines).
-    void setSpectrumLines(const std::array<SpectrumLines, modelCount>& lines);
 
     // The peaks, minima and widths of the spectra now set; every slot is
     // written, so a second analysis keeps nothing of the first. Without an
@@ -111,8 +104,7 @@ public:
     // transforms, windows, overlap-add into the fifteen loops, normalised
     // together so that the loudest sample is 1.
     void synthesise(const SynthesisSettings& settings);
-    // The steps of a pass after the transforms, each on its own.
-    void windowSegments();
+    // The steps of a pass after the windows, each on its own.
     void assembleLoops();
     void normaliseLoops();
 
@@ -130,8 +122,6 @@ public:
     const double* blendInput() const;    // the blend's first transformLength samples
     const double* blendSpectrum() const; // their half-complex spectrum
     void transformBlend();               // runs the blend's forward plan
-    unsigned helperThreads() const;      // the worker pool's threads besides the caller's
-    PhaseGenerator& generator();
 
 private:
     std::unique_ptr<EngineState> state_;
@@ -140,6 +130,9 @@ private:
 // The peak table as the program prints it: for every model its rows
 // "file M peak number N is K, bw = W", then two empty lines.
 std::string peakTableText(const PeakTable& table);
+// One model's part of that table, for listings that put a heading above
+// each model's rows.
+std::string modelPeakText(const PeakTable& table, int model);
 } // namespace skyhum::engine
 
 namespace skyhum::engine

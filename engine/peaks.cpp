@@ -115,22 +115,26 @@ const PeakTable& Engine::findPeaks(const MeasuredModels& measured)
     return table;
 }
 
-std::string peakTableText(const PeakTable& table)
+std::string modelPeakText(const PeakTable& table, int model)
 {
     std::string text;
     char row[96];
-    for (int m = 0; m < modelCount; m++)
+    const auto& peak = table.peak[static_cast<size_t>(model)];
+    const auto& width = table.width[static_cast<size_t>(model)];
+    for (int n = 0; n < peakSlots && peak[static_cast<size_t>(n)] != 0; n++)
     {
-        const auto& peak = table.peak[static_cast<size_t>(m)];
-        const auto& width = table.width[static_cast<size_t>(m)];
-        for (int n = 0; n < peakSlots && peak[static_cast<size_t>(n)] != 0; n++)
-        {
-            std::snprintf(row, sizeof row, "file %d peak number %d is %d, bw = %d\n", m, n,
-                          peak[static_cast<size_t>(n)], width[static_cast<size_t>(n)]);
-            text += row;
-        }
-        text += "\n\n";
+        std::snprintf(row, sizeof row, "file %d peak number %d is %d, bw = %d\n", model, n,
+                      peak[static_cast<size_t>(n)], width[static_cast<size_t>(n)]);
+        text += row;
     }
+    return text + "\n\n";
+}
+
+std::string peakTableText(const PeakTable& table)
+{
+    std::string text;
+    for (int m = 0; m < modelCount; m++)
+        text += modelPeakText(table, m);
     return text;
 }
 } // namespace skyhum::engine

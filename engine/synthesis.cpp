@@ -10,6 +10,7 @@
 // nested loops would, with the same operations in the same order, so the
 // loops are the same to the bit however the pieces are shared out.
 #include "engine_state.h"
+#include "segment_window.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -37,25 +38,6 @@ double maskedMagnitude(const PeakTable& table, int m, const fftw_complex* spectr
     if (!binSounds(table, m, k, settings))
         return 0.0;
     return std::hypot(spectrum[k][0], spectrum[k][1]);
-}
-
-// The triangular window, worked out once: the same divisions every pass
-// would otherwise repeat for all 90 segments. Constant once made.
-struct Window
-{
-    double value[transformLength];
-    Window()
-    {
-        for (int t = 0; t < transformLength; t++)
-            value[t] = t <= hop - 1 ? t / static_cast<double>(hop) : 2.0 - t / static_cast<double>(hop);
-    }
-};
-const Window window;
-
-void windowSegment(double* s)
-{
-    for (int t = 0; t < transformLength; t++)
-        s[t] *= window.value[t];
 }
 
 // sin and cos of one angle. glibc's sincos shares the argument reduction of
@@ -225,14 +207,6 @@ void Engine::synthesise(const SynthesisSettings& settings)
         }
     });
     scaleLoops(s, loudestOfAll(s));
-}
-
-void Engine::windowSegments()
-{
-    EngineState& s = *state_;
-    s.workers.run(segmentTotal, [&s](std::size_t n) {
-        windowSegment(s.segmentOutput[n / segmentCount][n % segmentCount].get());
-    });
 }
 
 void Engine::assembleLoops()

@@ -1,5 +1,6 @@
 #include "pictures.h"
 
+#include "data/model_labels.h"
 #include "ui/figure_painter.h"
 #include "ui/figure_svg.h"
 

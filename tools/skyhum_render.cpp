@@ -4,10 +4,12 @@
 // 2 for a command line it cannot accept, 1 when the file cannot be written.
 #include "circular_resampler.h"
 #include "cue_file.h"
+#include "peak_listing.h"
 #include "played_loop.h"
 #include "progress_line.h"
 #include "render_options.h"
 #include "sweep.h"
+#include "sweep_samples.h"
 #include "wav_output.h"
 #if SKYHUM_MOVIES
 #include "movie_writer.h"
@@ -17,6 +19,7 @@
 #include "core/startup.h"
 #include "data/data_location.h"
 #include "data/data_set.h"
+#include "data/set_listing.h"
 #include "data/printable_text.h"
 #include "data/shipped_sets.h"
 
@@ -176,9 +179,7 @@ Sound renderSound(const RenderOptions& options, const std::optional<std::vector<
             printError("warning: the sweep is silent (no peak of these spectra sounds in this band, or the gain is 0)");
         return {std::move(samples), 1, std::move(schedule)};
     }
-    std::vector<float> loop(engine::loopLength);
-    for (int t = 0; t < engine::loopLength; t++)
-        loop[static_cast<size_t>(t)] = renderEngine.played(t, options.gain);
+    std::vector<float> loop = renderEngine.loop(options.gain);
     if (silent(loop))
         printError("warning: the loop is silent (no peak of these spectra sounds in this band, or the gain is 0)");
     const BlockSettings held{options.configuration, options.position, options.gain};

@@ -8,6 +8,7 @@
 #include "app/program.h"
 #include "core/control_state.h"
 #include "core/startup.h"
+#include "data/set_warnings.h"
 #include "../osc/state_receiver.h"
 
 #include <gtest/gtest.h>

@@ -22,6 +22,7 @@ using namespace data_test;
 using skyhum::engine::Engine;
 using skyhum::engine::PhaseGenerator;
 using skyhum_test::drawAfter;
+using skyhum_test::nextDraw;
 using skyhum_test::TempFolder;
 
 constexpr long readerDraws = 15L * 2999;
@@ -111,15 +112,15 @@ TEST(DataSetSpectra, ASpectrumSoundsTheSameInEveryFormat)
     Engine fixedEngine;
     fixedEngine.setSpectra(skyhum::core::spectraOf(readDefaultDataSet(fixed.path())));
     const std::vector<double> fromFixedColumn = spectraIn(fixedEngine);
-    const int afterFixedColumn = fixedEngine.generator().next();
+    const int afterFixedColumn = nextDraw(fixedEngine);
     EXPECT_EQ(afterFixedColumn, drawAfter(PhaseGenerator(), readerDraws));
 
     const DataSet set = loadDataSet(mixed.path());
     Engine setEngine;
     setEngine.setSpectra(skyhum::core::spectraOf(set));
-    const int afterDataSet = setEngine.generator().next();
-    EXPECT_EQ(afterDataSet, drawAfter(PhaseGenerator(), readerDraws));
     const std::vector<double> fromDataSet = spectraIn(setEngine);
+    const int afterDataSet = nextDraw(setEngine);
+    EXPECT_EQ(afterDataSet, drawAfter(PhaseGenerator(), readerDraws));
     ASSERT_EQ(fromDataSet.size(), fromFixedColumn.size());
     for (size_t i = 0; i < fromDataSet.size(); i++)
         ASSERT_EQ(fromDataSet[i], fromFixedColumn[i]) << "model " << i / 2 / 2999 << " bin " << i / 2 % 2999;
@@ -209,16 +210,20 @@ TEST(DataSetSpectra, RealOutputsGiveTheLoopsOfTheirValues)
     setEngine.setSpectra(skyhum::core::spectraOf(loadDataSet(folder.path())));
     const std::vector<double> played = loopsAfterSynthesis(setEngine);
 
-    // The values put straight in, each at the phase the engine's own
-    // generator gives it, in the order the reader draws them.
+    // The values put straight in, each at the phase a new engine's own
+    // generator gives it, in the order the reader draws them. A reading of
+    // silent spectra first takes the engine's generator past those draws, to
+    // where the pass starts from after a reading.
     Engine direct;
+    direct.setSpectra(skyhum::engine::Spectra{});
+    PhaseGenerator directPhases;
     for (int m = 0; m < 15; m++)
     {
         const Source& source = sources[m % 6];
         const auto values = columnValues(folder.path() / source.name, source.column, source.factor);
         for (int k = 0; k < 2999; k++)
         {
-            const double phase = direct.generator().nextPhase();
+            const double phase = directPhases.nextPhase();
             direct.modelSpectrum(m)[k][0] = values[static_cast<size_t>(k)] * std::cos(phase);
             direct.modelSpectrum(m)[k][1] = values[static_cast<size_t>(k)] * std::sin(phase);
         }

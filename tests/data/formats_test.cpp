@@ -2,6 +2,7 @@
 // columns found by name, the manifest, the labels, and one clear line for
 // every kind of bad file.
 #include "data/data_set.h"
+#include "data/model_labels.h"
 #include "data/file_bytes.h"
 #include "data/cl_formats.h"
 #include "set_builder.h"

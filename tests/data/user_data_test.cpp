@@ -5,6 +5,7 @@
 // warned of, and the shipped sets found by name.
 #include "data/cl_formats.h"
 #include "data/data_set.h"
+#include "data/set_listing.h"
 #include "data/printable_text.h"
 #include "data/shipped_sets.h"
 #include "set_builder.h"

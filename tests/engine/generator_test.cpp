@@ -88,9 +88,9 @@ TEST_F(Generator, AnEnginesDrawsAreItsOwn)
     second.synthesise({});
     std::srand(1);
     first.synthesise({});
-    EXPECT_EQ(first.generator().next(), reference_[kReaderDraws + kPassDraws]) << "the first drew its reading and one pass";
-    EXPECT_EQ(second.generator().next(), reference_[kPassDraws]) << "the second drew its one pass";
+    EXPECT_EQ(nextDraw(first), reference_[kReaderDraws + kPassDraws]) << "the first drew its reading and one pass";
+    EXPECT_EQ(nextDraw(second), reference_[kPassDraws]) << "the second drew its one pass";
     Engine third;
-    EXPECT_EQ(third.generator().next(), reference_[0]) << "a new engine starts at the start";
+    EXPECT_EQ(nextDraw(third), reference_[0]) << "a new engine starts at the start";
 }
 } // namespace

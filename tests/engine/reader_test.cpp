@@ -3,7 +3,7 @@
 // the shipped spectra, and the whitespace-separated reader.
 #include "support.h"
 
-#include "core/whitespace_tables.h"
+#include "whitespace_tables.h"
 
 #include <algorithm>
 #include <cstring>
@@ -199,7 +199,6 @@ TEST_F(FixedColumnReader, ReadsTheValueFieldAsALeadingDecimalNumber)
 TEST_F(FixedColumnReader, StoresEachValueAtItsPhaseInDrawOrder)
 {
     read();
-    const int next = engine_.generator().next();
 
     // Bin k of model m takes draw 2999 m + k of a new engine's generator; a
     // negative value keeps its sign, which turns the phase by half a turn.
@@ -214,6 +213,7 @@ TEST_F(FixedColumnReader, StoresEachValueAtItsPhaseInDrawOrder)
             ASSERT_DOUBLE_EQ(z[k][1], fileValue(m, k) * std::sin(phase)) << m << "/" << k;
         }
     }
+    const int next = nextDraw(engine_);
     EXPECT_EQ(next, drawAfter(PhaseGenerator(), kReaderDraws)) << "the reader draws exactly one phase per bin";
 }
 
@@ -230,7 +230,6 @@ TEST_F(FixedColumnReader, ShortCutAndLongFiles)
     folder_.write(modelFileName(8), "");
 
     read();
-    const int next = engine_.generator().next();
 
     expectFileValues(3, 0, 100);
     EXPECT_DOUBLE_EQ(modulus(engine_.modelSpectrum(3)[100]), 0.25) << "a cut field is read from the characters present";
@@ -250,6 +249,7 @@ TEST_F(FixedColumnReader, ShortCutAndLongFiles)
     expectZero(8, 0, 2999);
 
     expectFileValues(9, 0, 2999);
+    const int next = nextDraw(engine_);
     EXPECT_EQ(next, drawAfter(PhaseGenerator(), kReaderDraws)) << "every bin draws, whatever the file holds";
 }
 
@@ -267,11 +267,11 @@ TEST_F(FixedColumnReader, MissingFileGivesASilentModelAndOneLineOnStderr)
     read();
     const std::string errText = err.text();
     const std::string outText = out.text();
-    const int next = engine_.generator().next();
 
     expectZero(9, 0, 2999);
     expectFileValues(8, 0, 2999);
     expectFileValues(10, 0, 2999);
+    const int next = nextDraw(engine_);
     EXPECT_EQ(outText, "");
     ASSERT_FALSE(errText.empty());
     EXPECT_EQ(errText.find('\n'), errText.size() - 1) << "exactly one line: " << errText;
@@ -347,11 +347,11 @@ TEST_F(FixedColumnReader, CrLfRecordsAreReadByLine)
     StreamCapture err(stderr);
     read();
     const std::string errText = err.text();
-    const int next = engine_.generator().next();
 
     expectFileValues(6, 0, 2999);
     expectFileValues(7, 0, 40);
     expectZero(7, 40, 2999);
+    const int next = nextDraw(engine_);
     EXPECT_EQ(errText.find("conf3_min.dat"), std::string::npos) << errText;
     EXPECT_NE(errText.find("conf3_med.dat holds 40 of 2999 records"), std::string::npos) << errText;
     EXPECT_EQ(next, drawAfter(PhaseGenerator(), kReaderDraws));
@@ -496,7 +496,7 @@ protected:
     {
         StreamCapture err(stderr);
         StreamCapture out(stdout);
-        skyhum::core::readWhitespaceSpectra(engine_, folder_.path());
+        readWhitespaceSpectra(engine_, phases_, folder_.path());
         return out.text();
     }
 
@@ -515,6 +515,7 @@ protected:
     }
 
     Engine engine_;
+    PhaseGenerator phases_; // where a new engine's generator stands
     TempFolder folder_;
 };
 
@@ -529,7 +530,7 @@ TEST_F(WhitespaceReader, StoresTheSecondFieldAtTheBinTheFirstNames)
                   "\t30   -6.25");  // draw 5: last line without a line feed
 
     const std::string out = readQuietly();
-    const int next = engine_.generator().next();
+    const int next = phases_.next();
 
     const std::vector<double> phases = phasesFrom(PhaseGenerator(), 6);
     expectPolar(bin(0, 12), 3.5, phases[0]);
@@ -559,7 +560,7 @@ TEST_F(WhitespaceReader, EveryLineCountsAndDrawsUpToTheLineLimit)
     folder_.write(modelFileName(2), "7 1.5 0\n");
 
     readQuietly();
-    const int next = engine_.generator().next();
+    const int next = phases_.next();
 
     const std::vector<double> phases = phasesFrom(PhaseGenerator(), 3000);
     expectUntouched(bin(1, 0));
@@ -578,7 +579,7 @@ TEST_F(WhitespaceReader, HugeFilesAreReadOnlyUpToTheBound)
 
     StreamCapture out(stdout);
     StreamCapture err(stderr);
-    skyhum::core::readWhitespaceSpectra(engine_, folder_.path());
+    readWhitespaceSpectra(engine_, phases_, folder_.path());
     const std::string errText = err.text();
     out.text();
     EXPECT_DOUBLE_EQ(modulus(bin(3, 7)), 1.5);

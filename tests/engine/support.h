@@ -140,6 +140,16 @@ inline std::vector<double> phasesFrom(skyhum::engine::PhaseGenerator from, size_
     return phases;
 }
 
+// A generator standing where a new one stands after `draws` draws: where
+// an engine's stands after work known to draw that many.
+inline skyhum::engine::PhaseGenerator generatorAfter(long draws)
+{
+    skyhum::engine::PhaseGenerator generator;
+    for (long i = 0; i < draws; i++)
+        generator.next();
+    return generator;
+}
+
 // The value a generator standing where `from` stands gives after `draws`
 // earlier draws.
 inline int drawAfter(skyhum::engine::PhaseGenerator from, long draws)
@@ -147,6 +157,21 @@ inline int drawAfter(skyhum::engine::PhaseGenerator from, long draws)
     for (long i = 0; i < draws; i++)
         from.next();
     return from.next();
+}
+
+// The number `engine`'s generator gives next, seen the way the engine shows
+// it: setSpectra gives bin 0 of model 0 of a spectrum of ones exactly the
+// cosine and sine of that draw's phase, and the phase, which stays inside
+// (-pi, pi), maps back to the one number it came from. It replaces the
+// engine's spectra and moves its generator on, so a test asks it last.
+inline int nextDraw(skyhum::engine::Engine& engine)
+{
+    skyhum::engine::Spectra ones;
+    ones.fill(skyhum::engine::Spectrum(skyhum::engine::binCount, 1.0));
+    engine.setSpectra(ones);
+    const fftw_complex& first = engine.modelSpectrum(0)[0];
+    const double phase = std::atan2(first[1], first[0]);
+    return static_cast<int>(std::lround((phase + 3.14159265) / 6.2831853 * 2147483647.0));
 }
 
 inline double modulus(const fftw_complex& z)

@@ -2,6 +2,8 @@
 // transforms, triangular windows, overlap-add and normalisation.
 #include "support.h"
 
+#include "engine/segment_window.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -15,6 +17,8 @@ using skyhum::engine::SynthesisSettings;
 
 namespace
 {
+// What reading the fifteen spectra draws (one phase a bin), and a pass.
+constexpr long kReaderDraws = 15L * 2999L;
 constexpr long kPassDraws = 15L * 6L * 2999L;
 
 double window(int t)
@@ -202,7 +206,7 @@ class ShippedSynthesisSettings : public ShippedSynthesis, public ::testing::With
 TEST_P(ShippedSynthesisSettings, SegmentsCarryTheMaskedMagnitudesAtFreshPhases)
 {
     const SynthesisSettings& settings = GetParam().settings;
-    const std::vector<double> phases = phasesFrom(engine_.generator(), kPassDraws);
+    const std::vector<double> phases = phasesFrom(generatorAfter(kReaderDraws), kPassDraws);
 
     engine_.synthesise(settings);
 
@@ -222,7 +226,7 @@ TEST_P(ShippedSynthesisSettings, LoopsAreBitIdenticalToAPlainSequentialPass)
     const SynthesisSettings& settings = GetParam().settings;
     // Two passes back to back: the second goes on with the generator where
     // the first left it.
-    PhaseGenerator generator = engine_.generator();
+    PhaseGenerator generator = generatorAfter(kReaderDraws);
     const std::vector<double> first = sequentialPass(engine_, settings, generator);
     const std::vector<double> second = sequentialPass(engine_, settings, generator);
 
@@ -235,9 +239,9 @@ TEST_P(ShippedSynthesisSettings, LoopsAreBitIdenticalToAPlainSequentialPass)
 
 TEST_P(ShippedSynthesisSettings, APassDrawsExactly269910Phases)
 {
-    const PhaseGenerator before = engine_.generator();
+    const PhaseGenerator before = generatorAfter(kReaderDraws);
     engine_.synthesise(GetParam().settings);
-    const int next = engine_.generator().next();
+    const int next = nextDraw(engine_);
     EXPECT_EQ(next, drawAfter(before, kPassDraws));
 }
 
@@ -426,7 +430,9 @@ TEST_P(PeakMask, KeepsTheBinsInsideThePeakWindowsAndTheBand)
     for (const auto& [from, to] : c.kept)
         for (int k = from; k <= to; k++)
             expected[k] = modulus(engine_.modelSpectrum(0)[k]);
-    const std::vector<double> phases = phasesFrom(engine_.generator(), kPassDraws);
+    // The shapes are written straight in, drawing nothing: the engine's
+    // generator still stands at its start.
+    const std::vector<double> phases = phasesFrom(PhaseGenerator(), kPassDraws);
 
     engine_.synthesise(c.settings);
 
@@ -469,29 +475,24 @@ protected:
     Engine engine_;
 };
 
-TEST_F(LoopAssembly, WindowHalvesAddUpToOne)
+// The window every segment of a pass takes: a rise over the first half
+// and a fall over the second that add up to one where halves overlap.
+TEST(SegmentWindow, HalvesAddUpToOne)
 {
-    for (int m = 0; m < 15; m++)
-        for (int j = 0; j < 6; j++)
-            std::fill(engine_.segment(m, j), engine_.segment(m, j) + 5996, 1.0);
+    std::vector<double> w(5996, 1.0);
 
-    engine_.windowSegments();
+    skyhum::engine::windowSegment(w.data());
 
-    for (int m = 0; m < 15; m++)
-        for (int j = 0; j < 6; j++)
-        {
-            const double* w = engine_.segment(m, j);
-            ASSERT_EQ(w[0], 0.0);
-            ASSERT_EQ(w[2998], 1.0);
-            ASSERT_NEAR(w[2997], 2997.0 / 2998.0, 1e-15);
-            ASSERT_NEAR(w[5995], 1.0 / 2998.0, 1e-15);
-            for (int t = 0; t < 2998; t++)
-            {
-                ASSERT_NEAR(w[t] + w[t + 2998], 1.0, 1e-15) << "model " << m << " segment " << j << " t " << t;
-                ASSERT_LT(w[t], w[t + 1]);
-                ASSERT_GT(w[t + 2998], t + 2999 < 5996 ? w[t + 2999] : 0.0);
-            }
-        }
+    ASSERT_EQ(w[0], 0.0);
+    ASSERT_EQ(w[2998], 1.0);
+    ASSERT_NEAR(w[2997], 2997.0 / 2998.0, 1e-15);
+    ASSERT_NEAR(w[5995], 1.0 / 2998.0, 1e-15);
+    for (int t = 0; t < 2998; t++)
+    {
+        ASSERT_NEAR(w[t] + w[t + 2998], 1.0, 1e-15) << "t " << t;
+        ASSERT_LT(w[t], w[t + 1]);
+        ASSERT_GT(w[t + 2998], t + 2999 < 5996 ? w[t + 2999] : 0.0);
+    }
 }
 
 TEST_F(LoopAssembly, OverlapAddIsCircularAndWritesEveryPosition)

@@ -15,11 +15,33 @@ using namespace render_test;
 
 namespace
 {
+using skyhum::render::RenderOptions;
+
+// The controls a command line sets, each named, so that the cases do not
+// hang on the order of RenderOptions' fields.
+RenderOptions blendOf(int configuration, float position)
+{
+    RenderOptions options;
+    options.configuration = configuration;
+    options.position = position;
+    return options;
+}
+
+RenderOptions controls(int configuration, float position, int bandLow, int bandHigh, double peakWidth, float gain)
+{
+    RenderOptions options = blendOf(configuration, position);
+    options.bandLow = bandLow;
+    options.bandHigh = bandHigh;
+    options.peakWidth = peakWidth;
+    options.gain = gain;
+    return options;
+}
+
 struct PlayedCase
 {
     const char* name;
     std::vector<std::string> arguments;
-    EngineSettings engine;
+    RenderOptions options;
 };
 
 void PrintTo(const PlayedCase& c, std::ostream* os)
@@ -44,7 +66,7 @@ TEST_P(RenderMatchesProgram, SampleForSample)
     const WavContents wav = readWav(folder / "loop.wav");
     EXPECT_EQ(wav.rate, 5996);
     EXPECT_EQ(wav.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
-    const std::vector<float> expected = programLoop(c.engine);
+    const std::vector<float> expected = programLoop(c.options);
     ASSERT_EQ(wav.left.size(), expected.size());
 
     size_t mismatches = 0;
@@ -68,16 +90,16 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, RenderMatchesProgram,
     ::testing::Values(
         // What the first Play after start-up plays.
-        PlayedCase{"defaults", {}, {}},
+        PlayedCase{"defaults", {}, RenderOptions{}},
         PlayedCase{"every option",
                    {"--config", "3", "--position", "1.4", "--band", "100:800", "--peak-width", "0.5", "--gain", "0.8"},
-                   {3, 1.4f, 100, 800, 0.5, 0.8f}},
+                   controls(3, 1.4f, 100, 800, 0.5, 0.8f)},
         // A position between the slider's steps goes to the nearest step:
         // 0.4996 plays as 0.5.
-        PlayedCase{"position between slider steps", {"--config", "2", "--position", "0.4996"}, {2, 0.5f}},
+        PlayedCase{"position between slider steps", {"--config", "2", "--position", "0.4996"}, blendOf(2, 0.5f)},
         PlayedCase{"last model, narrowest peaks, full gain",
                    {"--config", "5", "--position", "2", "--peak-width", "0.01", "--gain", "1"},
-                   {5, 2.0f, 40, 2999, 0.01, 1.0f}}));
+                   controls(5, 2.0f, 40, 2999, 0.01, 1.0f)}));
 
 // The files skyhum-render wrote before the engine became a value (built from
 // commit d1b55d7), hashed with sha256sum: the engine's rewrite must not move

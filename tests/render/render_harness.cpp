@@ -4,6 +4,7 @@
 #include "core/startup.h"
 #include "data/data_location.h"
 #include "engine/engine.h"
+#include "tools/played_loop.h"
 
 #include <gtest/gtest.h>
 #include <fftw3.h>
@@ -153,20 +154,9 @@ skyhum::data::DataSet programSet()
 }
 } // namespace
 
-std::vector<float> programLoop(const EngineSettings& settings)
+std::vector<float> programLoop(const skyhum::render::RenderOptions& options)
 {
-    skyhum::engine::PlayedLoop played;
-    skyhum::engine::Engine engine = skyhum::core::startEngine(programSet(), played, nullptr);
-    skyhum::core::ControlState controls;
-    controls.configuration = settings.configuration;
-    controls.position = settings.position;
-    controls.synthesis = {settings.bandLow, settings.bandHigh, settings.peakWidth};
-    skyhum::core::applyControls(engine, controls, played);
-
-    std::vector<float> loop(played.samples.size());
-    for (size_t t = 0; t < loop.size(); t++)
-        loop[t] = skyhum::engine::playedSample(played.samples[t].load(), settings.gain);
-    return loop;
+    return skyhum::render::RenderEngine(options, programSet()).loop(options.gain);
 }
 
 std::string programPeakTable()

@@ -4,6 +4,8 @@
 // the tool's output kept beside the tests.
 #pragma once
 
+#include "tools/render_options.h"
+
 #include <complex>
 #include <filesystem>
 #include <string>
@@ -57,22 +59,11 @@ struct WavContents
 // cannot be opened or is not stereo.
 WavContents readWav(const std::filesystem::path& file);
 
-// The settings of a render, as the engine receives them.
-struct EngineSettings
-{
-    int configuration = 1;
-    float position = 0.0f;
-    int bandLow = 40;
-    int bandHigh = 2999;
-    double peakWidth = 1.0;
-    float gain = 0.5f;
-};
-
-// The loop the program plays after its start-up and one change to
-// `settings`, computed here as the program computes it: the default set read
-// and started with core's sequence, the controls applied, each sample
-// scaled as the audio callback scales it.
-std::vector<float> programLoop(const EngineSettings& settings);
+// The loop the program plays after its start-up and one change to the
+// options' controls: the default set as the program reads it at launch,
+// through the render's engine, which runs core's start-up sequence and
+// plays each sample as the audio callback scales it.
+std::vector<float> programLoop(const skyhum::render::RenderOptions& options);
 
 // The peak table the program prints at start-up for the default set.
 std::string programPeakTable();
