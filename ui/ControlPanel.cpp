@@ -329,7 +329,7 @@ void ControlPanel::buttonClicked(juce::Button* button)
         target_->stop();
 }
 
-const juce::Slider& ControlPanel::sliderOf(skyhum::core::Control control) const
+juce::Slider& ControlPanel::sliderOf(skyhum::core::Control control) const
 {
     switch (control)
     {

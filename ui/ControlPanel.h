@@ -44,7 +44,7 @@ public:
     void showPlayStarted(bool started) override;
 
     // The slider that shows a control, for its range and step.
-    const juce::Slider& sliderOf(skyhum::core::Control control) const;
+    juce::Slider& sliderOf(skyhum::core::Control control) const;
     // Tab was pressed: the focused control shows a ring from now on.
     void showFocusRing();
 

@@ -186,7 +186,7 @@ TEST(ControlTable, SlidersAndTooltipsFollowTheRows)
         for (const ControlRow& row : controlTable)
         {
             SCOPED_TRACE(row.words);
-            const juce::Slider& slider = panel.sliderOf(row.control);
+            juce::Slider& slider = panel.sliderOf(row.control);
             EXPECT_EQ(slider.getMinimum(), row.minimum);
             EXPECT_EQ(slider.getMaximum(), row.maximum);
             EXPECT_EQ(slider.getInterval(), row.step);
