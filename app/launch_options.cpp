@@ -6,9 +6,7 @@
 #include <arpa/inet.h>
 #include <getopt.h>
 
-#include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
 #include <string_view>
 
@@ -70,21 +68,7 @@ const char* nameOf(int id)
 // The control an option sets, if it sets one.
 const core::ControlRow* rowFor(int id)
 {
-    switch (id)
-    {
-    case OptConfig:
-        return &rowOf(Control::Configuration);
-    case OptPosition:
-        return &rowOf(Control::Position);
-    case OptMaster:
-        return &rowOf(Control::Master);
-    case OptPeakWidth:
-        return &rowOf(Control::PeakWidth);
-    case OptBand:
-        return &rowOf(Control::Band);
-    default:
-        return nullptr;
-    }
+    return core::rowWithLaunchOption(nameOf(id));
 }
 
 std::string allowedFor(int id)
@@ -247,135 +231,6 @@ ParsedLaunch parseLaunchCommandLine(int argc, char* argv[])
     if (optind < argc)
         throw LaunchUsageError("unexpected argument '" + std::string(argv[optind]) + "' (see --help)");
     return parsed;
-}
-
-namespace
-{
-constexpr std::size_t helpColumn = 19; // where an option's words start, after two spaces
-const std::string helpIndent(2 + helpColumn, ' ');
-
-// "  --config N         " and what follows it.
-std::string helpLine(const std::string& left, const std::string& words)
-{
-    std::string line = "  " + left;
-    line.resize(std::max(line.size() + 1, 2 + helpColumn), ' ');
-    return line + words + "\n";
-}
-
-std::string optionHelp(const core::ControlRow& row, const std::string& words)
-{
-    return helpLine(std::string("--") + row.launchOption + " " + row.valueName, words);
-}
-
-// The options that set where the controls start, from the table.
-std::string startOptionsHelp()
-{
-    using core::numberText;
-    using core::rangeText;
-    const auto& configuration = rowOf(Control::Configuration);
-    const auto& position = rowOf(Control::Position);
-    const auto& master = rowOf(Control::Master);
-    const auto& peakWidth = rowOf(Control::PeakWidth);
-    const auto& band = rowOf(Control::Band);
-    char wholePeaks[16];
-    std::snprintf(wholePeaks, sizeof wholePeaks, "%.1f", peakWidth.inEffectAtStart);
-    const std::string bandRange = numberText(band.minimum) + ":" + numberText(band.maximum);
-    return optionHelp(configuration, std::string(configuration.words) + " " + rangeText(configuration) +
-                                         " (default " + numberText(configuration.start) + ")") +
-           optionHelp(position, std::string(position.words) + " " + rangeText(position) +
-                                    " between the variants: 0 is variant 1 of") +
-           helpIndent + "the panel, 1 variant 2, 2 variant 3 (default " + numberText(position.start) + ")\n" +
-           optionHelp(master, std::string(master.words) + " " + rangeText(master) + " (default " +
-                                  numberText(master.start) + ")") +
-           optionHelp(peakWidth, std::string(peakWidth.words) + " " + rangeText(peakWidth) +
-                                     " (default: whole peaks, " + wholePeaks + ")") +
-           optionHelp(band, "the multipoles that sound, " + numberText(band.minimum) + " <= LO <= HI <= " +
-                                numberText(band.maximum)) +
-           helpIndent + "(default " + bandRange + ")\n";
-}
-
-std::string keyHelp(const core::ControlRow& row)
-{
-    using core::numberText;
-    const std::string what = std::string("the ") + row.words;
-    const std::string by = ", by " + numberText(row.keyStep);
-    switch (row.keys)
-    {
-    case core::Keys::Digits:
-        return helpLine(numberText(row.minimum) + " .. " + numberText(row.maximum), what);
-    case core::Keys::LeftRight:
-        return helpLine("Left, Right",
-                        what + by + (row.fineKeyStep > 0.0 ? " (with Shift, by " + numberText(row.fineKeyStep) + ")" : ""));
-    case core::Keys::UpDown:
-        return helpLine("Up, Down", what + by);
-    case core::Keys::None:
-        break;
-    }
-    return {};
-}
-
-// The keys that move controls, from the table, in the order the help
-// lists them.
-std::string keysHelp()
-{
-    std::string text;
-    for (const core::Keys keys : {core::Keys::Digits, core::Keys::LeftRight, core::Keys::UpDown})
-        for (const core::ControlRow& row : core::controlTable)
-            if (row.keys == keys)
-                text += keyHelp(row);
-    return text;
-}
-} // namespace
-
-std::string launchHelpText()
-{
-    return R"(Usage: skyhum [options]
-
-Plays the cosmic microwave background: the angular power spectra of fifteen
-cosmological models as sound, multipole l at l Hz, with a window to choose
-and blend the models and an OSC remote control.
-
-Options:
-  --data DIR         play the data set in DIR: fifteen spectra named
-                     conf1_min.dat .. conf5_max.dat or listed in its
-                     skyhum-data.json, each in the fixed-column layout, CLASS
-                     or CAMB output, or a table of l and TT (default: CMB_Data
-                     beside this executable, else ../share/skyhum/CMB_Data
-                     from it, as installed). DIR may also name a shipped
-                     set: "default", or "sky" (the Planck 2018 measured sky
-                     beside models); a folder of that name wins. A set that
-                     cannot be played is refused with one line naming the
-                     file and the fault, and exit status 2.
-  --data-root DIR    let the OSC remote control load data sets from folders
-                     inside DIR (/skyhum/data); may be given more than once.
-                     Shipped sets, and the folder of --data, may always be
-                     loaded; any other folder is refused
-  --osc-port N       UDP port of the OSC remote control (default 7770)
-  --osc-listen ADDR  listen for OSC on this address only, for example
-                     127.0.0.1 (default: every interface)
-  --audio-device NAME  play through the output device NAME, as
-                     --list-audio-devices prints it (default: the default
-                     output, which is the sound server where one runs)
-  --list-audio-devices  print the names of the output devices, one a
-                     line, and exit
-
-Where to start, for a show that must come back to a known state (each is
-set through its slider once the window is up, as a hand would set it):
-)" + startOptionsHelp() + R"(  --play             start the sound as soon as the window is up
-  --quiet            leave the peak table out of standard output, so that
-                     a show's log holds the OSC trace lines only
-  --present          open in presentation view (F11 toggles it, Esc leaves)
-
-  --help             print this help and exit
-  --version          print the version and exit
-
-Keys, when the window has the focus (they win over a focused control):
-  Space              Play, or Stop while playing
-)" + keysHelp() + R"(  Ctrl+O             open another data set
-  Ctrl+Q             quit, as closing the window does
-  F11                presentation view on or off (Esc leaves it)
-  Tab                move the focus between the controls
-)";
 }
 
 } // namespace skyhum::app

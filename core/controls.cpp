@@ -5,6 +5,22 @@
 
 namespace skyhum::core
 {
+const ControlRow* rowWithLaunchOption(std::string_view option)
+{
+    for (const ControlRow& row : controlTable)
+        if (option == row.launchOption)
+            return &row;
+    return nullptr;
+}
+
+const ControlRow* rowWithRenderOption(std::string_view option)
+{
+    for (const ControlRow& row : controlTable)
+        if (option == row.renderOption)
+            return &row;
+    return nullptr;
+}
+
 // Limited first, as the panel has always limited a value before its slider
 // took it; then the arithmetic of JUCE's NormalisableRange::snapToLegalValue,
 // which the sliders use, so that a value set here is the one a slider shows.

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace skyhum::core
 {
@@ -83,6 +84,11 @@ constexpr const ControlRow& rowOf(Control control)
 }
 static_assert(rowOf(Control::Band).control == Control::Band && rowOf(Control::Master).control == Control::Master,
               "the table's rows follow the enum");
+
+// The control an option of skyhum, or of skyhum-render, sets; null for an
+// option that sets none.
+const ControlRow* rowWithLaunchOption(std::string_view option);
+const ControlRow* rowWithRenderOption(std::string_view option);
 
 // A value as the control's slider takes it: limited to the range (an
 // infinity to the nearer end), then snapped to the nearest step from the

@@ -1,0 +1,92 @@
+// The text skyhum-render --help prints; the controls' ranges and defaults in
+// it come from the table of controls.
+#include "render_options.h"
+
+#include "core/controls.h"
+
+#include <cstdio>
+#include <string>
+
+namespace skyhum::render
+{
+using core::Control;
+using core::rowOf;
+
+std::string helpText()
+{
+    const auto number = core::numberText;
+    const auto range = core::rangeText;
+    const auto oneDecimal = [](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", value);
+        return std::string(text);
+    };
+    const core::ControlRow& configuration = rowOf(Control::Configuration);
+    const core::ControlRow& position = rowOf(Control::Position);
+    const core::ControlRow& band = rowOf(Control::Band);
+    const core::ControlRow& peakWidth = rowOf(Control::PeakWidth);
+    const core::ControlRow& gain = rowOf(Control::Master);
+    return R"(Usage: skyhum-render [options] OUTPUT.wav|.mp4|.mkv|.png|.svg
+       skyhum-render --sweep CUES [options] OUTPUT.wav|.mp4|.mkv
+       skyhum-render --peaks [--data DIR]
+       skyhum-render --list [--data DIR]
+       skyhum-render --list-sets
+
+Writes the loop that Skyhum plays to a stereo WAV file (both channels equal),
+with no display and no audio device. Without options the file holds, sample
+for sample, what Skyhum's first Play after start-up plays: configuration )" + number(configuration.start) + R"(,
+position )" + number(position.start) + ", band " + number(band.minimum) + ".." + number(band.start) +
+           ", peak-width factor " + oneDecimal(peakWidth.inEffectAtStart) + ", gain " + number(gain.start) + R"(, one 3-second loop
+at 5996 frames per second.
+
+OUTPUT's ending chooses what is written: .wav the sound; .mp4 (H.264 and
+AAC) or .mkv (H.264 and 24-bit FLAC) a 1280x720 movie at 30 frames per
+second of the spectrum in step with the sound, at 48000 frames per second;
+.png or .svg one 1280x720 picture. Movies and pictures go to regular files.
+
+Options:
+  --config N        configuration )" + range(configuration) + " (default " + number(configuration.start) + R"()
+  --position X      position between the variants, 0 (min) .. 1 (med) .. 2 (max);
+                    rounded to the position slider's steps of )" + number(position.step) + " (default " + number(position.start) + R"()
+  --band LO:HI      multipoles kept, )" + number(band.minimum) + " <= LO <= HI <= " + number(band.maximum) + " (default " +
+           number(band.minimum) + ":" + number(band.start) + R"()
+  --peak-width F    factor on the peak widths, )" + range(peakWidth) + " (default " + oneDecimal(peakWidth.inEffectAtStart) + R"()
+  --gain G          output gain, )" + range(gain) + " (default " + number(gain.start) + R"()
+  --loops N         whole loops, one after another, 1..1000 (default 1)
+  --rate R          5996 (native), 44100 or 48000 frames per second
+                    (default 5996; other rates through a band-limited resampler)
+  --format F        float (32-bit, default) or pcm16
+  --data DIR        a data set: a folder of fifteen spectra, conf1_min.dat ..
+                    conf5_max.dat or as its skyhum-data.json lists them, in
+                    the fixed-column layout, CLASS or CAMB output, or a table
+                    of l and TT (default: CMB_Data beside this executable,
+                    else ../share/skyhum/CMB_Data from it, as installed);
+                    or a shipped set by name: "default", or "sky" (the
+                    Planck 2018 measured sky beside models). A folder of that
+                    name in the current folder wins
+  --sweep CUES      play the cue file's keys, one a line: 'time configuration
+                    position [gain]', times in seconds rising from 0; the
+                    controls follow them once per 1024 frames
+  --picture V       what a picture shows: spectrum (the loop's, with its
+                    caption, as a movie frame; default) or set (the fifteen
+                    spectra, their peaks and the bins that sound)
+  --peaks           print the peak table of the spectra instead of rendering
+                    (with --data, under the set's name and each model's label)
+  --list            print the fifteen slots of the data set: file, format,
+                    l range, unit and label
+  --list-sets       print the names of the data sets shipped with Skyhum,
+                    each with its title, one a line: the names --data takes
+  --help            print this help and exit
+  --version         print the version and exit
+
+Exit status: 0 on success, 2 for a bad command line or a data set given with
+--data that cannot be played (one line names the file, the line and the
+fault, or a bad cue file: CUES:LINE: what is wrong; or a movie or picture
+OUTPUT that is not a regular file), 1 when the output cannot be written. A
+regular file appears only when it is complete; a WAV OUTPUT may also be '-'
+(standard output), a FIFO, a socket or a device, which get the file's bytes
+as they are written. On a terminal, a render longer than a second shows its
+progress on standard error.
+)";
+}
+} // namespace skyhum::render
