@@ -1,0 +1,85 @@
+// Training again from the repository's copy of the data gives the shipped
+// weights back: the same held-out models, and spectra that agree to within
+// 1e-9 relative everywhere (on this machine the file comes back byte for
+// byte; another BLAS may round the fit's last bits differently).
+#include "class_models.h"
+#include "shipped_weights.h"
+
+#include "emulator/emulator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace skyhum::emulator::testing
+{
+namespace
+{
+constexpr double retrainTolerance = 1e-9;
+
+class TemporaryFolder
+{
+public:
+    TemporaryFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "skyhum-emulator-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a temporary folder");
+        path_ = pattern;
+    }
+    ~TemporaryFolder()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(path_, error);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string quoted(const std::filesystem::path& path)
+{
+    return "'" + path.string() + "'";
+}
+
+TEST(EmulatorTraining, TrainingAgainGivesTheShippedWeights)
+{
+    const TemporaryFolder folder;
+    const auto weightsFile = folder.path() / "tt_weights.bin";
+    const auto heldOutFile = folder.path() / "held_out.txt";
+    const std::string command = "OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 /usr/bin/python3 "
+                                + quoted(SKYHUM_EMULATOR_TRAINING_DIR "/train.py") + " --weights "
+                                + quoted(weightsFile) + " --held-out " + quoted(heldOutFile) + " > "
+                                + quoted(folder.path() / "log.txt") + " 2>&1";
+    if (std::system(command.c_str()) != 0)
+    {
+        std::ifstream log(folder.path() / "log.txt");
+        FAIL() << "the trainer failed:\n" << std::string(std::istreambuf_iterator<char>(log), {});
+    }
+
+    EXPECT_EQ(readHeldOutNames(heldOutFile), readHeldOutNames(SKYHUM_EMULATOR_TRAINING_DIR "/held_out.txt"));
+    Emulator shipped(shippedWeights());
+    Emulator retrained(Weights::fromFile(weightsFile));
+    const auto models = heldOutModels(SKYHUM_EMULATOR_TRAINING_DIR "/class-lhs/corners",
+                                      readHeldOutNames(heldOutFile));
+    ASSERT_FALSE(models.empty());
+    std::vector<Parameters> points{Parameters{}};
+    for (const auto& model : models)
+        points.push_back(model.parameters);
+    for (const auto& parameters : points)
+    {
+        const auto& expected = shipped.spectrum(parameters);
+        const auto& got = retrained.spectrum(parameters);
+        for (std::size_t i = 0; i < multipoleCount; ++i)
+            ASSERT_NEAR(got[i] / expected[i], 1.0, retrainTolerance) << "l = " << i + firstMultipole;
+    }
+}
+} // namespace
+} // namespace skyhum::emulator::testing
