@@ -1,5 +1,6 @@
 // Computing a spectrum from the weights: the inverse of what the trainer
-// (emulator/training/multipole_axis.py) does to CLASS's spectra.
+// (emulator/training/multipole_axis.py) does to CLASS's spectra, step for
+// step as its from_grid does it.
 #include "emulator.h"
 
 #include "acoustic_scale.h"
@@ -49,7 +50,9 @@ void fillSpectrum(const Weights& weights, const Parameters& parameters, std::vec
     }
 
     // The spectrum on the axis, over the nodes this universe's multipoles
-    // reach.
+    // reach, with the amplitude, damping and tilt put back: the tilt's
+    // ln(l / pivot) is ln x − ln(scale · pivot) there. The exponential is
+    // taken at the nodes, a third as many as the multipoles.
     const auto& nodes = weights.nodes();
     const std::size_t nodeCount = nodes.size();
     const double scale = weights.scaleReference()
@@ -69,13 +72,16 @@ void fillSpectrum(const Weights& weights, const Parameters& parameters, std::vec
         for (std::size_t n = lowest; n < highest; ++n)
             onAxis[n] += weight * row[n];
     }
+    const double tilt = parameters.nS - 1.0;
+    const double offset = parameters.lnAs - weights.amplitudeReference() - 2.0 * parameters.tauReio
+                          - tilt * std::log(scale * weights.pivot());
+    const auto& logNodes = weights.logNodes();
+    for (std::size_t n = lowest; n < highest; ++n)
+        onAxis[n] = cmbTemperatureSquared * std::exp(onAxis[n] + offset + tilt * logNodes[n]);
 
     // Back onto the multipoles: four-node Lagrange interpolation at
-    // x = l * scale, then the amplitude, damping and tilt put back.
-    const double amplitude = parameters.lnAs - weights.amplitudeReference() - 2.0 * parameters.tauReio;
-    const double tilt = parameters.nS - 1.0;
+    // x = l * scale.
     const auto& denominators = weights.stencilDenominators();
-    const auto& logMultipoles = weights.logMultipoleOverPivot();
     std::size_t above = lowest;
     for (std::size_t i = 0; i < multipoleCount; ++i)
     {
@@ -89,9 +95,8 @@ void fillSpectrum(const Weights& weights, const Parameters& parameters, std::vec
         const double d3 = x - nodes[start + 3];
         const double* inverse = &denominators[stencilSize * start];
         const double* y = &onAxis[start];
-        const double value = d1 * d2 * d3 * inverse[0] * y[0] + d0 * d2 * d3 * inverse[1] * y[1]
-                             + d0 * d1 * d3 * inverse[2] * y[2] + d0 * d1 * d2 * inverse[3] * y[3];
-        spectrum[i] = cmbTemperatureSquared * std::exp(value + amplitude + tilt * logMultipoles[i]);
+        spectrum[i] = d1 * d2 * d3 * inverse[0] * y[0] + d0 * d2 * d3 * inverse[1] * y[1]
+                      + d0 * d1 * d3 * inverse[2] * y[2] + d0 * d1 * d2 * inverse[3] * y[3];
     }
 }
 } // namespace

@@ -203,8 +203,8 @@ void Weights::deriveTables()
                     product *= nodes_[k + i] - nodes_[k + j];
             stencilDenominators_[4 * k + i] = 1.0 / product;
         }
-    logMultipoleOverPivot_.resize(multipoleCount);
-    for (std::size_t i = 0; i < multipoleCount; ++i)
-        logMultipoleOverPivot_[i] = std::log(static_cast<double>(firstMultipole + static_cast<int>(i)) / pivot_);
+    logNodes_.resize(nodes_.size());
+    for (std::size_t k = 0; k < nodes_.size(); ++k)
+        logNodes_[k] = std::log(nodes_[k]);
 }
 } // namespace skyhum::emulator

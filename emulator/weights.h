@@ -59,8 +59,8 @@ public:
     // 1 / Π_{j≠i} (x_{k+i} − x_{k+j}) for the four-node stencil starting at
     // node k, at [4 k + i].
     const std::vector<double>& stencilDenominators() const { return stencilDenominators_; }
-    // ln(l / pivot) for l = firstMultipole.., at [l − firstMultipole].
-    const std::vector<double>& logMultipoleOverPivot() const { return logMultipoleOverPivot_; }
+    // ln x at each node.
+    const std::vector<double>& logNodes() const { return logNodes_; }
 
 private:
     Weights() = default;
@@ -77,6 +77,6 @@ private:
     std::vector<double> basis_;
     std::vector<double> termCoefficients_;
     std::vector<double> stencilDenominators_;
-    std::vector<double> logMultipoleOverPivot_;
+    std::vector<double> logNodes_;
 };
 } // namespace skyhum::emulator

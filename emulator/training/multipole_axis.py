@@ -70,13 +70,18 @@ def stencil_start(nodes, x):
 
 
 def from_grid(parameters, values, nodes):
-    """l(l+1)C_l/2pi for l = 2..LAST_MULTIPOLE from values at the nodes, by
-    four-point Lagrange interpolation in x."""
+    """l(l+1)C_l/2pi for l = 2..LAST_MULTIPOLE from values at the nodes: the
+    amplitude, damping and tilt put back and the exponential taken at the
+    nodes, then four-point Lagrange interpolation in x. Taking the
+    exponential at the nodes rather than at the multipoles costs a third
+    as many, and the spectrum is as smooth as its logarithm on this grid."""
+    scale = axis_scale(parameters)
+    at_nodes = np.exp(values + divided_out(parameters, nodes / scale))
     multipoles = np.arange(FIRST_MULTIPOLE, LAST_MULTIPOLE + 1, dtype=float)
-    x = multipoles * axis_scale(parameters)
+    x = multipoles * scale
     start = stencil_start(nodes, x)
     stencil = start[:, None] + np.arange(4)
-    stencil_x, stencil_y = nodes[stencil], values[stencil]
+    stencil_x, stencil_y = nodes[stencil], at_nodes[stencil]
     result = np.zeros(len(x))
     for i in range(4):
         weight = np.ones(len(x))
@@ -84,4 +89,4 @@ def from_grid(parameters, values, nodes):
             if j != i:
                 weight *= (x - stencil_x[:, j]) / (stencil_x[:, i] - stencil_x[:, j])
         result += weight * stencil_y[:, i]
-    return np.exp(result + divided_out(parameters, multipoles))
+    return result
