@@ -13,36 +13,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 namespace skyhum::emulator::testing
 {
 namespace
 {
 constexpr double retrainTolerance = 1e-9;
-
-class TemporaryFolder
-{
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "skyhum-emulator-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        path_ = pattern;
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 std::string quoted(const std::filesystem::path& path)
 {
@@ -51,16 +27,18 @@ std::string quoted(const std::filesystem::path& path)
 
 TEST(EmulatorTraining, TrainingAgainGivesTheShippedWeights)
 {
-    const TemporaryFolder folder;
-    const auto weightsFile = folder.path() / "tt_weights.bin";
-    const auto heldOutFile = folder.path() / "held_out.txt";
+    // A folder of the build tree's, written over at each run.
+    const std::filesystem::path folder = SKYHUM_EMULATOR_RETRAINED_DIR;
+    std::filesystem::create_directories(folder);
+    const auto weightsFile = folder / "tt_weights.bin";
+    const auto heldOutFile = folder / "held_out.txt";
     const std::string command = "OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 /usr/bin/python3 "
                                 + quoted(SKYHUM_EMULATOR_TRAINING_DIR "/train.py") + " --weights "
                                 + quoted(weightsFile) + " --held-out " + quoted(heldOutFile) + " > "
-                                + quoted(folder.path() / "log.txt") + " 2>&1";
+                                + quoted(folder / "log.txt") + " 2>&1";
     if (std::system(command.c_str()) != 0)
     {
-        std::ifstream log(folder.path() / "log.txt");
+        std::ifstream log(folder / "log.txt");
         FAIL() << "the trainer failed:\n" << std::string(std::istreambuf_iterator<char>(log), {});
     }
 
