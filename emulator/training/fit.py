@@ -1,41 +1,53 @@
-"""The fit: at each node of the axis, a polynomial in the scaled parameters
-fitted by least squares to the models whose spectra reach that node; then
-all those polynomials compressed onto a few principal components, which is
-what the C++ library evaluates.
+"""The fit: at each node of the axis, a quartic polynomial in the scaled
+parameters fitted by least squares to the models whose spectra reach that
+node; then all those polynomials compressed onto a few principal
+components, which is what the C++ library evaluates.
 
-Near the top of the axis only the models with a small l_A (and the corners,
-computed to l = 4200) reach, so the polynomial's degree drops with the
-number of models there: a quartic in seven variables needs several hundred
-models to pin down its 330 coefficients."""
+Every model reaches the middle of the axis. Near its top only the models
+with a small l_A (and the corners, computed to l = 4200) reach, too few to
+pin down 330 coefficients, and the corners say nothing about the squares
+of the parameters (they are all 1 there). So a node that not every model
+reaches is drawn towards its neighbour's polynomial, the one nearer the
+middle: what its models determine, they set; the rest stays as the last
+node that could tell. Without that pull, the fit near l = 3000 swung from
+node to node by whole factors for universes with a small l_A."""
 import numpy as np
-
-import polynomial
+from scipy.linalg import cho_factor, cho_solve
 
 DEGREE = 4
 RIDGE = 1e-6
-COMPONENTS = 30
-# Models a node needs for each degree, from the highest down.
-MODELS_FOR_DEGREE = ((4, 700), (3, 300), (2, 100), (1, 0))
-
-
-def degree_for(model_count):
-    return next(degree for degree, needed in MODELS_FOR_DEGREE if model_count >= needed)
+NEIGHBOUR_PULL = 0.3
+COMPONENTS = 40
 
 
 def fit_nodes(features, values, reached):
     """Coefficients (terms x nodes) of one polynomial per node."""
-    term_degrees = polynomial.term_degrees(7, DEGREE)
-    coefficients = np.zeros((features.shape[1], values.shape[1]))
-    solved = {}
-    for node in range(values.shape[1]):
-        models = reached[:, node]
-        used = term_degrees <= degree_for(models.sum())
-        key = (models.tobytes(), used.tobytes())
-        if key not in solved:
-            f = features[models][:, used]
-            solved.clear()
-            solved[key] = np.linalg.solve(f.T @ f + RIDGE * np.eye(used.sum()), f.T)
-        coefficients[used, node] = solved[key] @ values[models, node]
+    term_count = features.shape[1]
+    identity = np.eye(term_count)
+    everyone = reached.all(axis=0)
+    shared = np.flatnonzero(everyone)
+    first, last = shared[0], shared[-1]
+    if not everyone[first:last + 1].all():
+        raise ValueError("the nodes that every model reaches are not one run")
+    coefficients = np.zeros((term_count, values.shape[1]))
+    gram_everyone = features.T @ features
+    coefficients[:, everyone] = np.linalg.solve(gram_everyone + RIDGE * identity, features.T @ values[:, everyone])
+
+    # Outwards from that run, up the axis and down it; the models a node
+    # loses or gains are taken out of or put into the normal equations.
+    for start, order in ((last, range(last + 1, values.shape[1])), (first, range(first - 1, -1, -1))):
+        gram = gram_everyone.copy()
+        current = np.ones(features.shape[0], dtype=bool)
+        neighbour = coefficients[:, start]
+        for node in order:
+            models = reached[:, node]
+            lost, gained = current & ~models, models & ~current
+            gram -= features[lost].T @ features[lost]
+            gram += features[gained].T @ features[gained]
+            current = models
+            right_side = features[models].T @ values[models, node] + NEIGHBOUR_PULL * neighbour
+            coefficients[:, node] = cho_solve(cho_factor(gram + NEIGHBOUR_PULL * identity), right_side)
+            neighbour = coefficients[:, node]
     return coefficients
 
 

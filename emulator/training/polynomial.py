@@ -21,6 +21,3 @@ def features(scaled, degree):
             values[:, column] *= scaled[:, variable]
     return values
 
-
-def term_degrees(variable_count, degree):
-    return np.array([len(term) for term in terms(variable_count, degree)])

@@ -48,19 +48,19 @@ def acoustic_peaks(spectrum, count=5, half_window=40, lowest=100):
 
 
 def report(label, parameters, spectra, prediction, nodes):
-    errors, tail, peak_shifts = [], [], []
+    low, body, tail, peak_shifts = [], [], [], []
     for p, spectrum, values in zip(parameters, spectra, prediction):
         emulated = axis.from_grid(p, values, nodes)
-        truth = spectrum[:len(emulated)]
-        relative = np.abs(emulated / truth - 1.0)
-        errors.append(relative[30 - 2:2500 - 2 + 1])
+        relative = np.abs(emulated / spectrum[:len(emulated)] - 1.0)
+        low.append(relative[:30 - 2])
+        body.append(relative[30 - 2:2500 - 2 + 1])
         tail.append(relative[2501 - 2:])
-        expected, got = acoustic_peaks(truth), acoustic_peaks(emulated)
+        expected, got = acoustic_peaks(spectrum), acoustic_peaks(emulated)
         peak_shifts.append(max(abs(a - b) for a, b in zip(expected, got)) if len(expected) == len(got) else 99)
-    errors, tail = np.concatenate(errors), np.concatenate(tail)
-    print(f"{label}: 30<=l<=2500 median {100 * np.median(errors):.4f} %, 99th {100 * np.percentile(errors, 99):.4f} %,"
-          f" worst {100 * errors.max():.4f} %; 2500<l<=3000 99th {100 * np.percentile(tail, 99):.4f} %;"
-          f" worst peak shift {max(peak_shifts)}")
+    low, body, tail = np.concatenate(low), np.concatenate(body), np.concatenate(tail)
+    print(f"{label}: 30<=l<=2500 median {100 * np.median(body):.4f} %, 99th {100 * np.percentile(body, 99):.4f} %,"
+          f" worst {100 * body.max():.4f} %; 2500<l<=3000 99th {100 * np.percentile(tail, 99):.3f} %,"
+          f" worst {100 * tail.max():.3f} %; l<30 worst {100 * low.max():.3f} %; worst peak shift {max(peak_shifts)}")
 
 
 def main():

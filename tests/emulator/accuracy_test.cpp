@@ -2,6 +2,9 @@
 // hypercube's validation part, and the box's held-out corners, where a fit
 // is most likely to stray. The bounds are the accuracy the emulator is
 // meant to reach; the measured figures are printed for docs/PERFORMANCE.md.
+// Past l = 2500 and below l = 30 the bounds are looser, since few models
+// reach the top of the axis and the largest scales follow other physics,
+// but a fit that swings there fails them.
 #include "class_models.h"
 #include "shipped_weights.h"
 #include "spectrum_errors.h"
@@ -30,11 +33,13 @@ struct HeldOutCase
     double percentile99;
     double worst;
     double tailPercentile99;   // 2500 < l ≤ 3000; 0 when not bounded
+    double tailWorst;          // there, and below l = 30: guards against a
+    double lowWorst;           // fit that swings where few models reach
 };
 
 const HeldOutCase heldOutCases[] = {
-    {"validation", "", 100, 2e-4, 1e-3, 5e-3, 1e-2},
-    {"corners", "corners", 32, 5e-4, 3e-3, 1e-2, 0.0},
+    {"validation", "", 100, 2e-4, 1e-3, 5e-3, 1e-2, 0.02, 0.005},
+    {"corners", "corners", 32, 5e-4, 3e-3, 1e-2, 0.0, 0.03, 0.005},
 };
 
 class HeldOut : public ::testing::TestWithParam<HeldOutCase>
@@ -50,12 +55,15 @@ TEST_P(HeldOut, MatchesClassWithinItsBounds)
     ASSERT_EQ(models.size(), bounds.models);
 
     Emulator emulator(shippedWeights());
+    std::vector<double> low;
     std::vector<double> body;
     std::vector<double> tail;
     int worstPeakShift = 0;
     for (const auto& model : models)
     {
         const auto& emulated = emulator.spectrum(model.parameters);
+        const auto modelLow = relativeErrors(emulated, model.spectrum, firstMultipole, bodyFirst - 1);
+        low.insert(low.end(), modelLow.begin(), modelLow.end());
         const auto modelBody = relativeErrors(emulated, model.spectrum, bodyFirst, bodyLast);
         body.insert(body.end(), modelBody.begin(), modelBody.end());
         const auto modelTail = relativeErrors(emulated, model.spectrum, bodyLast + 1, lastMultipole);
@@ -75,9 +83,11 @@ TEST_P(HeldOut, MatchesClassWithinItsBounds)
     const double p99 = percentile(body, 0.99);
     const double worst = percentile(body, 1.0);
     const double tail99 = percentile(tail, 0.99);
+    const double tailWorst = percentile(tail, 1.0);
+    const double lowWorst = percentile(low, 1.0);
     std::cout << bounds.name << ": 30<=l<=2500 median " << 100 * median << " %, 99th " << 100 * p99 << " %, worst "
-              << 100 * worst << " %; 2500<l<=3000 99th " << 100 * tail99 << " %; worst peak shift " << worstPeakShift
-              << "\n";
+              << 100 * worst << " %; 2500<l<=3000 99th " << 100 * tail99 << " %, worst " << 100 * tailWorst
+              << " %; l<30 worst " << 100 * lowWorst << " %; worst peak shift " << worstPeakShift << "\n";
     EXPECT_LE(median, bounds.median);
     EXPECT_LE(p99, bounds.percentile99);
     EXPECT_LE(worst, bounds.worst);
@@ -85,6 +95,8 @@ TEST_P(HeldOut, MatchesClassWithinItsBounds)
     {
         EXPECT_LE(tail99, bounds.tailPercentile99);
     }
+    EXPECT_LE(tailWorst, bounds.tailWorst);
+    EXPECT_LE(lowWorst, bounds.lowWorst);
 }
 
 INSTANTIATE_TEST_SUITE_P(Emulator, HeldOut, ::testing::ValuesIn(heldOutCases),
