@@ -6,7 +6,9 @@
 #include "acoustic_scale.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace skyhum::emulator
 {

@@ -9,6 +9,8 @@ namespace skyhum::emulator
 {
 constexpr std::size_t parameterCount = 7;
 
+// The defaults are the Planck 2018 best fit (TT,TE,EE+lowE+lensing) with
+// N_eff = 3.044, which lies inside the box.
 struct Parameters
 {
     double omegaB = 0.02237;     // Ω_b h²
