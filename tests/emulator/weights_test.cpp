@@ -4,6 +4,7 @@
 // there. Plus where the shipped file is found.
 #include "shipped_weights.h"
 
+#include "emulator/emulator.h"
 #include "emulator/parameters.h"
 #include "emulator/weights.h"
 
@@ -137,6 +138,41 @@ TEST(EmulatorWeights, RandomDamageIsAlwaysRefused)
             continue;
         EXPECT_THROW(Weights::fromBytes(bytes, "fuzzed"), WeightsError) << "trial " << trial;
     }
+}
+
+// The same behind a valid checksum, as a fuzzer that learnt the hash would
+// make them: the header's counts, bounds and constants and the numbers
+// after them are checked on their own. A file that passes is used, and
+// computing a spectrum from it must stay within its buffers.
+TEST(EmulatorWeights, DamageBehindAValidChecksumIsRefusedOrHarmless)
+{
+    const auto original = shippedBytes();
+    std::mt19937 random(20261217);
+    constexpr int trials = 300;
+    constexpr std::size_t headerAndBounds = nodesOffset;
+    int refused = 0;
+    for (int trial = 0; trial < trials; ++trial)
+    {
+        auto bytes = original;
+        // Mostly the header and the box, where one byte changes the meaning
+        // of all that follows; now and then anywhere.
+        const std::size_t end = trial % 4 == 0 ? bytes.size() - hashSize : headerAndBounds;
+        for (int changes = 1 + trial % 3; changes > 0; --changes)
+            bytes[std::uniform_int_distribution<std::size_t>(0, end - 1)(random)]
+                = static_cast<unsigned char>(std::uniform_int_distribution<int>(0, 255)(random));
+        reseal(bytes);
+        try
+        {
+            Emulator emulator(Weights::fromBytes(bytes, "fuzzed"));
+            EXPECT_EQ(emulator.spectrum(Parameters{}).size(), multipoleCount) << "trial " << trial;
+        }
+        catch (const WeightsError&)
+        {
+            ++refused;
+        }
+    }
+    // Nearly every change to the header or the box is one the checks see.
+    EXPECT_GT(refused, trials / 2);
 }
 
 TEST(EmulatorWeights, TheShippedFileIsFoundBesideTheExecutable)
