@@ -1,4 +1,4 @@
-// Finding the executable's folder and the default data set beside it.
+// Finding the executable's folder and what ships beside it.
 #include "data_location.h"
 
 #include <system_error>
@@ -12,10 +12,15 @@ std::filesystem::path executableFolder()
     return error ? std::filesystem::current_path(error) : exe.parent_path();
 }
 
+std::vector<std::filesystem::path> shippedPathCandidates(const std::filesystem::path& executableFolder,
+                                                         const std::filesystem::path& relative)
+{
+    return {executableFolder / relative, (executableFolder / ".." / "share" / "skyhum" / relative).lexically_normal()};
+}
+
 std::vector<std::filesystem::path> defaultDataFolderCandidates()
 {
-    const auto folder = executableFolder();
-    return {folder / "CMB_Data", (folder / ".." / "share" / "skyhum" / "CMB_Data").lexically_normal()};
+    return shippedPathCandidates(executableFolder(), "CMB_Data");
 }
 
 std::filesystem::path defaultDataFolder()

@@ -13,6 +13,13 @@ namespace skyhum::data
 // the current folder when the system cannot say.
 std::filesystem::path executableFolder();
 
+// The places a file or folder that ships with the programs is looked for,
+// in order: `relative` beside the executable in `executableFolder` (a build
+// tree), then ../share/skyhum/`relative` from it (an installed tree). The
+// default data set and the emulator's weights are both found this way.
+std::vector<std::filesystem::path> shippedPathCandidates(const std::filesystem::path& executableFolder,
+                                                         const std::filesystem::path& relative);
+
 // The places the default data set is looked for, in order: CMB_Data beside
 // the executable (a build tree), then ../share/skyhum/CMB_Data relative to
 // it (an installed tree).

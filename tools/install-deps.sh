@@ -20,6 +20,7 @@ test_packages=(
   xvfb xauth openbox xdotool wmctrl x11-utils imagemagick
   pulseaudio pulseaudio-utils liblo-tools procps
   desktop-file-utils appstream man-db lintian debootstrap
+  python3-numpy python3-scipy
 )
 
 wanted=("${build_packages[@]}")

@@ -44,6 +44,7 @@ layout)
     share/skyhum/sky/README.md share/skyhum/sky/skyhum-data.json
     share/skyhum/sky/planck-2018-tt-full.txt
     share/skyhum/sky/planck-2018-best-fit-lcdm.txt
+    share/skyhum/emulator/tt_weights.bin share/skyhum/emulator/README.md
     "share/applications/$app_id.desktop"
     "share/metainfo/$app_id.metainfo.xml"
     "share/icons/hicolor/scalable/apps/$app_id.svg"

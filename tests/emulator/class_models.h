@@ -1,0 +1,31 @@
+// The CLASS models the emulator was trained and validated on, read from the
+// repository's copy (emulator/training/class-lhs/), and the names of the
+// ones the trainer held out.
+#pragma once
+
+#include "emulator/parameters.h"
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace skyhum::emulator::testing
+{
+struct ClassModel
+{
+    std::string name;
+    Parameters parameters;
+    std::vector<double> spectrum;  // D_l in μK² from l = 2 on
+};
+
+// The models of one folder (params.tsv and tt_lensed.txt.gz). Throws
+// std::runtime_error when the files are missing or malformed.
+std::vector<ClassModel> readClassModels(const std::filesystem::path& folder);
+
+// The names listed in held_out.txt (lines starting with # are comments).
+std::set<std::string> readHeldOutNames(const std::filesystem::path& file);
+
+// The models of `folder` whose names are in `names`.
+std::vector<ClassModel> heldOutModels(const std::filesystem::path& folder, const std::set<std::string>& names);
+} // namespace skyhum::emulator::testing
