@@ -1,0 +1,74 @@
+// A set's models: each axis walked from its first value to its last in equal
+// steps, the ends landing exactly on the values written.
+#include "universe_set.h"
+
+#include <array>
+#include <sstream>
+#include <stdexcept>
+
+namespace skyhum::core
+{
+namespace
+{
+// Symbols for the labels, in the order of Parameters::values().
+constexpr std::array<const char*, emulator::parameterCount> symbols = {
+    "ω_b", "ω_cdm", "h", "n_s", "ln10¹⁰A_s", "τ", "N_eff"};
+constexpr int labelDigits = 4;
+constexpr const char* labelSeparator = " · ";
+
+// Step `step` of `steps` equal ones from `from` to `to`; written as a
+// weighted mean so that the last step is `to` itself, not `to` give or take
+// rounding.
+double along(const UniverseAxis& axis, int step, int steps)
+{
+    const double t = static_cast<double>(step) / steps;
+    return (1.0 - t) * axis.from + t * axis.to;
+}
+
+double xValue(const UniverseAxis& x, int configuration)
+{
+    return along(x, configuration - 1, setConfigurations - 1);
+}
+
+double yValue(const UniverseAxis& y, int variant)
+{
+    return along(y, variant, setVariants - 1);
+}
+
+void requireModel(int configuration, int variant)
+{
+    if (configuration < 1 || configuration > setConfigurations || variant < 0 || variant >= setVariants)
+        throw std::out_of_range("no model of configuration " + std::to_string(configuration) + ", variant "
+                                + std::to_string(variant) + " in a set of 5 × 3");
+}
+} // namespace
+
+std::array<emulator::Parameters, setModels> setPoints(const UniverseDescription& description)
+{
+    std::array<emulator::Parameters, setModels> points;
+    for (int c = 1; c <= setConfigurations; ++c)
+        for (int v = 0; v < setVariants; ++v)
+        {
+            auto point = description.point;
+            if (description.x)
+                point = withParameter(point, description.x->parameter, xValue(*description.x, c));
+            if (description.y)
+                point = withParameter(point, description.y->parameter, yValue(*description.y, v));
+            points[setModelIndex(c, v)] = point;
+        }
+    return points;
+}
+
+std::string setModelLabel(const UniverseDescription& description, int configuration, int variant)
+{
+    requireModel(configuration, variant);
+    std::ostringstream label;
+    label.precision(labelDigits);
+    label << std::showpoint;
+    if (description.x)
+        label << symbols[description.x->parameter] << " = " << xValue(*description.x, configuration);
+    if (description.y)
+        label << labelSeparator << symbols[description.y->parameter] << " = " << yValue(*description.y, variant);
+    return label.str();
+}
+} // namespace skyhum::core

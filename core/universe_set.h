@@ -1,0 +1,32 @@
+// The fifteen models of a universe set, five configurations along x times
+// three variants along y, as parameter points and as labels: what a
+// computed set holds, in the order its models are stored.
+#pragma once
+
+#include "universe_description.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+namespace skyhum::core
+{
+constexpr int setConfigurations = 5; // numbered 1..5 along x
+constexpr int setVariants = 3;       // numbered 0..2 along y
+constexpr std::size_t setModels = setConfigurations * setVariants;
+
+// Model index of configuration c (1..5) and variant v (0..2): (c−1)·3 + v.
+constexpr std::size_t setModelIndex(int configuration, int variant)
+{
+    return static_cast<std::size_t>((configuration - 1) * setVariants + variant);
+}
+
+// Without y the three variants of a configuration are the same point;
+// without x every model is the description's point.
+std::array<emulator::Parameters, setModels> setPoints(const UniverseDescription& description);
+
+// The axes' values of one model in physical symbols, x first, e.g.
+// "ω_b = 0.01500 · h = 0.6000"; empty for a point. Throws std::out_of_range
+// for a configuration or variant that does not exist.
+std::string setModelLabel(const UniverseDescription& description, int configuration, int variant);
+} // namespace skyhum::core
