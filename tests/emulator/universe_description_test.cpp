@@ -61,6 +61,7 @@ class AcceptedText : public ::testing::TestWithParam<Accepted>
 TEST_P(AcceptedText, ReadsAsTheValuesMeant)
 {
     const auto& row = GetParam();
+    SCOPED_TRACE(row.text);
     const auto description = parseUniverse(row.text);
     EXPECT_TRUE(description.isPoint());
     EXPECT_FALSE(description.y.has_value());
@@ -151,6 +152,7 @@ class RefusedText : public ::testing::TestWithParam<Refused>
 TEST_P(RefusedText, SaysWhatIsWrongInOneLine)
 {
     const auto& row = GetParam();
+    SCOPED_TRACE(row.text);
     try
     {
         parseUniverse(row.text);
@@ -228,6 +230,7 @@ class SetPoints : public ::testing::TestWithParam<SetCase>
 TEST_P(SetPoints, FiveConfigurationsTimesThreeVariantsInModelOrder)
 {
     const auto& row = GetParam();
+    SCOPED_TRACE(row.text);
     const auto points = setPoints(parseUniverse(row.text));
     auto expected = defaults();
     for (const auto& [index, value] : row.fixed)
@@ -299,6 +302,7 @@ class SetLabels : public ::testing::TestWithParam<LabelCase>
 TEST_P(SetLabels, NameTheAxesValuesInPhysicalSymbols)
 {
     const auto& row = GetParam();
+    SCOPED_TRACE(row.text);
     EXPECT_EQ(setModelLabel(parseUniverse(row.text), row.configuration, row.variant), row.label);
 }
 
