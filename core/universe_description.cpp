@@ -119,9 +119,7 @@ double valueInBox(const AcceptedName& accepted, std::string_view written, std::s
 {
     const double value = toClass(accepted.unit, number(written, field));
     const auto range = emulator::box[accepted.parameter];
-    emulator::Parameters probe;
-    probe = withParameter(probe, accepted.parameter, value);
-    if (!emulator::insideBox(probe))
+    if (!emulator::insideBox(withParameter(emulator::Parameters{}, accepted.parameter, value)))
     {
         std::ostringstream line;
         if (accepted.unit == Unit::As1e9)
