@@ -22,7 +22,8 @@ using emulator::parameterCount;
 constexpr double h0PerH = 100.0;     // km/s/Mpc
 // A_s is written in units of 1e-9, so 10¹⁰ A_s is ten times the number written.
 constexpr double writtenAsToTenTenAs = 10.0;
-constexpr char fieldSeparator = ' ';
+// Fields are separated by any run of spaces or tabs, as a shell user types them.
+constexpr std::string_view fieldSeparators = " \t";
 constexpr char axisSeparator = ':';
 
 enum class Unit
@@ -179,14 +180,12 @@ UniverseDescription parseUniverse(std::string_view text)
     Claims claims;
     std::string_view xField;
     std::string_view yField;
-    std::size_t start = 0;
-    while (!text.empty() && start <= text.size())
+    for (std::size_t start = text.find_first_not_of(fieldSeparators); start != std::string_view::npos;
+         start = text.find_first_not_of(fieldSeparators, start))
     {
-        const auto stop = std::min(text.find(fieldSeparator, start), text.size());
+        const auto stop = std::min(text.find_first_of(fieldSeparators, start), text.size());
         const auto field = text.substr(start, stop - start);
-        start = stop + 1;
-        if (field.empty())
-            throw UniverseError("empty field in '" + std::string(text) + "': fields are NAME=VALUE separated by one space");
+        start = stop;
         const auto equals = field.find('=');
         if (equals == std::string_view::npos)
             throw UniverseError("field '" + std::string(field) + "' has no '=': write NAME=VALUE");

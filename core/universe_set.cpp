@@ -13,7 +13,7 @@ namespace
 // Symbols for the labels, in the order of Parameters::values().
 constexpr std::array<const char*, emulator::parameterCount> symbols = {
     "ω_b", "ω_cdm", "h", "n_s", "ln10¹⁰A_s", "τ", "N_eff"};
-constexpr int labelDigits = 4;
+constexpr int labelDigits = 3;
 constexpr const char* labelSeparator = " · ";
 
 // Step `step` of `steps` equal ones from `from` to `to`; written as a

@@ -50,6 +50,8 @@ const Accepted accepted[] = {
     {"ln10^{10}A_s=3.3000000000000003", {{lnAs, 3.3000000000000003}}}, // past the bound by rounding only
     {"omega_b=0.015 omega_cdm=0.17", {{omegaB, 0.015}, {omegaCdm, 0.17}}},
     {"omega_b=1.5e-2", {{omegaB, 0.015}}},
+    // Spaces and tabs between fields, as a shell user may type them.
+    {"  h=0.7 \t n_s=0.96  ", {{h, 0.7}, {nS, 0.96}}},
     {"N_eff=3 h=0.6 A_s=2.5 omega_b=0.03 omega_cdm=0.07 n_s=1.04 tau_reio=0.02",
      {{nUr, 3.0}, {h, 0.6}, {lnAs, 3.2188758248682006}, {omegaB, 0.03}, {omegaCdm, 0.07}, {nS, 1.04}, {tauReio, 0.02}}},
 };
@@ -112,9 +114,6 @@ const Refused refused[] = {
     {"N_ur=3 N_eff=3", {"N_ur=3", "N_eff=3", "once"}},
     {"A_s=2 ln10^{10}A_s=3", {"A_s=2", "ln10^{10}A_s=3", "once"}},
     // Malformed fields.
-    {"h=0.7  n_s=0.96", {"empty field"}},
-    {" h=0.7", {"empty field"}},
-    {"h=0.7 ", {"empty field"}},
     {"h0.7", {"h0.7", "no '='"}},
     {"h=", {"h=", "no value"}},
     {"h=0.7x", {"0.7x", "not a finite number"}},
@@ -285,13 +284,13 @@ struct LabelCase
 };
 
 const LabelCase labels[] = {
-    {"x=omega_b:0.015:0.03 y=h:0.6:0.7", 1, 0, "ω_b = 0.01500 · h = 0.6000"},
-    {"x=omega_b:0.015:0.03 y=h:0.6:0.7", 3, 1, "ω_b = 0.02250 · h = 0.6500"},
-    {"x=omega_b:0.015:0.03 y=h:0.6:0.7", 5, 2, "ω_b = 0.03000 · h = 0.7000"},
-    {"x=omega_b:0.015:0.03", 2, 1, "ω_b = 0.01875"},
-    {"x=H0:60:80 y=N_eff:2:4", 2, 2, "h = 0.6500 · N_eff = 4.000"},
-    {"x=tau_reio:0.1:0.02 y=ln10^{10}A_s:2.8:3.2", 4, 0, "τ = 0.04000 · ln10¹⁰A_s = 2.800"},
-    {"x=omega_cdm:0.1:0.14 y=n_s:0.9:1", 5, 1, "ω_cdm = 0.1400 · n_s = 0.9500"},
+    {"x=omega_b:0.015:0.03 y=h:0.6:0.7", 1, 0, "ω_b = 0.0150 · h = 0.600"},
+    {"x=omega_b:0.015:0.03 y=h:0.6:0.7", 3, 1, "ω_b = 0.0225 · h = 0.650"},
+    {"x=omega_b:0.015:0.03 y=h:0.6:0.7", 5, 2, "ω_b = 0.0300 · h = 0.700"},
+    {"x=omega_b:0.015:0.03", 2, 1, "ω_b = 0.0187"}, // 0.01875 lies just below in binary
+    {"x=H0:60:80 y=N_eff:2:4", 2, 2, "h = 0.650 · N_eff = 4.00"},
+    {"x=tau_reio:0.1:0.02 y=ln10^{10}A_s:2.8:3.2", 4, 0, "τ = 0.0400 · ln10¹⁰A_s = 2.80"},
+    {"x=omega_cdm:0.1:0.14 y=n_s:0.9:1", 5, 1, "ω_cdm = 0.140 · n_s = 0.950"},
     {"h=0.7", 1, 0, ""},
 };
 
