@@ -205,11 +205,17 @@ void applyOption(int id, std::string_view value, RenderOptions& options)
     }
 }
 
+// What OUTPUT's ending asks for. A name without one (standard output's '-',
+// a FIFO, a device) gets the WAV bytes; an ending the tool does not write is
+// refused rather than given a WAV file under a name that says otherwise.
 OutputKind kindOfOutput(const std::filesystem::path& output)
 {
-    std::string extension = output.extension().string();
+    const std::string written = output.extension().string();
+    std::string extension = written;
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension.empty() || extension == ".wav")
+        return OutputKind::Wav;
     if (extension == ".mp4")
         return OutputKind::Mp4;
     if (extension == ".mkv")
@@ -218,7 +224,8 @@ OutputKind kindOfOutput(const std::filesystem::path& output)
         return OutputKind::Png;
     if (extension == ".svg")
         return OutputKind::Svg;
-    return OutputKind::Wav;
+    throw UsageError("OUTPUT '" + output.string() + "' ends in " + written +
+                     ", which skyhum-render does not write: use .wav, .mp4, .mkv, .png or .svg");
 }
 
 bool isMovie(OutputKind kind)

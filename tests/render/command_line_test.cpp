@@ -15,8 +15,9 @@ namespace
 {
 struct BadArguments
 {
-    // "OUT" stands for a file in a fresh folder, "INCOMPLETE" for a folder
-    // with fourteen of the fifteen spectrum files.
+    // "OUT" stands for a file in a fresh folder, "OGG" for one there with an
+    // ending the tool does not write, "INCOMPLETE" for a folder with
+    // fourteen of the fifteen spectrum files.
     std::vector<std::string> arguments;
     std::string message;                // part of the one-line error
 };
@@ -42,6 +43,8 @@ TEST_P(RenderRejects, WithStatus2AndNoFile)
     {
         if (word == "OUT")
             arguments.push_back((folder / "loop.wav").string());
+        else if (word == "OGG")
+            arguments.push_back((folder / "loop.ogg").string());
         else if (word == "INCOMPLETE")
         {
             // A --data folder that lacks one of the fifteen files.
@@ -67,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, RenderRejects,
     ::testing::Values(
         BadArguments{{"--config", "0", "OUT"}, "--config must be a whole number from 1 to 5 (got '0')"},
+        BadArguments{{"OGG"}, "ends in .ogg, which skyhum-render does not write: use .wav, .mp4, .mkv, .png or .svg"},
+        BadArguments{{"--gain", "0.3", "OGG"}, "ends in .ogg, which skyhum-render does not write"},
         BadArguments{{"--config", "6", "OUT"}, "--config must be a whole number from 1 to 5"},
         BadArguments{{"--config", "2.5", "OUT"}, "--config must be a whole number from 1 to 5"},
         BadArguments{{"--position", "-0.001", "OUT"}, "--position must be a number from 0 to 2"},
