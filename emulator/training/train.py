@@ -98,7 +98,7 @@ def main():
     with open(options.weights, "wb") as out:
         out.write(data)
     with open(options.held_out, "w") as out:
-        out.write("# Models the emulator never saw in training (seed %d): %d of the Latin hypercube, %d corners\n"
+        out.write("# Models the emulator never saw in training (split %d): %d of the Latin hypercube, %d corners\n"
                   % (SPLIT_SEED, VALIDATION_MODELS, HELD_OUT_CORNERS))
         out.writelines(names[i] + "\n" for i in sorted(validation))
         out.writelines(corner_names[i] + "\n" for i in sorted(held_corners))
