@@ -5,6 +5,7 @@
 #include "ui/LookAndFeel.h"
 
 #include "audio/output_devices.h"
+#include "core/computed_set.h"
 #include "core/startup.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -146,11 +147,15 @@ int main(int argc, char* argv[])
         // A set the user asked for is read and checked whole before any
         // window opens: it plays complete or not at all.
         if (!launch.options.dataFolder.empty())
-        {
             pendingLaunch->userSet = skyhum::core::readSetToPlay(launch.options.dataFolder);
+        if (launch.options.universe)
+        {
+            skyhum::emulator::Emulator emulator(skyhum::core::shippedWeights());
+            pendingLaunch->userSet = skyhum::core::computedSet(*launch.options.universe, emulator);
+        }
+        if (pendingLaunch->userSet)
             for (const std::string& warning : pendingLaunch->userSet->warnings)
                 std::fprintf(stderr, "skyhum: warning: %s\n", warning.c_str());
-        }
     }
     catch (const LaunchUsageError& error)
     {
@@ -161,6 +166,12 @@ int main(int argc, char* argv[])
     {
         std::fprintf(stderr, "skyhum: %s\n", error.what());
         return 2;
+    }
+    catch (const skyhum::emulator::WeightsError& error)
+    {
+        // The installation is incomplete: nothing the command line can mend.
+        std::fprintf(stderr, "skyhum: %s\n", error.what());
+        return 1;
     }
 
     juce::JUCEApplicationBase::createInstance = &createApplication;

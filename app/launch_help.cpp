@@ -110,6 +110,13 @@ Options:
                      beside models); a folder of that name wins. A set that
                      cannot be played is refused with one line naming the
                      file and the fault, and exit status 2.
+  --universe SPEC    play spectra the emulator computes instead: fields
+                     NAME=VALUE apart by spaces, NAME one of omega_b
+                     omega_cdm h n_s ln10^{10}A_s tau_reio N_ur (or H0 in
+                     km/s/Mpc, A_s in 1e-9, N_eff); x=NAME:FROM:TO spans the
+                     five configurations, y=NAME:FROM:TO the three variants;
+                     the rest is the Planck 2018 best fit. A value outside
+                     the emulator's box is refused (exit status 2)
   --data-root DIR    let the OSC remote control load data sets from folders
                      inside DIR (/skyhum/data); may be given more than once.
                      Shipped sets, and the folder of --data, may always be

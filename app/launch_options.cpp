@@ -2,6 +2,8 @@
 #include "launch_options.h"
 
 #include "core/controls.h"
+#include "core/universe_description.h"
+#include "data/printable_text.h"
 
 #include <arpa/inet.h>
 #include <getopt.h>
@@ -18,6 +20,7 @@ enum OptionId
 {
     OptData = 256, // above every character getopt_long can return
     OptDataRoot,
+    OptUniverse,
     OptOscPort,
     OptOscListen,
     OptConfig,
@@ -40,6 +43,7 @@ using core::rowOf;
 const option longOptions[] = {
     {"data", required_argument, nullptr, OptData},
     {"data-root", required_argument, nullptr, OptDataRoot},
+    {"universe", required_argument, nullptr, OptUniverse},
     {"osc-port", required_argument, nullptr, OptOscPort},
     {"osc-listen", required_argument, nullptr, OptOscListen},
     {rowOf(Control::Configuration).launchOption, required_argument, nullptr, OptConfig},
@@ -81,6 +85,8 @@ std::string allowedFor(int id)
         return "a folder holding a data set, or a shipped set's name";
     case OptDataRoot:
         return "a folder";
+    case OptUniverse:
+        return "NAME=VALUE fields, with x=NAME:FROM:TO and y=NAME:FROM:TO for a set";
     case OptOscPort:
         return "a UDP port number from 1 to 65535";
     case OptOscListen:
@@ -186,6 +192,17 @@ ParsedLaunch parseLaunchCommandLine(int argc, char* argv[])
                 reject(id, value);
             parsed.options.dataRoots.emplace_back(value);
             break;
+        case OptUniverse:
+            try
+            {
+                core::parseUniverse(value);
+            }
+            catch (const core::UniverseError& error)
+            {
+                throw LaunchUsageError("--universe: " + data::printableText(error.what()));
+            }
+            parsed.options.universe = std::string(value);
+            break;
         case OptOscPort:
         {
             int port = 0;
@@ -230,6 +247,8 @@ ParsedLaunch parseLaunchCommandLine(int argc, char* argv[])
     }
     if (optind < argc)
         throw LaunchUsageError("unexpected argument '" + std::string(argv[optind]) + "' (see --help)");
+    if (parsed.options.universe && !parsed.options.dataFolder.empty())
+        throw LaunchUsageError("--data and --universe each give the spectra to play: give one of them");
     return parsed;
 }
 

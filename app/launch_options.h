@@ -6,6 +6,7 @@
 #include "start_settings.h"
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ struct LaunchOptions
 {
     // The data set to play; empty: CMB_Data beside the executable.
     std::filesystem::path dataFolder;
+    // A set (or one universe) the emulator computes instead, as written;
+    // checked already.
+    std::optional<std::string> universe;
     // Folders the remote control may load other sets from (--data-root).
     std::vector<std::filesystem::path> dataRoots;
     // Where the OSC server listens: a UDP port, and an interface address

@@ -29,7 +29,7 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
 
     for (const auto& root : options.dataRoots)
         roots_.add(root);
-    if (!set_.isDefault)
+    if (!set_.isDefault && !set_.folder.empty())
         roots_.add(set_.folder);
     if (data::defaultDataFolderFound())
         roots_.add(data::defaultDataFolder().parent_path());
@@ -83,6 +83,14 @@ void Program::switchDataSet(const std::string& argument)
 void Program::dataSetRequested(const std::string& argument, const osc::Peer& sender)
 {
     request({argument, roots_, {}}, sender);
+}
+
+void Program::universeRequested(const std::string& text, const osc::Peer& sender)
+{
+    core::SetRequest universe;
+    universe.argument = text;
+    universe.universe = true;
+    request(std::move(universe), sender);
 }
 
 void Program::request(core::SetRequest request, std::optional<osc::Peer> sender)

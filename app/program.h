@@ -86,6 +86,9 @@ public:
     // DataSetTarget: the same from the remote control, inside the data
     // roots only, with errors sent back to `sender` without file contents.
     void dataSetRequested(const std::string& argument, const osc::Peer& sender) override;
+    // DataSetTarget: a set (or one universe) the emulator computes, on the
+    // same way as another data set.
+    void universeRequested(const std::string& text, const osc::Peer& sender) override;
     // GUI thread: swaps in the set the loader made ready, or reports the
     // one it refused. While the audio callback still reads the spare loop
     // it returns Waiting, and should be called again shortly.

@@ -5,25 +5,29 @@
 //                        iteration at another point of the box so that no
 //                        cache of a previous answer could help
 //   EmulatorWeightsLoad  reading and checking the shipped weights file
+//   UniverseSetReady     a universe set asked of the set loader until its
+//                        engine is ready to play: fifteen spectra, the
+//                        start-up work and its first pass
 //
 // The weights are read from emulator/ beside the executable, as the
 // programs find them.
-#include "data/data_location.h"
+#include "core/computed_set.h"
+#include "core/set_loader.h"
 #include "emulator/emulator.h"
 
 #include <benchmark/benchmark.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <random>
+#include <stdexcept>
+#include <string>
 
 namespace
 {
 using namespace skyhum::emulator;
 
-Weights shippedWeights()
-{
-    return Weights::fromFirstFound(
-        skyhum::data::shippedPathCandidates(skyhum::data::executableFolder(), shippedWeightsPath));
-}
+using skyhum::core::shippedWeights;
 
 // Points spread over the box, drawn once.
 std::vector<Parameters> pointsInTheBox(std::size_t count)
@@ -63,4 +67,45 @@ void EmulatorWeightsLoad(benchmark::State& state)
     }
 }
 BENCHMARK(EmulatorWeightsLoad)->Unit(benchmark::kMillisecond);
+
+// A computed set, from the request to an engine ready to swap in: the
+// loader's thread emulates the fifteen spectra and runs the start-up work
+// and its pass, as when a controller sends /skyhum/universe. The weights
+// are read at the first request, before the timing starts.
+void UniverseSetReady(benchmark::State& state)
+{
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool ready = false;
+    skyhum::core::SetLoader loader([&] {
+        const std::lock_guard<std::mutex> lock(mutex);
+        ready = true;
+        woken.notify_one();
+    });
+    const auto request = [&](const std::string& text) {
+        skyhum::core::SetRequest universe;
+        universe.argument = text;
+        universe.universe = true;
+        loader.load(std::move(universe));
+        std::unique_lock<std::mutex> lock(mutex);
+        woken.wait(lock, [&] { return ready; });
+        ready = false;
+        lock.unlock();
+        auto done = loader.take();
+        if (!done || done->error)
+            throw std::runtime_error("the universe set was not made");
+        return done;
+    };
+    request("x=omega_b:0.015:0.030");
+    int step = 0;
+    for (auto _ : state)
+    {
+        // Another set each time, as a lecturer's next request would be.
+        auto done = request("x=omega_b:0.015:0.030 y=h:0.60:0.80 n_s=" + std::to_string(0.90 + 0.01 * (step++ % 10)));
+        state.PauseTiming();
+        done.reset(); // the engine goes outside the timing, as the program drops it later
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(UniverseSetReady)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -1,6 +1,7 @@
 // The loader thread and the rules for a remote request's folder.
 #include "set_loader.h"
 
+#include "computed_set.h"
 #include "startup.h"
 
 #include "data/printable_text.h"
@@ -110,13 +111,36 @@ void SetLoader::run()
     }
 }
 
+// A description that cannot be computed is refused as a set that cannot be
+// played is; its line holds nothing but what the sender wrote and the box.
+data::DataSet SetLoader::computed(const std::string& text)
+{
+    try
+    {
+        if (!emulator_)
+            emulator_ = std::make_unique<emulator::Emulator>(shippedWeights());
+        return computedSet(text, *emulator_);
+    }
+    catch (const UniverseError& error)
+    {
+        const std::string line = data::printableText(error.what());
+        throw data::DataSetError(line, {}, 0, line);
+    }
+    catch (const emulator::WeightsError& error)
+    {
+        throw data::DataSetError(error.what(), {}, 0, "the emulator's weights cannot be read");
+    }
+}
+
 LoadedSet SetLoader::make(std::uint64_t number, SetRequest request)
 {
     LoadedSet result;
     result.request = number;
     try
     {
-        if (request.roots)
+        if (request.universe)
+            result.set = computed(request.argument);
+        else if (request.roots)
         {
             const data::DataRoots& roots = *request.roots;
             result.folder = remoteSetFolder(request.argument, roots);

@@ -11,6 +11,7 @@
 
 #include "data/data_roots.h"
 #include "data/data_set.h"
+#include "emulator/emulator.h"
 #include "engine/engine.h"
 
 #include <condition_variable>
@@ -29,7 +30,8 @@ constexpr const char* notAllowedText = "not an allowed data folder";
 
 struct SetRequest
 {
-    // A folder, or the name of a shipped set (see data::dataSetFolder).
+    // A folder, or the name of a shipped set (see data::dataSetFolder); or,
+    // with `universe`, a universe description for the emulator to compute.
     std::string argument;
     // For a request from the remote control: the only folders it may read
     // from, the set's folder and every file its manifest names. None: the
@@ -37,6 +39,7 @@ struct SetRequest
     std::optional<data::DataRoots> roots;
     // The pass to make after the start-up work.
     engine::SynthesisSettings settings;
+    bool universe = false;
 };
 
 struct LoadedSet
@@ -82,6 +85,7 @@ public:
 private:
     void run();
     LoadedSet make(std::uint64_t number, SetRequest request);
+    data::DataSet computed(const std::string& text);
 
     std::function<void()> wake_;
     std::mutex mutex_;
@@ -92,6 +96,9 @@ private:
     bool stopping_ = false;
     // Where startEngine's first, silent blend goes; the loader's alone.
     std::unique_ptr<engine::PlayedLoop> scratch_;
+    // Made at the first universe asked for, so that a program that never
+    // asks for one never reads the weights.
+    std::unique_ptr<emulator::Emulator> emulator_;
     std::thread thread_; // last: starts once everything above exists
 };
 } // namespace skyhum::core

@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include "computed_set.h"
+
 #include "data/data_location.h"
 #include "data/shipped_sets.h"
 
@@ -43,6 +45,8 @@ engine::MeasuredModels measuredModelsOf(const data::DataSet& set)
 engine::Engine startEngine(const data::DataSet& set, engine::PlayedLoop& played, std::FILE* peakTableOut)
 {
     engine::Engine engine;
+    if (set.oneUniverse)
+        engine.keepFullScale(universeFullScale);
     engine.setSpectra(spectraOf(set));
     const engine::PeakTable& peaks = engine.findPeaks(measuredModelsOf(set));
     if (peakTableOut != nullptr)

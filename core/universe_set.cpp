@@ -14,7 +14,6 @@ namespace
 constexpr std::array<const char*, emulator::parameterCount> symbols = {
     "ω_b", "ω_cdm", "h", "n_s", "ln10¹⁰A_s", "τ", "N_eff"};
 constexpr int labelDigits = 3;
-constexpr const char* labelSeparator = " · ";
 
 // Step `step` of `steps` equal ones from `from` to `to`; written as a
 // weighted mean so that the last step is `to` itself, not `to` give or take
@@ -35,11 +34,17 @@ double yValue(const UniverseAxis& y, int variant)
     return along(y, variant, setVariants - 1);
 }
 
-void requireModel(int configuration, int variant)
+[[noreturn]] void noSuch(const char* what, int number)
 {
-    if (configuration < 1 || configuration > setConfigurations || variant < 0 || variant >= setVariants)
-        throw std::out_of_range("no model of configuration " + std::to_string(configuration) + ", variant "
-                                + std::to_string(variant) + " in a set of 5 × 3");
+    throw std::out_of_range("no " + std::string(what) + " " + std::to_string(number) + " in a set of 5 × 3");
+}
+
+std::string axisLabel(const UniverseAxis& axis, double value)
+{
+    std::ostringstream label;
+    label.precision(labelDigits);
+    label << std::showpoint << symbols[axis.parameter] << " = " << value;
+    return label.str();
 }
 } // namespace
 
@@ -59,16 +64,17 @@ std::array<emulator::Parameters, setModels> setPoints(const UniverseDescription&
     return points;
 }
 
-std::string setModelLabel(const UniverseDescription& description, int configuration, int variant)
+std::string configurationLabel(const UniverseDescription& description, int configuration)
 {
-    requireModel(configuration, variant);
-    std::ostringstream label;
-    label.precision(labelDigits);
-    label << std::showpoint;
-    if (description.x)
-        label << symbols[description.x->parameter] << " = " << xValue(*description.x, configuration);
-    if (description.y)
-        label << labelSeparator << symbols[description.y->parameter] << " = " << yValue(*description.y, variant);
-    return label.str();
+    if (configuration < 1 || configuration > setConfigurations)
+        noSuch("configuration", configuration);
+    return description.x ? axisLabel(*description.x, xValue(*description.x, configuration)) : std::string();
+}
+
+std::string variantLabel(const UniverseDescription& description, int variant)
+{
+    if (variant < 0 || variant >= setVariants)
+        noSuch("variant", variant);
+    return description.y ? axisLabel(*description.y, yValue(*description.y, variant)) : std::string();
 }
 } // namespace skyhum::core

@@ -25,8 +25,10 @@ constexpr std::size_t setModelIndex(int configuration, int variant)
 // without x every model is the description's point.
 std::array<emulator::Parameters, setModels> setPoints(const UniverseDescription& description);
 
-// The axes' values of one model in physical symbols, x first, e.g.
-// "ω_b = 0.01500 · h = 0.6000"; empty for a point. Throws std::out_of_range
-// for a configuration or variant that does not exist.
-std::string setModelLabel(const UniverseDescription& description, int configuration, int variant);
+// What a configuration and a variant are, in physical symbols: x's value
+// for configuration 1..5 ("ω_b = 0.0150"), y's for variant 0..2
+// ("h = 0.600"); empty without that axis. Throws std::out_of_range for a
+// configuration or variant that does not exist.
+std::string configurationLabel(const UniverseDescription& description, int configuration);
+std::string variantLabel(const UniverseDescription& description, int variant);
 } // namespace skyhum::core

@@ -29,6 +29,7 @@ enum class SpectrumFormat
     Class,       // CLASS's own output: "# 1:l 2:TT ..." header
     Camb,        // CAMB's output: "# L TT EE ..." header
     Table,       // plain whitespace table: l, then TT D_l
+    Emulated,    // no file: computed by the emulator; no manifest may name it
 };
 
 enum class SpectrumUnit

@@ -36,6 +36,9 @@ const UnitEntry unitTable[] = {
 
 const char* formatName(SpectrumFormat format)
 {
+    // Not in the table, which is what a manifest may ask for.
+    if (format == SpectrumFormat::Emulated)
+        return "emulated";
     for (const auto& entry : formatTable)
         if (entry.format == format)
             return entry.name;
@@ -92,6 +95,8 @@ SpectrumRead readSpectrum(SpectrumFormat format, std::string_view bytes, const s
         return readCamb(bytes, column, binned);
     case SpectrumFormat::Table:
         break;
+    case SpectrumFormat::Emulated:
+        throw SpectrumError(0, "an emulated spectrum has no file to read");
     }
     return readTable(bytes, binned);
 }

@@ -43,6 +43,10 @@ struct DataSet
     // What may be wrong with a set that is played all the same (one model
     // far louder than the others), one line each, for the caller to show.
     std::vector<std::string> warnings;
+    // One universe heard on its own rather than fifteen models compared:
+    // its loops keep one fixed scale, the same for every universe, instead
+    // of being made as loud as they can be.
+    bool oneUniverse = false;
 };
 
 // A set that cannot be played. The message is one line: the file, the line

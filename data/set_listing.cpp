@@ -39,7 +39,9 @@ std::vector<std::string> listingLines(const DataSet& set)
         auto named = file.path.lexically_relative(set.folder);
         if (named.empty())
             named = file.path.filename();
-        rows.push_back({{slotName(m), printableText(named.string()), formatName(file.format), range, unitName(file.unit)},
+        // A spectrum computed rather than read has no file.
+        const std::string fileName = file.path.empty() ? "-" : printableText(named.string());
+        rows.push_back({{slotName(m), fileName, formatName(file.format), range, unitName(file.unit)},
                         printableText(modelLabel(set, m))});
     }
     // The widths the listing has always had, widened for longer entries.
@@ -51,8 +53,8 @@ std::vector<std::string> listingLines(const DataSet& set)
     std::vector<std::string> lines;
     char heading[64];
     std::snprintf(heading, sizeof heading, "%g", set.tCmb);
-    lines.push_back("set: " + printableText(set.name) + " (" + printableText(set.folder.string()) + "), T_cmb = " +
-                    heading + " K");
+    const std::string from = set.folder.empty() ? "computed by the emulator" : printableText(set.folder.string());
+    lines.push_back("set: " + printableText(set.name) + " (" + from + "), T_cmb = " + heading + " K");
     for (const Row& row : rows)
     {
         std::string line;

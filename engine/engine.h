@@ -107,6 +107,12 @@ public:
     // The steps of a pass after the windows, each on its own.
     void assembleLoops();
     void normaliseLoops();
+    // From now on every pass divides its loops by `fullScale`, the raw
+    // sample that plays at full scale, rather than by the loudest sample of
+    // the fifteen: for a universe heard on its own, whose loudness must
+    // compare with any other universe's instead of being made as loud as
+    // it can be.
+    void keepFullScale(double fullScale);
 
     // The blend of configuration 1..5 at position 0..2 between its variants,
     // written to `out`; its spectrum follows in blendSpectrum().

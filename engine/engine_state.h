@@ -40,6 +40,8 @@ struct EngineState
     fftw_plan blendPlan = nullptr;
 
     double loop[modelCount][loopLength]{};
+    // The raw sample a pass scales to 1; 0: the loudest of the fifteen loops.
+    double fullScale = 0.0;
 
     // Scratch of the pass being made: the phases drawn for segment j of
     // model m at [m][j][k], the masked magnitudes all six segments of a

@@ -120,6 +120,12 @@ double loudestOfAll(const EngineState& s)
     return max;
 }
 
+// What the loops are divided by: the fixed full scale when there is one.
+double scaleOf(const EngineState& s)
+{
+    return s.fullScale > 0.0 ? s.fullScale : loudestOfAll(s);
+}
+
 void scaleLoops(EngineState& s, double max)
 {
     // All loops silent: they stay silent instead of becoming 0/0.
@@ -206,7 +212,7 @@ void Engine::synthesise(const SynthesisSettings& settings)
             s.loudest[m] = loudestOf(s, m);
         }
     });
-    scaleLoops(s, loudestOfAll(s));
+    scaleLoops(s, scaleOf(s));
 }
 
 void Engine::assembleLoops()
@@ -219,6 +225,11 @@ void Engine::normaliseLoops()
 {
     EngineState& s = *state_;
     s.workers.run(modelCount, [&s](std::size_t m) { s.loudest[m] = loudestOf(s, static_cast<int>(m)); });
-    scaleLoops(s, loudestOfAll(s));
+    scaleLoops(s, scaleOf(s));
+}
+
+void Engine::keepFullScale(double fullScale)
+{
+    state_->fullScale = fullScale;
 }
 } // namespace skyhum::engine

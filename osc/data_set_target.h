@@ -17,5 +17,7 @@ public:
     // `argument`: a folder on this machine or a shipped set's name, as the
     // sender gave it; `sender`: where an error reply goes.
     virtual void dataSetRequested(const std::string& argument, const Peer& sender) = 0;
+    // `text`: a universe description (NAME=VALUE fields, axes), as sent.
+    virtual void universeRequested(const std::string& text, const Peer& sender) = 0;
 };
 } // namespace skyhum::osc

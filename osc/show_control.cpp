@@ -137,12 +137,15 @@ std::optional<Peer> requester(const char* path, int argc, lo_arg** argv, lo_mess
 
 // Another data set, by folder or shipped name. The path comes from whoever
 // sent it, so its trace line is escaped and cut like an unknown path.
-int osc_data_handler(const char* path, const char*, lo_arg** argv, int, lo_message message, void* userData)
+// /skyhum/data and /skyhum/universe: the text goes to the program as sent;
+// the trace shows it escaped.
+template <void (ShowControl::*post)(std::string, Peer)>
+int osc_set_handler(const char* path, const char*, lo_arg** argv, int, lo_message message, void* userData)
 {
     const char* argument = &argv[0]->s;
     std::printf("%s <- s:%s \n\n", path, printablePath(argument).c_str());
     std::fflush(stdout);
-    static_cast<ShowControl*>(userData)->postDataSet(argument, senderOf(message));
+    (static_cast<ShowControl*>(userData)->*post)(argument, senderOf(message));
     return 0;
 }
 
@@ -181,7 +184,10 @@ void ShowControl::addMethods(lo_server server)
     // "ifff" reaches it too: liblo turns the int into the float asked for.
     lo_server_add_method(server, "/skyhum/cue", "ffff", osc_cue_handler, this);
     if (dataSets_ != nullptr)
-        lo_server_add_method(server, "/skyhum/data", "s", osc_data_handler, this);
+    {
+        lo_server_add_method(server, "/skyhum/data", "s", osc_set_handler<&ShowControl::postDataSet>, this);
+        lo_server_add_method(server, "/skyhum/universe", "s", osc_set_handler<&ShowControl::postUniverse>, this);
+    }
     for (const char* types : {"", "i"})
     {
         lo_server_add_method(server, "/skyhum/state", types, osc_request_handler<Request::State>, this);
@@ -231,6 +237,14 @@ void ShowControl::postDataSet(std::string argument, Peer sender)
 {
     Event event{Event::Kind::DataSet};
     event.argument = std::move(argument);
+    event.peer = std::move(sender);
+    post(std::move(event));
+}
+
+void ShowControl::postUniverse(std::string text, Peer sender)
+{
+    Event event{Event::Kind::Universe};
+    event.argument = std::move(text);
     event.peer = std::move(sender);
     post(std::move(event));
 }
@@ -307,6 +321,10 @@ void ShowControl::act(const Event& event)
     case Event::Kind::DataSet:
         if (dataSets_ != nullptr)
             dataSets_->dataSetRequested(event.argument, event.peer);
+        return;
+    case Event::Kind::Universe:
+        if (dataSets_ != nullptr)
+            dataSets_->universeRequested(event.argument, event.peer);
         return;
     case Event::Kind::Request:
         switch (event.request)

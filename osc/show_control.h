@@ -68,6 +68,8 @@ public:
     void postRequest(Request request, Peer peer);
     // Another data set: a folder or a shipped set's name, and its sender.
     void postDataSet(std::string argument, Peer sender);
+    // A set (or one universe) for the emulator to compute, and its sender.
+    void postUniverse(std::string text, Peer sender);
 
     // Delivery thread: acts on every event posted so far, in order. Events
     // posted meanwhile wait for the next call.
@@ -95,6 +97,7 @@ private:
             Request,
             Cue,
             DataSet,
+            Universe,
         };
         explicit Event(Kind k) : kind(k) {}
 
@@ -108,10 +111,10 @@ private:
         // Cue: configuration, position, master; then whether to play.
         std::array<float, 3> cue{};
         bool cuePlays = false;
-        // Request, and DataSet's sender.
+        // Request, and DataSet's and Universe's sender.
         Request request = Request::State;
         Peer peer;
-        // DataSet.
+        // DataSet's folder or name; Universe's description.
         std::string argument;
     };
 

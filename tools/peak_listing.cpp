@@ -17,6 +17,9 @@ std::string peakTable(const data::DataSet& set)
     const engine::PeakTable& peaks = engine.peaks();
     if (set.isDefault)
         return engine::peakTableText(peaks); // exactly as the program prints it
+    // One universe: its fifteen models are one spectrum, with one table.
+    if (set.oneUniverse)
+        return "universe: " + data::printableText(set.name) + "\n" + engine::modelPeakText(peaks, 0);
 
     // A user's set: the same rows, under the set's name and each model's
     // slot and label, and a mark on the models analysed as measured.

@@ -18,6 +18,14 @@ const std::array<const char*, 3> plainVariants{"min", "med", "max"};
 ui::Caption captionOf(const data::DataSet& set, int configuration, float position)
 {
     ui::Caption caption;
+    if (set.oneUniverse)
+    {
+        // One universe: what it is, in the text that chose it.
+        caption.setName = "one universe";
+        caption.configuration = set.name;
+        caption.showsPosition = false;
+        return caption;
+    }
     caption.setName = set.name;
     const std::string& label = set.configurations[static_cast<size_t>(configuration - 1)];
     caption.configuration = label.empty() ? "configuration " + std::to_string(configuration) : label;

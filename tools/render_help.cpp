@@ -28,8 +28,9 @@ std::string helpText()
     const core::ControlRow& gain = rowOf(Control::Master);
     return R"(Usage: skyhum-render [options] OUTPUT.wav|.mp4|.mkv|.png|.svg
        skyhum-render --sweep CUES [options] OUTPUT.wav|.mp4|.mkv
-       skyhum-render --peaks [--data DIR]
-       skyhum-render --list [--data DIR]
+       skyhum-render --peaks [--data DIR | --universe SPEC]
+       skyhum-render --list [--data DIR | --universe SPEC]
+       skyhum-render --print-spectrum --universe POINT
        skyhum-render --list-sets
 
 Writes the loop that Skyhum plays to a stereo WAV file (both channels equal),
@@ -64,6 +65,15 @@ Options:
                     or a shipped set by name: "default", or "sky" (the
                     Planck 2018 measured sky beside models). A folder of that
                     name in the current folder wins
+  --universe SPEC   spectra computed by the emulator instead of read: fields
+                    NAME=VALUE apart by spaces, NAME one of omega_b omega_cdm
+                    h n_s ln10^{10}A_s tau_reio N_ur (or H0 in km/s/Mpc, A_s
+                    in 1e-9, N_eff); x=NAME:FROM:TO spans the five
+                    configurations and y=NAME:FROM:TO the three variants; the
+                    rest is the Planck 2018 best fit. Without x it is one
+                    universe (a POINT), on one loudness scale for all
+  --print-spectrum  print the emulated D_l (uK^2) of a --universe POINT, one
+                    line 'l D_l' for l = 2..3000
   --sweep CUES      play the cue file's keys, one a line: 'time configuration
                     position [gain]', times in seconds rising from 0; the
                     controls follow them once per 1024 frames

@@ -3,6 +3,7 @@
 #include "render_options.h"
 
 #include "core/controls.h"
+#include "data/printable_text.h"
 #include "whole_number.h"
 
 #include <getopt.h>
@@ -31,9 +32,11 @@ enum OptionId
     OptRate,
     OptFormat,
     OptData,
+    OptUniverse,
     OptSweep,
     OptPicture,
     OptPeaks,
+    OptPrintSpectrum,
     OptList,
     OptListSets,
     OptHelp,
@@ -61,9 +64,11 @@ const OptionEntry optionTable[] = {
     {"rate", required_argument, OptRate, "5996, 44100 or 48000"},
     {"format", required_argument, OptFormat, "float or pcm16"},
     {"data", required_argument, OptData, "a folder holding conf1_min.dat .. conf5_max.dat, or a shipped set's name"},
+    {"universe", required_argument, OptUniverse, "NAME=VALUE fields, with x=NAME:FROM:TO and y=NAME:FROM:TO for a set"},
     {"sweep", required_argument, OptSweep, "a cue file"},
     {"picture", required_argument, OptPicture, "spectrum or set"},
     {"peaks", no_argument, OptPeaks, ""},
+    {"print-spectrum", no_argument, OptPrintSpectrum, ""},
     {"list", no_argument, OptList, ""},
     {"list-sets", no_argument, OptListSets, ""},
     {"help", no_argument, OptHelp, ""},
@@ -187,6 +192,17 @@ void applyOption(int id, std::string_view value, RenderOptions& options)
             reject(id, value);
         options.dataFolder = std::filesystem::path(value);
         break;
+    case OptUniverse:
+        try
+        {
+            options.universe = core::parseUniverse(value);
+        }
+        catch (const core::UniverseError& error)
+        {
+            throw UsageError("--universe: " + data::printableText(error.what()));
+        }
+        options.universeText = std::string(value);
+        break;
     case OptSweep:
         if (value.empty())
             reject(id, value);
@@ -241,6 +257,14 @@ bool isPicture(OutputKind kind)
 // Options that cannot go together, or with the kind of output asked for.
 void checkCombinations(const std::set<int>& given, const RenderOptions& options)
 {
+    if (options.universe && options.universe->isPoint())
+        for (const int other : {OptConfig, OptPosition, OptSweep})
+            if (given.count(other) != 0)
+                throw UsageError(optionName(other) + " cannot go with a --universe that is one point: it has no "
+                                 "configurations or variants (give x=NAME:FROM:TO for a set)");
+    if (options.universe && options.universe->isPoint() && options.picture == PictureView::Set)
+        throw UsageError("--picture set shows a set's fifteen models, and a --universe that is one point has one "
+                         "(use --picture spectrum)");
     if (given.count(OptSweep) != 0)
         for (const int other : {OptConfig, OptPosition, OptLoops})
             if (given.count(other) != 0)
@@ -295,6 +319,26 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[])
 
     const std::vector<std::string_view> operands(argv + optind, argv + argc);
 
+    if (given.count(OptData) != 0 && given.count(OptUniverse) != 0)
+        throw UsageError("--data and --universe each give the spectra to play: give one of them");
+    // What --peaks and --list read besides their own option.
+    const std::set<int> setChoices{OptData, OptUniverse};
+
+    if (given.count(OptPrintSpectrum) != 0)
+    {
+        parsed.command = Command::PrintSpectrum;
+        for (const int other : given)
+            if (other != OptPrintSpectrum && other != OptUniverse)
+                throw UsageError("--print-spectrum prints the spectrum of a --universe and takes no other option (got " +
+                                 optionName(other) + ")");
+        if (!parsed.options.universe || !parsed.options.universe->isPoint())
+            throw UsageError("--print-spectrum needs a --universe that is one point (no x= or y= axis)");
+        if (!operands.empty())
+            throw UsageError("--print-spectrum prints the spectrum and writes no file (got '" +
+                             std::string(operands.front()) + "')");
+        return parsed;
+    }
+
     if (given.count(OptListSets) != 0)
     {
         parsed.command = Command::ListShippedSets;
@@ -312,8 +356,8 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[])
     {
         parsed.command = Command::ListDataSet;
         for (const int other : given)
-            if (other != OptList && other != OptData)
-                throw UsageError("--list lists the data set only and takes no option but --data (got " +
+            if (other != OptList && setChoices.count(other) == 0)
+                throw UsageError("--list lists the data set only and takes no option but --data or --universe (got " +
                                  optionName(other) + ")");
         if (!operands.empty())
             throw UsageError("--list lists the data set and writes no file (got '" + std::string(operands.front()) +
@@ -325,8 +369,8 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[])
     {
         parsed.command = Command::PrintPeaks;
         for (const int other : given)
-            if (other != OptPeaks && other != OptData)
-                throw UsageError("--peaks prints the peak table only and takes no option but --data (got " +
+            if (other != OptPeaks && setChoices.count(other) == 0)
+                throw UsageError("--peaks prints the peak table only and takes no option but --data or --universe (got " +
                                  optionName(other) + ")");
         if (!operands.empty())
             throw UsageError("--peaks prints the peak table and writes no file (got '" +

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/controls.h"
+#include "core/universe_description.h"
 
 #include <filesystem>
 #include <optional>
@@ -51,6 +52,10 @@ struct RenderOptions
     int rate = 5996;         // frames per second: 5996, 44100 or 48000
     SampleFormat format = SampleFormat::Float;
     std::filesystem::path dataFolder; // empty: the default set, CMB_Data beside the executable
+    // A universe set (or one universe) computed by the emulator instead of
+    // a folder's spectra, and its text as written.
+    std::optional<core::UniverseDescription> universe;
+    std::string universeText;
     std::filesystem::path cues;       // a sweep's cue file; empty: one fixed blend
     PictureView picture = PictureView::Spectrum;
     OutputKind kind = OutputKind::Wav;
@@ -64,6 +69,7 @@ enum class Command
 {
     Render,
     PrintPeaks,
+    PrintSpectrum,
     ListDataSet,
     ListShippedSets,
     Help,

@@ -9,6 +9,7 @@
 #include "progress_line.h"
 #include "render_options.h"
 #include "sweep.h"
+#include "spectrum_table.h"
 #include "sweep_samples.h"
 #include "wav_output.h"
 #if SKYHUM_MOVIES
@@ -16,6 +17,7 @@
 #include "pictures.h"
 #endif
 
+#include "core/computed_set.h"
 #include "core/startup.h"
 #include "data/data_location.h"
 #include "data/data_set.h"
@@ -53,16 +55,34 @@ void printError(const std::string& message)
     std::fprintf(stderr, "skyhum-render: %s\n", message.c_str());
 }
 
+// The emulator as shipped. Its weights missing or damaged is a broken
+// installation (status 1), like a missing CMB_Data.
+skyhum::emulator::Emulator shippedEmulator()
+{
+    return skyhum::emulator::Emulator(core::shippedWeights());
+}
+
 // A set given with --data (a folder, or a shipped set by name) is read and
 // checked whole before anything else is done; one that cannot be played is
 // refused like a bad option (status 2), and what may be wrong with one that
-// plays (a model far louder than the others) is said on stderr. The default set must be complete, or the installation is broken
-// (status 1); it is only looked at here and read by the caller when needed
+// plays (a model far louder than the others) is said on stderr. A
+// --universe set is computed (its text was checked with the options). The
+// default set must be complete, or the installation is broken (status 1);
+// it is only looked at here and read by the caller when needed
 // (readChosenSet), so that a render whose output cannot be opened says that
 // alone, without the reader's notes. Returns the user's set, or nothing for
 // the default set.
-std::optional<data::DataSet> chooseDataSet(const std::filesystem::path& requested)
+std::optional<data::DataSet> chooseDataSet(const RenderOptions& options)
 {
+    if (options.universe)
+    {
+        auto emulator = shippedEmulator();
+        data::DataSet set = core::computedSet(*options.universe, core::universeName(options.universeText), emulator);
+        for (const std::string& warning : set.warnings)
+            printError("warning: " + warning);
+        return set;
+    }
+    const std::filesystem::path& requested = options.dataFolder;
     if (!requested.empty())
     {
         try
@@ -98,6 +118,15 @@ std::optional<data::DataSet> chooseDataSet(const std::filesystem::path& requeste
     return std::nullopt;
 }
 
+// The emulated spectrum of one universe as a table, l = 2..3000.
+std::string printedSpectrum(const RenderOptions& options)
+{
+    auto emulator = shippedEmulator();
+    const skyhum::emulator::Parameters& point = options.universe->point;
+    return spectrumTable(core::universeName(options.universeText), point, emulator.spectrum(point),
+                         skyhum::emulator::firstMultipole);
+}
+
 // The set to play: the user's, already read, or the default set read as the
 // program reads it.
 data::DataSet readChosenSet(std::optional<data::DataSet> chosen)
@@ -108,9 +137,9 @@ data::DataSet readChosenSet(std::optional<data::DataSet> chosen)
 // The fifteen slots of the set, as --list prints them. The default set is
 // read here with the strict readers, which tell each file's format and
 // multipole range; the program's lenient reader knows only the values.
-void listDataSet(const std::filesystem::path& requested)
+void listDataSet(const RenderOptions& options)
 {
-    std::optional<data::DataSet> set = chooseDataSet(requested);
+    std::optional<data::DataSet> set = chooseDataSet(options);
     if (!set)
     {
         try
@@ -252,7 +281,7 @@ void render(const RenderOptions& options)
     if (!options.cues.empty())
         cues = readCueFile(options.cues);
 
-    std::optional<data::DataSet> chosen = chooseDataSet(options.dataFolder);
+    std::optional<data::DataSet> chosen = chooseDataSet(options);
     removeTemporaryOnInterrupt();
     OutputTarget file(options.output.string(), movie || picture ? Destination::RegularFile : Destination::Anything);
 
@@ -349,7 +378,12 @@ int main(int argc, char* argv[])
         }
         if (command.command == Command::PrintPeaks)
         {
-            std::fputs(peakTable(readChosenSet(chooseDataSet(command.options.dataFolder))).c_str(), stdout);
+            std::fputs(peakTable(readChosenSet(chooseDataSet(command.options))).c_str(), stdout);
+            return finishPrinting(stdoutOpen);
+        }
+        if (command.command == Command::PrintSpectrum)
+        {
+            std::fputs(printedSpectrum(command.options).c_str(), stdout);
             return finishPrinting(stdoutOpen);
         }
         if (command.command == Command::ListShippedSets)
@@ -359,7 +393,7 @@ int main(int argc, char* argv[])
         }
         if (command.command == Command::ListDataSet)
         {
-            listDataSet(command.options.dataFolder);
+            listDataSet(command.options);
             return finishPrinting(stdoutOpen);
         }
         if (!stdoutOpen && command.options.output == "-")

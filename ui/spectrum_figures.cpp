@@ -109,7 +109,8 @@ Figure spectrumFrame(const ScaledSpectrum& spectrum, const Caption& caption)
         Text{caption.setName, 0, captionTop, figureWidth, 26.0f, 18.0f, Align::Centre, grey});
     figure.shapes.push_back(
         Text{caption.configuration, 0, captionTop + 28.0f, figureWidth, 46.0f, 34.0f, Align::Centre, white});
-    addPositionGauge(figure, caption, captionTop + 98.0f);
+    if (caption.showsPosition)
+        addPositionGauge(figure, caption, captionTop + 98.0f);
     return figure;
 }
 

@@ -33,6 +33,9 @@ struct Caption
     std::string configuration;
     std::array<std::string, 3> variants;
     double position = 0.0;
+    // Whether the gauge of the position between the variants is drawn: a
+    // universe on its own has no variants.
+    bool showsPosition = true;
 };
 
 // The size of a movie frame and of a picture.

@@ -110,3 +110,37 @@ TEST(DataSwitchDesktop, RefusedSetsLeaveTheOldSoundPlayingAndTellTheSender)
     EXPECT_EQ(state->dataSet, shippedTitle("default"));
     EXPECT_TRUE(session.close().succeeded());
 }
+
+// A universe computed by the emulator takes the same way as a folder: from
+// the command line, then over OSC while playing, where a refused one keeps
+// the sound and tells the sender, and the state reply names the one heard.
+TEST(DataSwitchDesktop, UniversesPlayAsTheRenderWritesThemFromTheLaunchAndOverOsc)
+{
+    const std::string grid = "x=omega_b:0.015:0.030 y=h:0.60:0.80";
+    const std::string point = "A_s=2.4 tau_reio=0.03";
+    rig::Process app({SKYHUM_PROGRAM, "--universe", grid, "--play", "--quiet"}, SkyhumSession::defaultEnvironment());
+    const auto window = TestServers::get().desktop.findWindow("Skyhum - " + grid, 30s);
+    ASSERT_TRUE(window) << app.stderrText();
+    const auto gridLoop = renderedLoop({"--universe", grid});
+    ASSERT_TRUE(comesToPlay(gridLoop, 1.0));
+
+    OscController controller;
+    const std::size_t from = controller.received().size();
+    controller.send("/skyhum/universe", "s", {"omega_b=0.04"});
+    const auto reply = errorReply(controller, from);
+    ASSERT_TRUE(reply) << app.stderrText();
+    EXPECT_EQ(reply->text, "omega_b = 0.04 is outside the box: 0.015 to 0.03");
+    EXPECT_TRUE(playsLoop(record(1500ms), gridLoop, 1.0)) << "the old universe plays on";
+
+    controller.send("/skyhum/universe", "s", {point});
+    EXPECT_TRUE(comesToPlay(renderedLoop({"--universe", point}), 1.0));
+    const auto state = controller.waitForState([&](const auto& s) { return s.dataSet == point; }, 30s);
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->playing);
+    EXPECT_NE(app.stdoutText().find("/skyhum/universe <- s:" + point + " \n\n"), std::string::npos);
+
+    TestServers::get().desktop.close(*window);
+    const auto status = app.waitFor(20s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->succeeded()) << status->describe();
+}

@@ -6,7 +6,7 @@
 // reach the top of the axis and the largest scales follow other physics,
 // but a fit that swings there fails them.
 #include "class_models.h"
-#include "shipped_weights.h"
+#include "core/computed_set.h"
 #include "spectrum_errors.h"
 
 #include "emulator/emulator.h"
@@ -54,7 +54,7 @@ TEST_P(HeldOut, MatchesClassWithinItsBounds)
     const auto models = heldOutModels(data / bounds.folder, names);
     ASSERT_EQ(models.size(), bounds.models);
 
-    Emulator emulator(shippedWeights());
+    Emulator emulator(core::shippedWeights());
     std::vector<double> low;
     std::vector<double> body;
     std::vector<double> tail;

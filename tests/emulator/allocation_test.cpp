@@ -2,7 +2,7 @@
 // thread that must not wait on the allocator. This file replaces the global
 // operator new of the test program with one that counts, and forwards to
 // malloc as the default does.
-#include "shipped_weights.h"
+#include "core/computed_set.h"
 
 #include "emulator/emulator.h"
 
@@ -41,7 +41,7 @@ namespace
 {
 TEST(EmulatorAllocation, ASpectrumAllocatesNothing)
 {
-    Emulator emulator(shippedWeights());
+    Emulator emulator(core::shippedWeights());
     const Parameters planck;
     Parameters corner;
     corner.omegaB = box[0].upper;

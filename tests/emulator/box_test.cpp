@@ -1,7 +1,7 @@
 // The box: each parameter on its bounds (give or take rounding) is inside,
 // just past them or not a number is refused, by the check and by the
 // emulator, with a line that names the parameter.
-#include "shipped_weights.h"
+#include "core/computed_set.h"
 
 #include "emulator/box.h"
 #include "emulator/emulator.h"
@@ -51,7 +51,7 @@ class BoxPlacement : public ::testing::TestWithParam<Placement>
 TEST_P(BoxPlacement, EveryParameterIsJudgedAlike)
 {
     const auto& placement = GetParam();
-    const Emulator prototype(shippedWeights());
+    const Emulator prototype(core::shippedWeights());
     for (std::size_t i = 0; i < parameterCount; ++i)
     {
         const auto parameters = centreWith(i, placement.value(box[i]));
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Emulator, BoxPlacement, ::testing::ValuesIn(placements)
 
 TEST(EmulatorBox, TheWeightsCentreAndTheFreeFunctionAgree)
 {
-    const auto weights = shippedWeights();
+    const auto weights = core::shippedWeights();
     Emulator emulator(weights);
     const Parameters planck;
     ASSERT_TRUE(insideBox(planck));

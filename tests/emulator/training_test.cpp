@@ -5,7 +5,7 @@
 // the fit's last bits differently), and both compute the same acoustic
 // scale, bit for bit, since the axis every spectrum is put on hangs on it.
 #include "class_models.h"
-#include "shipped_weights.h"
+#include "core/computed_set.h"
 
 #include "emulator/acoustic_scale.h"
 #include "emulator/emulator.h"
@@ -61,7 +61,7 @@ TEST(EmulatorTraining, TrainingAgainGivesTheShippedWeights)
     }
 
     EXPECT_EQ(readHeldOutNames(heldOutFile), readHeldOutNames(SKYHUM_EMULATOR_TRAINING_DIR "/held_out.txt"));
-    Emulator shipped(shippedWeights());
+    Emulator shipped(core::shippedWeights());
     Emulator retrained(Weights::fromFile(weightsFile));
     const auto models = heldOutModels(SKYHUM_EMULATOR_TRAINING_DIR "/class-lhs/corners",
                                       readHeldOutNames(heldOutFile));

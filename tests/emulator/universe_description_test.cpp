@@ -1,7 +1,7 @@
 // Universes written as text: what is accepted reads as the values meant, in
 // CLASS's units; what is refused says in one line what is wrong, naming the
 // field as written; and a set's fifteen models lie along its axes in the
-// order its models are stored, labelled with the axes' values.
+// order its models are stored.
 #include "core/universe_description.h"
 #include "core/universe_set.h"
 
@@ -273,46 +273,5 @@ TEST(UniverseDescription, APointIsEveryModelOfItsSet)
         EXPECT_EQ(point.values(), description.point.values());
 }
 
-// ---------------------------------------------------------------- labels
-
-struct LabelCase
-{
-    const char* text;
-    int configuration;
-    int variant;
-    const char* label;
-};
-
-const LabelCase labels[] = {
-    {"x=omega_b:0.015:0.03 y=h:0.6:0.7", 1, 0, "ω_b = 0.0150 · h = 0.600"},
-    {"x=omega_b:0.015:0.03 y=h:0.6:0.7", 3, 1, "ω_b = 0.0225 · h = 0.650"},
-    {"x=omega_b:0.015:0.03 y=h:0.6:0.7", 5, 2, "ω_b = 0.0300 · h = 0.700"},
-    {"x=omega_b:0.015:0.03", 2, 1, "ω_b = 0.0187"}, // 0.01875 lies just below in binary
-    {"x=H0:60:80 y=N_eff:2:4", 2, 2, "h = 0.650 · N_eff = 4.00"},
-    {"x=tau_reio:0.1:0.02 y=ln10^{10}A_s:2.8:3.2", 4, 0, "τ = 0.0400 · ln10¹⁰A_s = 2.80"},
-    {"x=omega_cdm:0.1:0.14 y=n_s:0.9:1", 5, 1, "ω_cdm = 0.140 · n_s = 0.950"},
-    {"h=0.7", 1, 0, ""},
-};
-
-class SetLabels : public ::testing::TestWithParam<LabelCase>
-{
-};
-
-TEST_P(SetLabels, NameTheAxesValuesInPhysicalSymbols)
-{
-    const auto& row = GetParam();
-    SCOPED_TRACE(row.text);
-    EXPECT_EQ(setModelLabel(parseUniverse(row.text), row.configuration, row.variant), row.label);
-}
-
-INSTANTIATE_TEST_SUITE_P(UniverseDescription, SetLabels, ::testing::ValuesIn(labels));
-
-TEST(UniverseDescription, NoLabelForAModelASetDoesNotHave)
-{
-    const auto description = parseUniverse("x=h:0.6:0.7 y=n_s:0.9:1");
-    for (const auto& [configuration, variant] : {std::pair{0, 0}, {6, 0}, {1, -1}, {1, 3}})
-        EXPECT_THROW(setModelLabel(description, configuration, variant), std::out_of_range)
-            << configuration << ", " << variant;
-}
 } // namespace
 } // namespace skyhum::core

@@ -2,7 +2,8 @@
 // one line naming it, never read past its end nor used: damaged headers,
 // truncations, flipped bytes, numbers that cannot be, files that are not
 // there. Plus where the shipped file is found.
-#include "shipped_weights.h"
+#include "core/computed_set.h"
+#include "data/data_location.h"
 
 #include "emulator/emulator.h"
 #include "emulator/parameters.h"
@@ -182,7 +183,7 @@ TEST(EmulatorWeights, TheShippedFileIsFoundBesideTheExecutable)
     EXPECT_TRUE(std::filesystem::is_regular_file(candidates.front()));
     EXPECT_EQ(candidates.back(),
               (data::executableFolder() / ".." / "share" / "skyhum" / shippedWeightsPath).lexically_normal());
-    const auto weights = shippedWeights();
+    const auto weights = core::shippedWeights();
     EXPECT_GT(weights.nodeCount(), 4u);
     EXPECT_GT(weights.componentCount(), 0u);
 }
