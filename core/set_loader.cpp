@@ -14,19 +14,29 @@ namespace skyhum::core
 {
 std::filesystem::path remoteSetFolder(const std::string& argument, const data::DataRoots& roots)
 {
+    // What the sender is told, and, for the user's stderr, which request.
+    const auto refuse = [&argument](const std::string& reason) {
+        return data::DataSetError(data::printableText(argument + ": " + reason), {}, 0, data::printableText(reason));
+    };
+    if (argument.empty())
+        throw data::DataSetError(noFolderText, {}, 0, noFolderText);
     std::error_code error;
-    if (std::filesystem::is_directory(argument, error))
+    const bool folder = std::filesystem::is_directory(argument, error);
+    // Only inside the roots may a sender learn whether a path exists.
+    if (roots.holds(argument))
     {
-        if (roots.holds(argument))
-            return argument;
+        if (!folder)
+            throw refuse(noSuchFolderText);
+        return argument;
     }
-    else if (argument.find('/') == std::string::npos)
+    if (!folder && argument.find('/') == std::string::npos)
     {
         for (const data::ShippedSet& set : data::shippedSets())
             if (set.name == argument)
                 return set.folder;
+        throw refuse("no shipped set named " + argument + " (shipped: " + data::shippedSetNames() + ")");
     }
-    throw data::DataSetError(data::printableText(argument + ": " + notAllowedText), {}, 0, notAllowedText);
+    throw refuse(notAllowedText);
 }
 
 std::string remoteErrorText(const data::DataSetError& error, const std::filesystem::path& folder)

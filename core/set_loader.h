@@ -25,8 +25,12 @@
 
 namespace skyhum::core
 {
-// What a sender who is not the user is told for a folder outside the roots.
+// What a sender who is not the user is told for a folder outside the roots,
+// whether or not it exists, so that the answer says nothing of the machine;
+// for a folder inside them that does not exist; and for no folder at all.
 constexpr const char* notAllowedText = "not an allowed data folder";
+constexpr const char* noSuchFolderText = "no such folder";
+constexpr const char* noFolderText = "no data folder given";
 
 struct SetRequest
 {
@@ -56,8 +60,11 @@ struct LoadedSet
 };
 
 // The folder a remote request for `argument` may load: an existing folder
-// inside the roots, or a shipped set by name. Throws DataSetError with
-// notAllowedText for anything else, before anything is read.
+// inside the roots, or a shipped set by name. Throws DataSetError before
+// anything is read: noFolderText for an empty argument, noSuchFolderText for
+// a path inside the roots that is no folder, "no shipped set named NAME"
+// for a name without '/' that is neither a folder nor a shipped set, and
+// notAllowedText for anything else.
 std::filesystem::path remoteSetFolder(const std::string& argument, const data::DataRoots& roots);
 
 // A refusal as a remote sender is told it: the file relative to the set's

@@ -48,6 +48,8 @@ namespace engine = skyhum::engine;
 namespace
 {
 constexpr int exitFailure = 1;
+// Larger than any text the tool prints (a spectrum table is about 70 kB).
+constexpr std::size_t printedTextLimit = 1 << 20;
 constexpr int exitUsage = 2;
 
 void printError(const std::string& message)
@@ -361,8 +363,11 @@ int main(int argc, char* argv[])
 #endif
     const bool stdoutOpen = openStandardDescriptors();
     // Printed texts wait in a buffer larger than any of them, so that the one
-    // write that fails is the final flush, which reports the reason.
-    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
+    // write that fails is the final flush, which reports the reason. The
+    // buffer is ours: given none, the C library takes a block's size (4 KiB)
+    // whatever size is asked, and a longer text is written half way through.
+    static char stdoutBuffer[printedTextLimit];
+    std::setvbuf(stdout, stdoutBuffer, _IOFBF, sizeof stdoutBuffer);
     try
     {
         const ParsedCommandLine command = parseCommandLine(argc, argv);

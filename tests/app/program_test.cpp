@@ -497,7 +497,8 @@ TEST_F(ProgramTest, ASetThatCannotBePlayedLeavesTheOldOnePlaying)
 }
 
 // Over the network only the shipped sets and folders inside the roots may
-// be read, and a refusal names the file and the fault, never its contents.
+// be read, and a refusal says what to fix (the file and the fault, never
+// its contents), but nothing of what lies outside the roots.
 TEST_F(ProgramTest, TheRemoteControlLoadsOnlyInsideTheRootsAndIsToldWhyNot)
 {
     const TempFolder root;
@@ -530,6 +531,11 @@ TEST_F(ProgramTest, TheRemoteControlLoadsOnlyInsideTheRootsAndIsToldWhyNot)
         {"a folder outside the roots", outside.path.string(), "not an allowed data folder"},
         {"a symlink out of a root", linked.string(), "not an allowed data folder"},
         {"a name with a slash that is no folder", "sky/", "not an allowed data folder"},
+        {"a missing folder outside the roots", (outside.path / "gone").string(), "not an allowed data folder"},
+        {"a missing folder inside a root", (root.path / "gone").string(), "no such folder"},
+        {"a file inside a root", (bad / "conf1_min.dat").string(), "no such folder"},
+        {"a name no shipped set has", "nosuchset", "no shipped set named nosuchset (shipped: default, sky)"},
+        {"nothing", "", "no data folder given"},
         {"a file that cannot be read", bad.string(), "conf1_min.dat:2: not readable as table"},
         {"a manifest naming a file outside", escaping.string(),
          "../../" + outside.path.filename().string() + "/secret.dat: not inside an allowed data folder; not read"},
@@ -552,6 +558,28 @@ TEST_F(ProgramTest, TheRemoteControlLoadsOnlyInsideTheRootsAndIsToldWhyNot)
     lo_address_free(program);
     ASSERT_TRUE(deliverUntilReplies(receiver, 1));
     EXPECT_EQ(receiver.replies().back().state.dataSet, nameOfSet("sky"));
+}
+
+// A universe comes the same way as a set: a refused one is told with its
+// line and keeps the sound; an accepted one plays and names itself.
+TEST_F(ProgramTest, TheRemoteControlPlaysAUniverseAndIsToldWhyNot)
+{
+    start({});
+    program_->applyStartSettings();
+    StateReceiver receiver;
+    const lo_address program = lo_address_new("127.0.0.1", std::to_string(program_->remoteControlPort()).c_str());
+    receiver.sendText(program, "/skyhum/universe", "x=omega_b:0.015:0.04");
+    ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Refused);
+    ASSERT_TRUE(receiver.receiveErrors(1, std::chrono::seconds(10)));
+    EXPECT_EQ(receiver.errors().back(), "omega_b = 0.04 is outside the box: 0.015 to 0.03");
+    EXPECT_EQ(program_->playback().chosen.load(), 0);
+
+    receiver.sendText(program, "/skyhum/universe", "x=omega_b:0.015:0.03  h=0.7");
+    ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << panel_.status();
+    lo_send(program, "/skyhum/state", "i", receiver.port());
+    lo_address_free(program);
+    ASSERT_TRUE(deliverUntilReplies(receiver, 1));
+    EXPECT_EQ(receiver.replies().back().state.dataSet, "x=omega_b:0.015:0.03 h=0.7");
 }
 
 // Back and forth many times: under AddressSanitizer this shows every

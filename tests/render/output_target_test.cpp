@@ -412,21 +412,24 @@ TEST(RenderInterrupt, RemovesTheTemporaryFileAndEndsByTheSignal)
     }
 }
 
-// --help, --version and --peaks fail when their text cannot be written; a
-// render does not need standard output at all.
+// --help, --version, --peaks and --print-spectrum fail when their text
+// cannot be written, whatever its length; a render does not need standard
+// output at all.
 TEST(RenderStandardOutput, LostTextFailsAndARenderNeedsNoStandardOutput)
 {
     const TempFolder folder;
     const fs::path full = superuser() ? makeDevice(folder, "full", 7) : fs::path();
-    for (const std::string command : {"--help", "--version", "--peaks"})
+    const std::vector<std::vector<std::string>> commands = {
+        {"--help"}, {"--version"}, {"--peaks"}, {"--print-spectrum", "--universe", "h=0.7"}};
+    for (const auto& command : commands)
     {
-        SCOPED_TRACE(command);
-        const Outcome closed = run({command}, "");
+        SCOPED_TRACE(command.front());
+        const Outcome closed = run(command, "");
         EXPECT_EQ(closed.exitCode, 1);
         EXPECT_NE(closed.err.find("write error: Bad file descriptor"), std::string::npos) << closed.err;
         if (!full.empty())
         {
-            const Outcome onFull = run({command}, full);
+            const Outcome onFull = run(command, full);
             EXPECT_EQ(onFull.exitCode, 1);
             EXPECT_NE(onFull.err.find("write error: No space left on device"), std::string::npos) << onFull.err;
         }
