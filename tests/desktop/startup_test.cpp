@@ -109,7 +109,7 @@ TEST(StartUp, WindowShowsThePanelTheSpectrumAndTheWidgetsInPlace)
 
 // Without a display to open the window on, one line says so and the program
 // stops before any sound or remote control starts (no channel line), with a
-// show's options too. What opens no window answers as it does with one.
+// show's options too. What opens no window prints what it prints with one.
 TEST(StartUp, WithoutADisplayOneLineSaysSoAndNothingStarts)
 {
     const rig::Environment withDisplay = SkyhumSession::defaultEnvironment();
@@ -138,7 +138,8 @@ TEST(StartUp, WithoutADisplayOneLineSaysSoAndNothingStarts)
             EXPECT_EQ(result.out, "");
         }
 
-    for (const char* option : {"--help", "--version", "--list-audio-devices"})
+    // (--list-audio-devices: SoundOutput.ListAudioDevicesNeedsNoDisplay...)
+    for (const char* option : {"--help", "--version"})
     {
         SCOPED_TRACE(option);
         const auto withOne = rig::runCommand(programWith({option}), withDisplay, 30s);
