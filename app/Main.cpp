@@ -1,5 +1,6 @@
 // Skyhum: the application object and the entry point.
 #include "MainWindow.h"
+#include "display_check.h"
 #include "launch_options.h"
 #include "quit_signals.h"
 #include "ui/LookAndFeel.h"
@@ -115,7 +116,7 @@ bool audioDeviceExists(const std::string& name)
 } // namespace
 
 // The command line is read before the framework starts, so that --help,
-// --version and a bad option need no display.
+// --version, --list-audio-devices and a bad option need no display.
 int main(int argc, char* argv[])
 {
     using namespace skyhum::app;
@@ -128,6 +129,12 @@ int main(int argc, char* argv[])
             return printAndExit(std::string("skyhum ") + SKYHUM_VERSION + "\n");
         if (launch.command == LaunchCommand::ListAudioDevices)
             return listAudioDevicesAndExit();
+        // Everything from here on opens a window.
+        if (const std::string problem = unusableDisplay(); !problem.empty())
+        {
+            std::fprintf(stderr, "skyhum: %s\n", problem.c_str());
+            return 2;
+        }
         if (!launch.options.audioDevice.empty() && !audioDeviceExists(launch.options.audioDevice))
         {
             std::fprintf(stderr,

@@ -54,17 +54,13 @@ MainWindow::MainWindow(const skyhum::app::ProgramOptions& options, std::optional
     centreWithSize(getWidth(), getHeight());
     setWindowManagerName(*this, getName());
     setVisible(true);
-    // The panel's start values reach the program through messages posted
-    // while it was made; this one comes after them, so the launch's values
-    // move the sliders from where the start left them, as a hand would.
-    // Presentation view comes after them, on a window that is on screen.
-    juce::MessageManager::callAsync([window = juce::Component::SafePointer<MainWindow>(this), present] {
-        if (window == nullptr)
-            return;
-        window->program->applyStartSettings();
-        if (present)
-            window->present(true);
-    });
+    // The program made, the launch's values are in effect; presentation view
+    // comes after, on a window that is on screen.
+    if (present)
+        juce::MessageManager::callAsync([window = juce::Component::SafePointer<MainWindow>(this)] {
+            if (window != nullptr)
+                window->present(true);
+        });
 }
 
 MainWindow::~MainWindow()

@@ -131,8 +131,9 @@ Options:
                      line, and exit
 
 Where to start, for a show that must come back to a known state (each is
-set through its slider once the window is up, as a hand would set it):
-)" + startOptionsHelp() + R"(  --play             start the sound as soon as the window is up
+set through its slider as the program starts, as a hand would set it, and
+in effect before the remote control answers anything):
+)" + startOptionsHelp() + R"(  --play             start the sound as the program starts
   --quiet            leave the peak table out of standard output, so that
                      a show's log holds the OSC trace lines only
   --present          open in presentation view (F11 toggles it, Esc leaves)

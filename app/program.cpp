@@ -15,7 +15,6 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
       playback_(std::make_unique<audio::PlaybackState>()),
       audio_(options.audioDevice),
       remoteControl_(options.oscPort, options.oscListen, *this, std::move(wakeRemoteControl), this),
-      start_(options.start),
       loader_(std::make_unique<core::SetLoader>(wakeSwitch ? std::move(wakeSwitch) : [] {}))
 {
     panel_.showLoading();
@@ -33,6 +32,10 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
         roots_.add(set_.folder);
     if (data::defaultDataFolderFound())
         roots_.add(data::defaultDataFolder().parent_path());
+    // Before this returns, and so before the remote control's first
+    // delivery: what it received meanwhile waits, and the first reply tells
+    // of the launch's state, never of the one before it.
+    applyStartSettings(options.start);
 }
 
 Program::~Program()
@@ -154,11 +157,11 @@ void Program::refuse(const core::LoadedSet& refused)
     requester_.reset();
 }
 
-// Once the window is up. The start values first, as the panel's start
-// always took effect: the gain, then a pass with the band and the peak
-// width in effect, and the blend. Then each launch value as a hand would
-// set it, so that one equal to a start value changes nothing.
-void Program::applyStartSettings()
+// The start values first, as the panel's start always took effect: the
+// gain, then a pass with the band and the peak width in effect, and the
+// blend. Then each launch value as a hand would set it, so that one equal to
+// a start value changes nothing.
+void Program::applyStartSettings(const StartSettings& start)
 {
     playback_->gain.store(static_cast<float>(controls_.master), std::memory_order_relaxed);
     owed_.synthesis = owed_.model = true;
@@ -166,17 +169,17 @@ void Program::applyStartSettings()
     controlsChanged();
 
     using core::Control;
-    if (start_.configuration)
-        setValue(Control::Configuration, *start_.configuration);
-    if (start_.position)
-        setValue(Control::Position, *start_.position);
-    if (start_.master)
-        setValue(Control::Master, *start_.master);
-    if (start_.band)
-        setBand(start_.band->first, start_.band->second);
-    if (start_.peakWidth)
-        setValue(Control::PeakWidth, *start_.peakWidth);
-    if (start_.play)
+    if (start.configuration)
+        setValue(Control::Configuration, *start.configuration);
+    if (start.position)
+        setValue(Control::Position, *start.position);
+    if (start.master)
+        setValue(Control::Master, *start.master);
+    if (start.band)
+        setBand(start.band->first, start.band->second);
+    if (start.peakWidth)
+        setValue(Control::PeakWidth, *start.peakWidth);
+    if (start.play)
         play();
 }
 

@@ -38,7 +38,7 @@ struct ProgramOptions
     std::string oscListen;
     // The output device's name; empty: the default output.
     std::string audioDevice;
-    // Where the controls start (applyStartSettings), and whether the peak
+    // Where the controls start, and whether the peak
     // table stays off standard output.
     StartSettings start;
     bool quiet = false;
@@ -60,7 +60,11 @@ class Program : public core::ShowTarget, public osc::DataSetTarget
 {
 public:
     // `userSet`: the set the user chose, read and checked already; none: the
-    // shipped set, read leniently here. `wakeRemoteControl` is called on the
+    // shipped set, read leniently here. The controls' start values, then
+    // the launch's (options.start) in the order a cue sets them
+    // (configuration, position, master, band, peak width), each as a hand
+    // would set it, then Play when the launch asks for it: all in effect
+    // when it returns, before the remote control acts on any message. `wakeRemoteControl` is called on the
     // OSC server's thread when messages wait; it must lead to
     // deliverRemoteControl() on the GUI thread. `wakeSwitch` is called on
     // the loader's thread when another data set is ready (or refused); it
@@ -96,12 +100,6 @@ public:
     // Whether a set the user chose plays (rather than the shipped default,
     // as at a start without --data): the window's title names it then.
     bool chosenSet() const { return !set_.isDefault; }
-
-    // GUI thread, once the window is up: the controls' start values, then
-    // the launch's values in the order a cue sets them (configuration,
-    // position, master, band, peak width), each as a hand would set it,
-    // then Play when the launch asks for it.
-    void applyStartSettings();
 
     // Where the presentation view is, while it shows; null: nowhere. It is
     // told the state and the spectrum at once, and on every change.
@@ -139,6 +137,7 @@ private:
     // Some control or the playing state changed: subscribers and the
     // presentation view hear of it.
     void controlsChanged();
+    void applyStartSettings(const StartSettings& start);
     void request(core::SetRequest request, std::optional<osc::Peer> sender);
     void refuse(const core::LoadedSet& refused);
     void showModel();
@@ -158,7 +157,6 @@ private:
     osc::OscServer remoteControl_;
     data::DataSet set_;
     std::optional<engine::Engine> engine_;
-    StartSettings start_;
     // Where the remote control may load from.
     data::DataRoots roots_;
     // The set ready to swap in, waiting for the spare loop to be free; and

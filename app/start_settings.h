@@ -1,6 +1,6 @@
 // Where a launch puts the controls, for a show that must come back exactly
-// where it wants after a restart. Each value is set through its slider once
-// the window is up, as a user's moves would be; a value not given leaves
+// where it wants after a restart. Each value is set through its slider as
+// Program is made, as a user's moves would be; a value not given leaves
 // its control at the usual start.
 #pragma once
 

@@ -52,7 +52,6 @@ int main(int argc, char* argv[])
     options.oscListen = "127.0.0.1";
     options.quiet = true;
     skyhum::app::Program program(panel, options, std::nullopt, [] {}, [&ready] { ready = true; });
-    program.applyStartSettings();
 
     const auto switchTo = [&](const char* set) {
         program.switchDataSet(set);

@@ -83,6 +83,8 @@ void describe(DataSet& set, const Manifest& manifest)
     set.tCmb = manifest.tCmb;
     set.configurations = manifest.configurations;
     set.variants = manifest.variants;
+    for (size_t m = 0; m < set.slotLabels.size(); m++)
+        set.slotLabels[m] = manifest.slots[m].label;
     set.closestModel = manifest.closestModel;
 }
 

@@ -38,6 +38,9 @@ struct DataSet
     double tCmb = 2.7255;
     std::array<std::string, 5> configurations; // labels; empty when not given
     std::array<std::string, 3> variants;
+    // A slot's own label, which replaces its configuration's and variant's;
+    // empty for a slot the grid's labels describe.
+    std::array<std::string, 15> slotLabels;
     int closestModel = -1; // the manifest's model closest to our universe, or -1
     std::array<DataSetFile, 15> files; // values empty unless loaded
     // What may be wrong with a set that is played all the same (one model

@@ -21,7 +21,8 @@ using nlohmann::json;
 
 constexpr size_t manifestByteLimit = 1 << 20;
 
-const char* const slotKeysText = "\"file\", \"format\", \"column\", \"unit\", \"measured\", \"binned\"";
+const char* const slotKeysText =
+    "\"file\", \"format\", \"column\", \"unit\", \"measured\", \"binned\", \"label\"";
 
 class ManifestReader
 {
@@ -92,7 +93,7 @@ public:
         }
         if (!value.is_object())
             refuse(at, where + "must be a file name or an object with " + slotKeysText);
-        onlyKeys(value, {"file", "format", "column", "unit", "measured", "binned"}, at, where);
+        onlyKeys(value, {"file", "format", "column", "unit", "measured", "binned", "label"}, at, where);
         if (value.contains("file"))
             entry.file = stringAt(value["file"], key("file"), where + "\"file\"");
         if (value.contains("format"))
@@ -115,6 +116,13 @@ public:
             entry.measured = flagAt(value["measured"], key("measured"), where + "\"measured\"");
         if (value.contains("binned"))
             entry.binned = flagAt(value["binned"], key("binned"), where + "\"binned\"");
+        if (value.contains("label"))
+        {
+            // An empty one would leave the slot unnamed where its grid names it.
+            entry.label = stringAt(value["label"], key("label"), where + "\"label\"");
+            if (entry.label.empty())
+                refuse(key("label"), where + "\"label\" is empty");
+        }
         return entry;
     }
 

@@ -1,6 +1,7 @@
 // The optional manifest of a data set, skyhum-data.json: a name, labels for
 // the five configurations and three variants, T_cmb, and for each of the
-// fifteen slots a file, format, column and unit where the defaults do not do.
+// fifteen slots a file, format, column and unit where the defaults do not do,
+// and a label of its own where the grid's do not say what the slot holds.
 //
 //   {
 //     "name": "My grid",
@@ -11,7 +12,8 @@
 //     "files": {
 //       "conf1_min": "run01_cl_lensed.dat",
 //       "conf1_med": {"file": "run02_cl.dat", "format": "class", "column": "TT", "unit": "dimensionless"},
-//       "conf1_max": {"file": "planck_binned.txt", "measured": true, "binned": true}
+//       "conf1_max": {"file": "planck_binned.txt", "measured": true, "binned": true,
+//                     "label": "the measured sky (Planck 2018)"}
 //     }
 //   }
 #pragma once
@@ -35,6 +37,10 @@ struct SlotEntry
     std::optional<SpectrumUnit> unit;     // none: as the format says
     bool measured = false; // an observed spectrum, noisy: its peaks are found on a smoothed copy
     bool binned = false;   // l values are bin centres, interpolated onto whole multipoles
+    // The slot's whole label, in place of its configuration's and variant's:
+    // a measured spectrum has no Ω_Λ of the configuration it sits in.
+    // Empty: those two.
+    std::string label;
 };
 
 struct Manifest

@@ -32,6 +32,9 @@ std::string joined(const std::string& first, const std::string& second)
 
 std::string modelLabel(const DataSet& set, int model)
 {
+    const std::string& own = set.slotLabels[static_cast<size_t>(model)];
+    if (!own.empty())
+        return own;
     return joined(set.configurations[static_cast<size_t>(model / 3)], set.variants[static_cast<size_t>(model % 3)]);
 }
 
@@ -41,12 +44,21 @@ std::string positionLabel(const DataSet& set, int configuration, double position
     const double x = std::min(std::max(position, 0.0), 2.0);
     const int lower = std::min(static_cast<int>(std::floor(x)), 1);
     const double within = x - lower;
-    std::string variant;
+    const int model = c * 3 + lower;
     if (within == 0.0)
-        variant = set.variants[static_cast<size_t>(lower)];
-    else if (within == 1.0)
-        variant = set.variants[static_cast<size_t>(lower + 1)];
-    else if (!set.variants[static_cast<size_t>(lower)].empty() && !set.variants[static_cast<size_t>(lower + 1)].empty())
+        return modelLabel(set, model);
+    if (within == 1.0)
+        return modelLabel(set, model + 1);
+    // A slot with a label of its own shares nothing with its neighbour, not
+    // even the configuration: the two whole labels.
+    if (!set.slotLabels[static_cast<size_t>(model)].empty() || !set.slotLabels[static_cast<size_t>(model + 1)].empty())
+    {
+        const std::string from = modelLabel(set, model);
+        const std::string to = modelLabel(set, model + 1);
+        return from.empty() || to.empty() ? "" : "between " + from + " and " + to;
+    }
+    std::string variant;
+    if (!set.variants[static_cast<size_t>(lower)].empty() && !set.variants[static_cast<size_t>(lower + 1)].empty())
         variant = between(set.variants[static_cast<size_t>(lower)], set.variants[static_cast<size_t>(lower + 1)]);
     return joined(set.configurations[static_cast<size_t>(c)], variant);
 }
@@ -66,7 +78,8 @@ std::string configurationInWords(const DataSet& set, int configuration)
     if (set.closestModel < 0 || set.closestModel / 3 != c)
         return label;
     const int variant = set.closestModel % 3;
-    const std::string& variantLabel = set.variants[static_cast<size_t>(variant)];
+    const std::string& own = set.slotLabels[static_cast<size_t>(set.closestModel)];
+    const std::string& variantLabel = own.empty() ? set.variants[static_cast<size_t>(variant)] : own;
     const std::string which = variantLabel.empty() ? "variant " + std::to_string(variant + 1) : variantLabel;
     return (label.empty() ? "" : label + " ") + "(with " + which + ": closest to our universe)";
 }

@@ -12,7 +12,8 @@ namespace skyhum::data
 // What is sounding, for the panel and the tool: model m's labels
 // ("Ω_Λ = 0.7 · Ω_b/Ω_m = 0.16"), and those of a configuration at a position
 // 0..2 between its variants ("Ω_Λ = 0.7 · Ω_b/Ω_m between 0.16 and 0.24").
-// Empty when the set gives no labels.
+// A slot with a label of its own is called by it alone, and a position next
+// to it lies between two whole labels. Empty when the set gives no labels.
 std::string modelLabel(const DataSet& set, int model);
 std::string positionLabel(const DataSet& set, int configuration, double position);
 // The same, followed by " · closest to our universe" when the position

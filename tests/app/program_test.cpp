@@ -239,8 +239,6 @@ TEST_F(ProgramTest, StartSettingsFollowTheStartValuesAndThePanelAndPresentationS
     PresentationRecord presentation;
     program_->setPresentation(&presentation);
     EXPECT_EQ(presentation.spectra, 1) << "told the spectrum at once";
-    EXPECT_EQ(presentation.last.model, "Ω_Λ = 0.0 · Ω_b/Ω_m = 0.08") << "configuration 1, variant 1 before the start";
-    program_->applyStartSettings();
 
     const auto state = program_->state();
     EXPECT_EQ(state.config, 4.0f);
@@ -316,7 +314,6 @@ TEST_F(ProgramTest, ShowsWhatMayBeWrongWithTheSetInTheStatusArea)
 TEST_F(ProgramTest, RemoteControlActsInTheOrderSentAndTheSoundFollows)
 {
     start();
-    program_->applyStartSettings();
     ASSERT_GT(program_->remoteControlPort(), 0);
 
     StateReceiver receiver;
@@ -395,7 +392,6 @@ struct TempFolder
 TEST_F(ProgramTest, ASwitchKeepsTheControlsAndPlaysWhatAFreshStartWithTheSetWould)
 {
     start();
-    program_->applyStartSettings();
     program_->setValue(Control::Configuration, 3);
     program_->setValue(Control::Position, 0.5);
     program_->setValue(Control::PeakWidth, 0.3);
@@ -424,7 +420,6 @@ TEST_F(ProgramTest, ASwitchKeepsTheControlsAndPlaysWhatAFreshStartWithTheSetWoul
 TEST_F(ProgramTest, ABandMovedWhileASetLoadsIsInItsSound)
 {
     start();
-    program_->applyStartSettings();
     program_->switchDataSet("sky");
     program_->setBand(100, 1500);
     ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << panel_.status();
@@ -441,7 +436,6 @@ TEST_F(ProgramTest, ABandMovedWhileASetLoadsIsInItsSound)
 TEST_F(ProgramTest, TheLatestRequestedSetWinsAndTheOlderNeverPlays)
 {
     start();
-    program_->applyStartSettings();
     program_->switchDataSet("sky");
     program_->switchDataSet("default");
     program_->switchDataSet("sky");
@@ -481,7 +475,6 @@ TEST_F(ProgramTest, ASetThatCannotBePlayedLeavesTheOldOnePlaying)
     const TempFolder folder;
     writeText(folder.path / "conf1_min.dat", "2 1000\n3 nan\n");
     start();
-    program_->applyStartSettings();
     const auto name = program_->dataSetName();
     auto before = std::make_unique<skyhum::engine::PlayedLoop>();
     for (int t = 0; t < skyhum::engine::loopLength; t++)
@@ -517,7 +510,6 @@ TEST_F(ProgramTest, TheRemoteControlLoadsOnlyInsideTheRootsAndIsToldWhyNot)
     skyhum::app::ProgramOptions options;
     options.dataRoots = {root.path};
     start(options);
-    program_->applyStartSettings();
     StateReceiver receiver;
     const lo_address program = lo_address_new("127.0.0.1", std::to_string(program_->remoteControlPort()).c_str());
 
@@ -589,7 +581,6 @@ TEST_F(ProgramTest, SwitchingBackAndForthLeavesNothingBehind)
     skyhum::app::ProgramOptions options;
     options.quiet = true;
     start(options);
-    program_->applyStartSettings();
     constexpr int switches = 200;
     for (int i = 0; i < switches; i++)
     {

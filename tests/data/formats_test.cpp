@@ -211,6 +211,38 @@ TEST(Labels, SayWhichModelOrWhichBlendIsSounding)
     EXPECT_EQ(modelLabel(set, 0), "");
 }
 
+// A slot's own label replaces its configuration's and variant's wherever the
+// model is named; a position next to it lies between two whole labels, and
+// the configurations around keep the grid's words.
+TEST(Labels, ASlotsOwnLabelNamesItAlone)
+{
+    const TempFolder folder;
+    writeSet(folder.path());
+    writeText(folder.path() / manifestName, R"({
+      "configurations": ["Ω_Λ = 0.0", "Ω_Λ = 0.3", "Ω_Λ = 0.5", "Ω_Λ = 0.7", "Ω_Λ = 0.9"],
+      "variants": ["Ω_b/Ω_m = 0.08", "Ω_b/Ω_m = 0.16", "Ω_b/Ω_m = 0.24"],
+      "closest_to_our_universe": "conf2_med",
+      "files": {
+        "conf2_med": {"label": "the measured sky"},
+        "conf2_max": {"file": "conf2_max.dat", "label": "its best fit"}
+      }
+    })");
+    const DataSet set = loadDataSet(folder.path());
+    const LabelCase cases[] = {
+        {2, 0.0, "Ω_Λ = 0.3 · Ω_b/Ω_m = 0.08"},
+        {2, 1.0, "the measured sky"},
+        {2, 2.0, "its best fit"},
+        {2, 0.5, "between Ω_Λ = 0.3 · Ω_b/Ω_m = 0.08 and the measured sky"},
+        {2, 1.5, "between the measured sky and its best fit"},
+        {3, 1.5, "Ω_Λ = 0.5 · Ω_b/Ω_m between 0.16 and 0.24"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(positionLabel(set, c.configuration, c.position), c.expected) << c.configuration << " " << c.position;
+    EXPECT_EQ(modelLabel(set, 5), "its best fit");
+    EXPECT_EQ(modelInWords(set, 2, 1.0), "the measured sky · closest to our universe");
+    EXPECT_EQ(configurationInWords(set, 2), "Ω_Λ = 0.3 (with the measured sky: closest to our universe)");
+}
+
 // Every kind of bad file: the set is refused with one line that names the
 // file, the line where there is one, and what is wrong.
 struct BadFile

@@ -216,6 +216,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "{\n  \"files\": {\n    \"conf1_min\": \"a.dat\",\n    \"conf1_med\": {\n      \"file\": \"b.dat\",\n"
                      "      \"unit\": \"mK2\"\n    }\n  }\n}\n",
                      6, "\"files\" entry \"conf1_med\": \"unit\" must be \"uK2\", \"K2\" or \"dimensionless\""},
+        ManifestCase{"label not a text", "{\"files\": {\n\"conf2_med\": {\"file\": \"a.txt\",\n \"label\": 7}}}", 3,
+                     "\"files\" entry \"conf2_med\": \"label\" must be a text"},
+        ManifestCase{"empty label", "{\"files\": {\"conf1_max\": {\"label\": \"\"}}}", 1,
+                     "\"files\" entry \"conf1_max\": \"label\" is empty"},
         ManifestCase{"measured not a flag", "{\"files\": {\n\"conf2_max\": {\"measured\": \"yes\"}}}", 2,
                      "\"files\" entry \"conf2_max\": \"measured\" must be true or false"},
         ManifestCase{"NUL in a label",

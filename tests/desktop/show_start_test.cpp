@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,34 @@ TEST(ShowStart, OptionsSetTheSlidersAndPlayTheLoopThatSkyhumRenderWrites)
     ASSERT_TRUE(moved);
     EXPECT_EQ(valuesOf(*moved), (Values{0.0f, 1, 1.235f, 0.25f, 100, 2000}));
     EXPECT_FALSE(moved->playing) << "without --play it waits for Play";
+}
+
+// A show controller that asks at once, from before the program listens, is
+// told the launch's state in its very first reply, playing, at every
+// restart: the remote control answers nothing before the options are in.
+TEST(ShowStart, TheFirstStateReplyCarriesTheLaunchOptions)
+{
+    const std::vector<std::string> command{SKYHUM_PROGRAM, "--config", "4", "--position", "1", "--master", "0.6",
+                                           "--play", "--quiet"};
+    const auto isState = [](const OscController::Received& r) { return r.path == skyhum::osc::stateAddress; };
+    for (int restart = 1; restart <= 20; restart++)
+    {
+        SCOPED_TRACE("restart " + std::to_string(restart));
+        OscController controller;
+        rig::Process program(command, SkyhumSession::defaultEnvironment());
+        std::optional<OscController::Received> first;
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!first && program.running() && std::chrono::steady_clock::now() < deadline)
+        {
+            controller.send(skyhum::osc::stateAddress);
+            first = controller.waitFor(isState, 2ms);
+        }
+        ASSERT_TRUE(first) << "no reply; stderr:\n" << program.stderrText();
+        EXPECT_EQ(valuesOf(first->state), (Values{0.6f, 4, 1, 0.7f, 40, 2999}));
+        EXPECT_TRUE(first->state.playing);
+        const auto status = program.stop(20s);
+        EXPECT_TRUE(status.succeeded()) << status.describe();
+    }
 }
 
 // Two bad values in a row: one line naming the first, status 2, and no

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
 namespace
 {
 const rig::Rgb panelColour = rig::Rgb::fromHex(0x003650);
@@ -13,6 +19,23 @@ const rig::Rgb white = rig::Rgb::fromHex(0xffffff);
 bool brightText(rig::Rgb p)
 {
     return p.r > 200 && p.g > 200 && p.b > 200;
+}
+
+// A display no X server answers for: no server holds its socket or its lock.
+// (The rig's servers choose theirs from the bottom up.)
+std::string unusedDisplay()
+{
+    for (int n = 999;; n--)
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+            !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            return ":" + std::to_string(n);
+}
+
+std::vector<std::string> programWith(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command{SKYHUM_PROGRAM};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
 }
 
 // Pixels inside `area` (panel coordinates) for which `test` holds.
@@ -82,4 +105,49 @@ TEST(StartUp, WindowShowsThePanelTheSpectrumAndTheWidgetsInPlace)
 
     if (HasFailure())
         shot.savePpm(::testing::TempDir() + "skyhum-startup.ppm");
+}
+
+// Without a display to open the window on, one line says so and the program
+// stops before any sound or remote control starts (no channel line), with a
+// show's options too. What opens no window prints what it prints with one.
+TEST(StartUp, WithoutADisplayOneLineSaysSoAndNothingStarts)
+{
+    const rig::Environment withDisplay = SkyhumSession::defaultEnvironment();
+    rig::Environment unset = withDisplay;
+    unset.erase("DISPLAY");
+    rig::Environment gone = withDisplay;
+    gone["DISPLAY"] = unusedDisplay();
+    const struct
+    {
+        const char* what;
+        const rig::Environment& environment;
+        std::string line;
+    } displays[] = {
+        {"DISPLAY unset", unset, "skyhum: no display to open the window on: DISPLAY is not set\n"},
+        {"a display that is gone", gone, "skyhum: cannot open display '" + gone["DISPLAY"] + "' for the window\n"},
+    };
+    for (const auto& display : displays)
+        for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--quiet"},
+                                                          {"--play", "--config", "4", "--master", "0.6"}})
+        {
+            SCOPED_TRACE(std::string(display.what) + ", " + arguments.front());
+            const auto result = rig::runCommand(programWith(arguments), display.environment, 30s);
+            ASSERT_FALSE(result.timedOut) << "it waited for something";
+            EXPECT_TRUE(result.status.exited && result.status.code == 2) << result.status.describe();
+            EXPECT_EQ(result.err, display.line);
+            EXPECT_EQ(result.out, "");
+        }
+
+    // (--list-audio-devices: SoundOutput.ListAudioDevicesNeedsNoDisplay...)
+    for (const char* option : {"--help", "--version"})
+    {
+        SCOPED_TRACE(option);
+        const auto withOne = rig::runCommand(programWith({option}), withDisplay, 30s);
+        const auto without = rig::runCommand(programWith({option}), unset, 30s);
+        ASSERT_TRUE(withOne.succeeded()) << withOne.err;
+        EXPECT_TRUE(without.succeeded()) << without.status.describe() << without.err;
+        EXPECT_FALSE(without.out.empty());
+        EXPECT_EQ(without.out, withOne.out);
+        EXPECT_EQ(without.err, withOne.err);
+    }
 }

@@ -55,10 +55,13 @@ TEST(SkySet, ListsAndPrintsItsPeaksAsStored)
     ASSERT_EQ(peaks.exitCode, 0) << peaks.err;
     EXPECT_EQ(peaks.err, "");
     EXPECT_EQ(peaks.out, expectedText("peaks_sky.txt"));
-    EXPECT_NE(peaks.out.find("model 10, conf4_med (measured): Ω_Λ = 0.7 · Planck 2018: the measured sky\n"
+    // The sky slots are named for what they hold; the configuration's Ω_Λ
+    // belongs to the model slot alone.
+    EXPECT_NE(peaks.out.find("model 9, conf4_min: Ω_Λ = 0.7 · model, Ω_b/Ω_m = 0.16\n"), std::string::npos);
+    EXPECT_NE(peaks.out.find("model 10, conf4_med (measured): the measured sky (Planck 2018)\n"
                              "file 10 peak number 0 is 222, bw = "),
               std::string::npos);
-    EXPECT_NE(peaks.out.find("model 11, conf4_max: Ω_Λ = 0.7 · Planck 2018: best-fit ΛCDM\n"), std::string::npos);
+    EXPECT_NE(peaks.out.find("model 11, conf4_max: best fit to it\n"), std::string::npos);
 }
 
 // Each line of --list-sets names a set that --data takes by that name, and
