@@ -557,7 +557,6 @@ TEST_F(ProgramTest, TheRemoteControlLoadsOnlyInsideTheRootsAndIsToldWhyNot)
 TEST_F(ProgramTest, TheRemoteControlPlaysAUniverseAndIsToldWhyNot)
 {
     start({});
-    program_->applyStartSettings();
     StateReceiver receiver;
     const lo_address program = lo_address_new("127.0.0.1", std::to_string(program_->remoteControlPort()).c_str());
     receiver.sendText(program, "/skyhum/universe", "x=omega_b:0.015:0.04");
