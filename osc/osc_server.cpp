@@ -162,7 +162,8 @@ OscServer::OscServer(int port, const std::string& listenAddress, core::ShowTarge
     lo_server_add_method(server, "/omegaVac", "f", osc_file_handler, control_.get());
     control_->addMethods(server);
     receiver_ = std::make_unique<ReceiveLoop>(
-        server, [publisher = publisher_.get()](const std::vector<Peer>& peers) { publisher->unreachable(peers); });
+        server, [publisher = publisher_.get()](const std::vector<Peer>& peers) { publisher->unreachable(peers); },
+        [control = control_.get()] { control->packetBegins(); }, [control = control_.get()] { control->packetEnds(); });
 }
 
 OscServer::~OscServer()

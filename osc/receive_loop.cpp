@@ -17,8 +17,13 @@ namespace
 constexpr int pollMilliseconds = 10;
 } // namespace
 
-ReceiveLoop::ReceiveLoop(lo_server server, std::function<void(const std::vector<Peer>&)> unreachable)
-    : server_(server), unreachable_(std::move(unreachable)), thread_([this] { run(); })
+ReceiveLoop::ReceiveLoop(lo_server server, std::function<void(const std::vector<Peer>&)> unreachable,
+                         std::function<void()> packetBegins, std::function<void()> packetEnds)
+    : server_(server),
+      unreachable_(std::move(unreachable)),
+      packetBegins_(std::move(packetBegins)),
+      packetEnds_(std::move(packetEnds)),
+      thread_([this] { run(); })
 {
 }
 
@@ -49,7 +54,13 @@ void ReceiveLoop::run()
         // Reads a packet that is there, or dispatches a timed bundle whose
         // time has come; returns at once otherwise.
         if ((ready > 0 && (socket.revents & POLLIN) != 0) || lo_server_next_event_delay(server_) <= 0.0)
+        {
+            if (packetBegins_)
+                packetBegins_();
             lo_server_recv_noblock(server_, 0);
+            if (packetEnds_)
+                packetEnds_();
+        }
     }
 }
 } // namespace skyhum::osc

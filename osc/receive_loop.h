@@ -20,8 +20,11 @@ class ReceiveLoop
 {
 public:
     // Starts receiving on `server`'s socket at once; `unreachable` gets, on
-    // this thread, the peers the network reported unreachable.
-    ReceiveLoop(lo_server server, std::function<void(const std::vector<Peer>&)> unreachable);
+    // this thread, the peers the network reported unreachable. Around each
+    // packet handed to liblo (a message, or a bundle and all it holds),
+    // `packetBegins` and `packetEnds` are called, when given.
+    ReceiveLoop(lo_server server, std::function<void(const std::vector<Peer>&)> unreachable,
+                std::function<void()> packetBegins = {}, std::function<void()> packetEnds = {});
     // Returns once no method runs any more.
     ~ReceiveLoop();
     ReceiveLoop(const ReceiveLoop&) = delete;
@@ -32,6 +35,8 @@ private:
 
     lo_server server_;
     std::function<void(const std::vector<Peer>&)> unreachable_;
+    std::function<void()> packetBegins_;
+    std::function<void()> packetEnds_;
     std::atomic<bool> stopping_{false};
     std::thread thread_; // last: starts once everything above exists
 };

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace skyhum::osc
@@ -14,6 +15,14 @@ namespace
 {
 // The trace line of a message without arguments, in the form of the
 // original methods' lines.
+// A value as a refusal quotes it.
+std::string numberText(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
 void traceBare(const char* path)
 {
     std::printf("%s <- \n\n", path);
@@ -28,34 +37,35 @@ Peer senderOf(lo_message message)
     return {host != nullptr ? host : "", port != nullptr ? port : ""};
 }
 
-int osc_value_handler(const char* path, const char*, lo_arg** argv, int, lo_message, void* userData)
+int osc_value_handler(const char* path, const char*, lo_arg** argv, int, lo_message message, void* userData)
 {
     const auto* method = static_cast<const ShowControl::ValueMethod*>(userData);
     const float value = floatAt(argv, 0);
     std::printf("%s <- f:%f \n\n", path, static_cast<double>(value));
+    std::fflush(stdout);
     // A value that is not a number has no place on a control; infinities
     // end at the control's range like any other value outside it.
-    if (!std::isnan(value))
+    if (std::isnan(value))
+        method->owner->refuse(path, "the value is not a number", senderOf(message));
+    else
         method->owner->postValue(method->control, value);
-    std::fflush(stdout);
     return 0;
 }
 
-int osc_band_handler(const char* path, const char*, lo_arg** argv, int, lo_message, void* userData)
+int osc_band_handler(const char* path, const char*, lo_arg** argv, int, lo_message message, void* userData)
 {
     auto* control = static_cast<ShowControl*>(userData);
     const float low = floatAt(argv, 0);
     const float high = floatAt(argv, 1);
     std::printf("%s <- f:%f f:%f \n\n", path, static_cast<double>(low), static_cast<double>(high));
-    if (!std::isnan(low) && !std::isnan(high))
-    {
-        if (low > high)
-            std::fprintf(stderr, "skyhum: %s ignored: its low value %g is above its high value %g\n", path,
-                         static_cast<double>(low), static_cast<double>(high));
-        else
-            control->postBand(low, high);
-    }
     std::fflush(stdout);
+    if (std::isnan(low) || std::isnan(high))
+        control->refuse(path, "a value is not a number", senderOf(message));
+    else if (low > high)
+        control->refuse(path, "its low value " + numberText(low) + " is above its high value " + numberText(high),
+                        senderOf(message));
+    else
+        control->postBand(low, high);
     return 0;
 }
 
@@ -92,22 +102,23 @@ int osc_button_handler(const char* path, const char*, lo_arg** argv, int, lo_mes
 // play state). A cue with a value that is not a number, or another flag, is
 // ignored whole: acting on part of it would leave the show somewhere no cue
 // put it.
-int osc_cue_handler(const char* path, const char*, lo_arg** argv, int, lo_message, void* userData)
+int osc_cue_handler(const char* path, const char*, lo_arg** argv, int, lo_message message, void* userData)
 {
+    auto* control = static_cast<ShowControl*>(userData);
     const float configuration = floatAt(argv, 0);
     const float position = floatAt(argv, 1);
     const float master = floatAt(argv, 2);
     const float flag = floatAt(argv, 3);
     std::printf("%s <- f:%f f:%f f:%f f:%f \n\n", path, static_cast<double>(configuration),
                 static_cast<double>(position), static_cast<double>(master), static_cast<double>(flag));
-    if (std::isnan(configuration) || std::isnan(position) || std::isnan(master))
-        std::fprintf(stderr, "skyhum: %s ignored: a value is not a number\n", path);
-    else if (flag != 0.0f && flag != 1.0f)
-        std::fprintf(stderr, "skyhum: %s ignored: its play flag %g is neither 1 (play) nor 0 (leave as is)\n", path,
-                     static_cast<double>(flag));
-    else
-        static_cast<ShowControl*>(userData)->postCue(configuration, position, master, flag == 1.0f);
     std::fflush(stdout);
+    if (std::isnan(configuration) || std::isnan(position) || std::isnan(master))
+        control->refuse(path, "a value is not a number", senderOf(message));
+    else if (flag != 0.0f && flag != 1.0f)
+        control->refuse(path, "its play flag " + numberText(flag) + " is neither 1 (play) nor 0 (leave as is)",
+                        senderOf(message));
+    else
+        control->postCue(configuration, position, master, flag == 1.0f);
     return 0;
 }
 
@@ -115,7 +126,7 @@ int osc_cue_handler(const char* path, const char*, lo_arg** argv, int, lo_messag
 // argument the sender's host at that port, for tools such as oscsend that
 // cannot receive on the port they send from. Nothing for a port that
 // cannot be one.
-std::optional<Peer> requester(const char* path, int argc, lo_arg** argv, lo_message message)
+std::optional<Peer> requester(ShowControl& control, const char* path, int argc, lo_arg** argv, lo_message message)
 {
     Peer peer = senderOf(message);
     if (argc == 0)
@@ -128,7 +139,7 @@ std::optional<Peer> requester(const char* path, int argc, lo_arg** argv, lo_mess
     std::fflush(stdout);
     if (port < 1 || port > 65535)
     {
-        std::fprintf(stderr, "skyhum: %s ignored: %d is not a UDP port\n", path, port);
+        control.refuse(path, std::to_string(port) + " is not a UDP port", peer);
         return std::nullopt;
     }
     peer.port = std::to_string(port);
@@ -152,8 +163,21 @@ int osc_set_handler(const char* path, const char*, lo_arg** argv, int, lo_messag
 template <ShowControl::Request request>
 int osc_request_handler(const char* path, const char*, lo_arg** argv, int argc, lo_message message, void* userData)
 {
-    if (auto peer = requester(path, argc, argv, message))
-        static_cast<ShowControl*>(userData)->postRequest(request, std::move(*peer));
+    auto* control = static_cast<ShowControl*>(userData);
+    if (auto peer = requester(*control, path, argc, argv, message))
+        control->postRequest(request, std::move(*peer));
+    return 0;
+}
+// Whatever no method took. Under /skyhum/ the sender (and every subscriber)
+// hears why; other addresses are another program's business.
+int osc_refused_handler(const char* path, const char* types, lo_arg** argv, int argc, lo_message message,
+                        void* userData)
+{
+    if (std::strncmp(path, ownAddressPrefix, std::strlen(ownAddressPrefix)) != 0)
+        return 0;
+    std::printf("%s <- %s\n\n", printablePath(path).c_str(), tracedArguments(types, argv, argc).c_str());
+    std::fflush(stdout);
+    static_cast<ShowControl*>(userData)->refuseUnknown(path, types, senderOf(message));
     return 0;
 }
 } // namespace
@@ -172,30 +196,30 @@ void ShowControl::addMethods(lo_server server)
     {
         // liblo converts other numeric types (an int, a double) to the
         // float the type string asks for; anything else reaches no handler.
-        lo_server_add_method(server, core::controlTable[control].oscAddress, "f", osc_value_handler,
-                             &methods_[control]);
+        add(server, core::controlTable[control].oscAddress, "f", osc_value_handler, &methods_[control]);
     }
-    lo_server_add_method(server, core::rowOf(Control::Band).oscAddress, "ff", osc_band_handler, this);
-    lo_server_add_method(server, "/skyhum/play", "", osc_play_handler, this);
-    lo_server_add_method(server, "/skyhum/stop", "", osc_stop_handler, this);
+    add(server, core::rowOf(Control::Band).oscAddress, "ff", osc_band_handler, this);
+    add(server, "/skyhum/play", "", osc_play_handler, this);
+    add(server, "/skyhum/stop", "", osc_stop_handler, this);
     // "i" reaches these too, as a float.
-    lo_server_add_method(server, "/skyhum/play", "f", osc_button_handler<true>, this);
-    lo_server_add_method(server, "/skyhum/stop", "f", osc_button_handler<false>, this);
+    add(server, "/skyhum/play", "f", osc_button_handler<true>, this);
+    add(server, "/skyhum/stop", "f", osc_button_handler<false>, this);
     // "ifff" reaches it too: liblo turns the int into the float asked for.
-    lo_server_add_method(server, "/skyhum/cue", "ffff", osc_cue_handler, this);
+    add(server, "/skyhum/cue", "ffff", osc_cue_handler, this);
     if (dataSets_ != nullptr)
     {
-        lo_server_add_method(server, "/skyhum/data", "s", osc_set_handler<&ShowControl::postDataSet>, this);
-        lo_server_add_method(server, "/skyhum/universe", "s", osc_set_handler<&ShowControl::postUniverse>, this);
+        add(server, "/skyhum/data", "s", osc_set_handler<&ShowControl::postDataSet>, this);
+        add(server, "/skyhum/universe", "s", osc_set_handler<&ShowControl::postUniverse>, this);
     }
     for (const char* types : {"", "i"})
     {
-        lo_server_add_method(server, "/skyhum/state", types, osc_request_handler<Request::State>, this);
-        lo_server_add_method(server, "/skyhum/subscribe", types, osc_request_handler<Request::Subscribe>,
-                                    this);
-        lo_server_add_method(server, "/skyhum/unsubscribe", types,
-                                    osc_request_handler<Request::Unsubscribe>, this);
+        add(server, "/skyhum/state", types, osc_request_handler<Request::State>, this);
+        add(server, "/skyhum/subscribe", types, osc_request_handler<Request::Subscribe>, this);
+        add(server, "/skyhum/unsubscribe", types, osc_request_handler<Request::Unsubscribe>, this);
     }
+    // Last: liblo offers a message to this one only when no method above
+    // took it.
+    lo_server_add_method(server, nullptr, nullptr, osc_refused_handler, this);
 }
 
 void ShowControl::postValue(Control control, float value)
@@ -251,33 +275,60 @@ void ShowControl::postUniverse(std::string text, Peer sender)
 
 void ShowControl::post(Event&& event)
 {
+    if (inPacket_)
+    {
+        packetEvents_.push_back(std::move(event));
+        return;
+    }
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (event.kind == Event::Kind::Values && !events_.empty() && events_.back().kind == Event::Kind::Values)
-        {
-            // Nothing came between: the newer value replaces the older one
-            // of its control, as if the delivery thread had set both.
-            Event& run = events_.back();
-            for (std::size_t control = 0; control < core::singleValueControlCount; control++)
-                if (event.values[control])
-                    run.values[control] = event.values[control];
-            if (event.band)
-                run.band = event.band;
-        }
-        else
-        {
-            if (events_.size() >= maxWaitingEvents)
-                return;
-            if (event.kind == Event::Kind::Request)
-            {
-                if (waitingRequests_ >= StatePublisher::maxWaitingRequests)
-                    return;
-                waitingRequests_++;
-            }
-            events_.push_back(std::move(event));
-        }
+        queue(std::move(event));
     }
     wake_();
+}
+
+void ShowControl::packetBegins()
+{
+    inPacket_ = true;
+}
+
+void ShowControl::packetEnds()
+{
+    inPacket_ = false;
+    if (packetEvents_.empty())
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (Event& event : packetEvents_)
+            queue(std::move(event));
+    }
+    packetEvents_.clear();
+    wake_();
+}
+
+void ShowControl::queue(Event&& event)
+{
+    if (event.kind == Event::Kind::Values && !events_.empty() && events_.back().kind == Event::Kind::Values)
+    {
+        // Nothing came between: the newer value replaces the older one
+        // of its control, as if the delivery thread had set both.
+        Event& run = events_.back();
+        for (std::size_t control = 0; control < core::singleValueControlCount; control++)
+            if (event.values[control])
+                run.values[control] = event.values[control];
+        if (event.band)
+            run.band = event.band;
+        return;
+    }
+    if (events_.size() >= maxWaitingEvents)
+        return;
+    if (event.kind == Event::Kind::Request)
+    {
+        if (waitingRequests_ >= StatePublisher::maxWaitingRequests)
+            return;
+        waitingRequests_++;
+    }
+    events_.push_back(std::move(event));
 }
 
 void ShowControl::deliver()
@@ -289,9 +340,15 @@ void ShowControl::deliver()
         waitingRequests_ = 0;
     }
     // Acted on without the lock: the server thread goes on posting, and the
-    // target's own notifications call stateChanged() meanwhile.
+    // target's own notifications call stateChanged() meanwhile. Subscribers
+    // hear once, when all of it is done.
+    delivering_ = true;
+    changedWhileDelivering_ = false;
     for (const Event& event : events)
         act(event);
+    delivering_ = false;
+    if (changedWhileDelivering_)
+        publisher_.changed(target_.state());
 }
 
 void ShowControl::act(const Event& event)
@@ -345,6 +402,29 @@ void ShowControl::act(const Event& event)
 
 void ShowControl::stateChanged()
 {
+    if (delivering_)
+    {
+        changedWhileDelivering_ = true;
+        return;
+    }
     publisher_.changed(target_.state());
+}
+
+void ShowControl::refuse(const char* path, const std::string& reason, const Peer& sender)
+{
+    const std::string printable = printablePath(path);
+    std::fprintf(stderr, "skyhum: %s ignored: %s\n", printable.c_str(), reason.c_str());
+    publisher_.error(sender, printable + ": " + reason);
+}
+
+void ShowControl::refuseUnknown(const char* path, const char* types, const Peer& sender)
+{
+    refuse(path, refusalReason(path, types, accepted_), sender);
+}
+
+void ShowControl::add(lo_server server, const char* path, const char* types, lo_method_handler handler, void* data)
+{
+    lo_server_add_method(server, path, types, handler, data);
+    accepted_[path].push_back(types);
 }
 } // namespace skyhum::osc

@@ -10,9 +10,16 @@
 // the sequence, through the state publisher, which does the sending. So a
 // controller that sends "/skyhum/master 0.8", "/skyhum/play", "/skyhum/state"
 // hears 0.8 playing, and gets back exactly the values it sent before asking.
+//
+// Subscribers hear of whole changes only: a bundle's messages are handed
+// over together, and the update for what one delivery did is sent once it
+// is all done, so no update carries a state that no sender asked for. A
+// message under /skyhum/ that cannot be taken is answered, to its sender
+// and to every subscriber, with /skyhum/error and the reason.
 #pragma once
 
 #include "data_set_target.h"
+#include "refused_message.h"
 #include "core/show_target.h"
 #include "state_publisher.h"
 
@@ -75,8 +82,19 @@ public:
     // posted meanwhile wait for the next call.
     void deliver();
     // Delivery thread: a value or the playing state changed, by whatever
-    // means, so subscribers get the new state.
+    // means, so subscribers get the new state (at the end of a delivery,
+    // for the changes a delivery makes).
     void stateChanged();
+
+    // Server thread: a message that was not taken. `reason` says why; the
+    // sender and every subscriber are told.
+    void refuse(const char* path, const std::string& reason, const Peer& sender);
+    // Server thread: the message no method took.
+    void refuseUnknown(const char* path, const char* types, const Peer& sender);
+    // Server thread: a packet (a message, or a bundle and all it holds)
+    // begins or ends; what it brought is handed over together at its end.
+    void packetBegins();
+    void packetEnds();
 
     // What a value method's handler is given: whom to hand the value to,
     // for which control.
@@ -118,9 +136,14 @@ private:
         std::string argument;
     };
 
-    // Appends to the queue, or folds values into the values at its end.
+    // Holds the event for the end of its packet, or hands it over at once.
     void post(Event&& event);
+    // Appends to the queue, or folds values into the values at its end;
+    // with mutex_ held.
+    void queue(Event&& event);
     void act(const Event& event);
+    // Registers a method and notes the types its address takes.
+    void add(lo_server server, const char* path, const char* types, lo_method_handler handler, void* data);
 
     ShowTarget& target_;
     StatePublisher& publisher_;
@@ -128,8 +151,19 @@ private:
     DataSetTarget* dataSets_;
     std::array<ValueMethod, core::singleValueControlCount> methods_;
 
+    AcceptedTypes accepted_; // written before the server runs, then read only
+
     std::mutex mutex_;
     std::deque<Event> events_;
     std::size_t waitingRequests_ = 0;
+
+    // Server thread only: the events of the packet being received.
+    bool inPacket_ = false;
+    std::deque<Event> packetEvents_;
+
+    // Delivery thread only: inside deliver(), and whether what it did
+    // changed the state.
+    bool delivering_ = false;
+    bool changedWhileDelivering_ = false;
 };
 } // namespace skyhum::osc

@@ -186,6 +186,9 @@ void StatePublisher::handle(const Request& request)
         return;
     case Kind::Error:
         sendError(request.peer, request.error);
+        for (const Peer& subscriber : subscribers())
+            if (!(subscriber == request.peer))
+                sendError(subscriber, request.error);
         return;
     case Kind::Subscribe:
     {

@@ -66,7 +66,9 @@ public:
     // state; a ninth peer gets /skyhum/error instead.
     void subscribe(const Peer& peer, const ShowState& state);
     void unsubscribe(const Peer& peer);
-    // Sends /skyhum/error with `message` to the peer.
+    // Sends /skyhum/error with `message` to the peer and to every
+    // subscriber, so that a controller listening on the port it subscribed
+    // with hears what was refused, whoever sent it.
     void error(const Peer& to, const std::string& message);
     // The values changed: subscribers get `state`, or a later one when
     // changes come faster than the update interval.

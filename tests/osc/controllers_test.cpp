@@ -10,9 +10,12 @@
 #include <lo/lo.h>
 
 #include <chrono>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace skyhum::osc;
@@ -185,4 +188,134 @@ TEST(Controllers, AStateRequestInABundleAnswersWithTheStateAtItsPlace)
     ASSERT_EQ(replies.replies().size(), configurations.size());
     for (std::size_t i = 0; i < configurations.size(); i++)
         EXPECT_EQ(replies.replies()[i].state.config, configurations[i]) << "reply " << i;
+}
+
+namespace
+{
+// A message built from its type string and one text per argument.
+lo_message messageOf(const std::string& types, const std::vector<std::string>& arguments)
+{
+    lo_message message = lo_message_new();
+    for (std::size_t i = 0; i < types.size(); i++)
+    {
+        const std::string& argument = arguments.at(i);
+        if (types[i] == 'f')
+            lo_message_add_float(message, std::stof(argument));
+        else if (types[i] == 'i')
+            lo_message_add_int32(message, std::stoi(argument));
+        else
+            lo_message_add_string(message, argument.c_str());
+    }
+    return message;
+}
+
+// Receives until one more state than `before` is held; that state.
+std::optional<ShowState> nextUpdate(StateReceiver& subscriber, std::size_t before)
+{
+    if (!subscriber.receive(before + 1, 10s))
+        return std::nullopt;
+    return subscriber.replies()[before].state;
+}
+} // namespace
+
+// Pure Data and SuperCollider patches take the next update as the answer to
+// what they sent: a cue (one message) or a bundle of changes must reach them
+// whole, in one update, never its first change alone.
+TEST(Controllers, SubscribersHearOnlyWholeChanges)
+{
+    LiveServer live;
+    ASSERT_TRUE(live.server.listening());
+    // Each change takes the delivery thread a while, as the program's engine
+    // work does, so that an update sent after the first change would leave
+    // before the others are made.
+    live.panel.changed = [&live] {
+        live.server.stateChanged();
+        std::this_thread::sleep_for(5ms);
+    };
+    const ServerAddress server(live.server.port());
+    StateReceiver subscriber;
+    ASSERT_TRUE(subscribe(server, subscriber));
+
+    for (int round = 0; round < 10; round++)
+    {
+        SCOPED_TRACE(round);
+        const float configuration = round % 2 == 0 ? 2.0f : 4.0f;
+        const float position = round % 2 == 0 ? 0.25f : 1.5f;
+        const float master = round % 2 == 0 ? 0.75f : 0.25f;
+
+        std::size_t before = subscriber.replies().size();
+        ASSERT_GE(lo_send(server.address, "/skyhum/cue", "ffff", configuration, position, master, 0.0f), 0);
+        auto update = nextUpdate(subscriber, before);
+        ASSERT_TRUE(update) << "no update after a cue";
+        EXPECT_EQ(update->config, configuration);
+        EXPECT_EQ(update->position, position);
+        EXPECT_EQ(update->master, master);
+
+        lo_bundle bundle = lo_bundle_new(LO_TT_IMMEDIATE);
+        lo_bundle_add_message(bundle, "/skyhum/config", messageOf("f", {std::to_string(6.0f - configuration)}));
+        lo_bundle_add_message(bundle, "/skyhum/position", messageOf("f", {std::to_string(2.0f - position)}));
+        lo_bundle_add_message(bundle, "/skyhum/master", messageOf("f", {std::to_string(1.0f - master)}));
+        before = subscriber.replies().size();
+        const int sent = lo_send_bundle(server.address, bundle);
+        lo_bundle_free_recursive(bundle);
+        ASSERT_GE(sent, 0);
+        update = nextUpdate(subscriber, before);
+        ASSERT_TRUE(update) << "no update after a bundle";
+        EXPECT_EQ(update->config, 6.0f - configuration);
+        EXPECT_EQ(update->position, 2.0f - position);
+        EXPECT_EQ(update->master, 1.0f - master);
+    }
+}
+
+struct Refused
+{
+    std::string path;
+    std::string types;
+    std::vector<std::string> arguments;
+    std::string reply;
+};
+
+// A message under /skyhum/ that is not taken says why, to its sender and to
+// a controller listening on the port it subscribed with; nothing changes.
+TEST(Controllers, EveryRefusedMessageIsAnsweredToTheSenderAndTheSubscribers)
+{
+    LiveServer live;
+    ASSERT_TRUE(live.server.listening());
+    const ServerAddress server(live.server.port());
+    StateReceiver subscriber;
+    ASSERT_TRUE(subscribe(server, subscriber));
+    StateReceiver sender;
+
+    const Refused cases[] = {
+        {"/skyhum/cue", "iff", {"2", "0.5", "0.5"}, "/skyhum/cue: takes ffff, got iff"},
+        {"/skyhum/master", "s", {"loud"}, "/skyhum/master: takes f, got s"},
+        {"/skyhum/master", "", {}, "/skyhum/master: takes f, got no arguments"},
+        {"/skyhum/masterr", "f", {"0.5"}, "/skyhum/masterr: no such address"},
+        {"/skyhum/state", "s", {"9102"}, "/skyhum/state: takes no arguments or i, got s"},
+        {"/skyhum/cue", "ffff", {"1", "0", "0.5", "2"},
+         "/skyhum/cue: its play flag 2 is neither 1 (play) nor 0 (leave as is)"},
+        {"/skyhum/band", "ff", {"1200", "100"}, "/skyhum/band: its low value 1200 is above its high value 100"},
+        {"/skyhum/state", "i", {"70000"}, "/skyhum/state: 70000 is not a UDP port"},
+    };
+    for (const Refused& c : cases)
+    {
+        SCOPED_TRACE(c.reply);
+        const std::size_t senderHeard = sender.errors().size();
+        const std::size_t subscriberHeard = subscriber.errors().size();
+        lo_message message = messageOf(c.types, c.arguments);
+        const int sent = lo_send_message_from(server.address, sender.server(), c.path.c_str(), message);
+        lo_message_free(message);
+        ASSERT_GE(sent, 0);
+        ASSERT_TRUE(sender.receiveErrors(senderHeard + 1, 10s));
+        EXPECT_EQ(sender.errors().back(), c.reply);
+        ASSERT_TRUE(subscriber.receiveErrors(subscriberHeard + 1, 10s));
+        EXPECT_EQ(subscriber.errors().back(), c.reply);
+    }
+    EXPECT_TRUE(live.panel.calls().empty()) << "a refused message changes nothing";
+
+    // Other programs' addresses on a shared port are theirs to answer.
+    ASSERT_GE(lo_send_from(server.address, sender.server(), LO_TT_IMMEDIATE, "/other/thing", "f", 1.0f), 0);
+    ASSERT_GE(lo_send_from(server.address, sender.server(), LO_TT_IMMEDIATE, "/skyhum/state", ""), 0);
+    ASSERT_TRUE(sender.receive(sender.replies().size() + 1, 10s));
+    EXPECT_EQ(sender.errors().size(), std::size(cases));
 }
