@@ -1,6 +1,7 @@
 // Skyhum: the application object and the entry point.
 #include "MainWindow.h"
 #include "display_check.h"
+#include "headless.h"
 #include "launch_options.h"
 #include "quit_signals.h"
 #include "ui/LookAndFeel.h"
@@ -129,8 +130,9 @@ int main(int argc, char* argv[])
             return printAndExit(std::string("skyhum ") + SKYHUM_VERSION + "\n");
         if (launch.command == LaunchCommand::ListAudioDevices)
             return listAudioDevicesAndExit();
-        // Everything from here on opens a window.
-        if (const std::string problem = unusableDisplay(); !problem.empty())
+        // Everything from here on opens a window, but for --headless.
+        if (const std::string problem = launch.options.headless ? std::string() : unusableDisplay();
+            !problem.empty())
         {
             std::fprintf(stderr, "skyhum: %s\n", problem.c_str());
             return 2;
@@ -163,6 +165,12 @@ int main(int argc, char* argv[])
         if (pendingLaunch->userSet)
             for (const std::string& warning : pendingLaunch->userSet->warnings)
                 std::fprintf(stderr, "skyhum: warning: %s\n", warning.c_str());
+        if (launch.options.headless)
+        {
+            Launch headless = std::move(*pendingLaunch);
+            pendingLaunch.reset();
+            return runHeadless(headless.options, std::move(headless.userSet));
+        }
     }
     catch (const LaunchUsageError& error)
     {
@@ -177,6 +185,12 @@ int main(int argc, char* argv[])
     catch (const skyhum::emulator::WeightsError& error)
     {
         // The installation is incomplete: nothing the command line can mend.
+        std::fprintf(stderr, "skyhum: %s\n", error.what());
+        return 1;
+    }
+    catch (const std::runtime_error& error)
+    {
+        // Only the headless loop gets here: the system refused it a descriptor.
         std::fprintf(stderr, "skyhum: %s\n", error.what());
         return 1;
     }

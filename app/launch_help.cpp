@@ -137,6 +137,9 @@ in effect before the remote control answers anything):
   --quiet            leave the peak table out of standard output, so that
                      a show's log holds the OSC trace lines only
   --present          open in presentation view (F11 toggles it, Esc leaves)
+  --headless         run without a window and without a display: sound, the
+                     OSC remote control and the options above, until SIGTERM
+                     or SIGINT (exit status 0); for installations and services
 
   --help             print this help and exit
   --version          print the version and exit

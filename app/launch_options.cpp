@@ -31,6 +31,7 @@ enum OptionId
     OptPlay,
     OptQuiet,
     OptPresent,
+    OptHeadless,
     OptAudioDevice,
     OptListAudioDevices,
     OptHelp,
@@ -54,6 +55,7 @@ const option longOptions[] = {
     {"play", no_argument, nullptr, OptPlay},
     {"quiet", no_argument, nullptr, OptQuiet},
     {"present", no_argument, nullptr, OptPresent},
+    {"headless", no_argument, nullptr, OptHeadless},
     {"audio-device", required_argument, nullptr, OptAudioDevice},
     {"list-audio-devices", no_argument, nullptr, OptListAudioDevices},
     {"help", no_argument, nullptr, OptHelp},
@@ -241,12 +243,17 @@ ParsedLaunch parseLaunchCommandLine(int argc, char* argv[])
         case OptPresent:
             parsed.options.present = true;
             break;
+        case OptHeadless:
+            parsed.options.headless = true;
+            break;
         default:
             break;
         }
     }
     if (optind < argc)
         throw LaunchUsageError("unexpected argument '" + std::string(argv[optind]) + "' (see --help)");
+    if (parsed.options.headless && parsed.options.present)
+        throw LaunchUsageError("--present shows a window, and --headless opens none: give one of them");
     if (parsed.options.universe && !parsed.options.dataFolder.empty())
         throw LaunchUsageError("--data and --universe each give the spectra to play: give one of them");
     return parsed;

@@ -35,6 +35,9 @@ struct LaunchOptions
     bool quiet = false;
     // Open in presentation view: full screen, large text, the spectrum.
     bool present = false;
+    // No window and no display: sound and remote control only, until
+    // SIGTERM or SIGINT.
+    bool headless = false;
 };
 
 enum class LaunchCommand

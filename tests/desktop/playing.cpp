@@ -1,7 +1,5 @@
 #include "playing.h"
 
-#include "skyhum_session.h"
-
 #include <sndfile.h>
 
 #include <memory>
@@ -10,7 +8,7 @@
 
 std::vector<float> record(rig::Milliseconds time)
 {
-    rig::Recorder recorder(TestServers::get().sound);
+    rig::Recorder recorder(testSoundServer());
     std::this_thread::sleep_for(time);
     recorder.stop();
     return recorder.samples();
@@ -18,7 +16,7 @@ std::vector<float> record(rig::Milliseconds time)
 
 std::vector<float> recordFrames(std::size_t frames)
 {
-    rig::Recorder recorder(TestServers::get().sound);
+    rig::Recorder recorder(testSoundServer());
     if (!recorder.waitForFrames(recorder.frames() + frames, std::chrono::seconds(60)))
         throw std::runtime_error("the sound server recorded too little");
     recorder.stop();
@@ -28,7 +26,7 @@ std::vector<float> recordFrames(std::size_t frames)
 ::testing::AssertionResult comesToPlay(const std::vector<double>& loop, double gain, rig::Milliseconds timeout)
 {
     constexpr std::size_t second = 5996;
-    rig::Recorder recorder(TestServers::get().sound);
+    rig::Recorder recorder(testSoundServer());
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::string heard = "nothing";
     while (std::chrono::steady_clock::now() < deadline)

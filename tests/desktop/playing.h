@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+// The private sound server the program plays into; each test program that
+// listens says which (the desktop's, or one of its own).
+rig::SoundServer& testSoundServer();
+
 // Records the test sound server for `time`.
 std::vector<float> record(rig::Milliseconds time);
 // Records the test sound server until it holds `frames` frames (waiting no

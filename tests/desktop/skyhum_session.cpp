@@ -1,5 +1,7 @@
 #include "skyhum_session.h"
 
+#include "playing.h"
+
 #include <stdexcept>
 #include <thread>
 
@@ -13,6 +15,11 @@ TestServers& TestServers::get()
 {
     static TestServers servers;
     return servers;
+}
+
+rig::SoundServer& testSoundServer()
+{
+    return TestServers::get().sound;
 }
 
 rig::Environment SkyhumSession::defaultEnvironment()

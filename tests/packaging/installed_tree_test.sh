@@ -46,6 +46,7 @@ layout)
     share/skyhum/sky/planck-2018-best-fit-lcdm.txt
     share/skyhum/emulator/tt_weights.bin share/skyhum/emulator/README.md
     "share/applications/$app_id.desktop"
+    lib/systemd/user/skyhum.service
     "share/metainfo/$app_id.metainfo.xml"
     "share/icons/hicolor/scalable/apps/$app_id.svg"
     share/man/man1/skyhum.1.gz share/man/man1/skyhum-render.1.gz
@@ -158,6 +159,13 @@ menu-exec)
   icon=$(grep -m1 '^Icon=' "$desktop_entry")
   [[ ${icon#Icon=} == "$app_id" && -f $prefix/share/icons/hicolor/48x48/apps/$app_id.png ]] ||
     fail "the entry's icon is not installed"
+
+  # The user unit runs the installed program without a window, and is a
+  # unit systemd accepts.
+  unit=$prefix/lib/systemd/user/skyhum.service
+  exec_start=$(grep -m1 '^ExecStart=' "$unit")
+  [[ $exec_start == "ExecStart=$prefix/bin/skyhum --headless --quiet" ]] || fail "the unit runs '$exec_start'"
+  expect_clean "$unit" systemd-analyze --user verify --man=no "$unit"
   ;;
 
 *)
