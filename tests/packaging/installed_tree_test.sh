@@ -164,8 +164,15 @@ menu-exec)
   # unit systemd accepts.
   unit=$prefix/lib/systemd/user/skyhum.service
   exec_start=$(grep -m1 '^ExecStart=' "$unit")
-  [[ $exec_start == "ExecStart=$prefix/bin/skyhum --headless --quiet" ]] || fail "the unit runs '$exec_start'"
-  expect_clean "$unit" systemd-analyze --user verify --man=no "$unit"
+  [[ $exec_start == *" --headless --quiet" ]] || fail "the unit runs '$exec_start'"
+  program=${exec_start#ExecStart=}
+  program=${program% --headless --quiet}
+  program=${program#\"}
+  program=${program%\"}
+  [[ $program -ef $prefix/bin/skyhum ]] || fail "ExecStart names '$program', not the installed skyhum"
+  # A user manager needs a runtime folder; a test has none of its own.
+  mkdir -p "$work/runtime"
+  XDG_RUNTIME_DIR=$work/runtime expect_clean "$unit" systemd-analyze --user verify --man=no "$unit"
   ;;
 
 *)
