@@ -573,19 +573,42 @@ TEST_F(ProgramTest, TheRemoteControlPlaysAUniverseAndIsToldWhyNot)
     EXPECT_EQ(receiver.replies().back().state.dataSet, "x=omega_b:0.015:0.03 h=0.7");
 }
 
-// Back and forth many times: under AddressSanitizer this shows every
-// engine, its plans and its worker pool go with the set they were made for.
+// The entries of a folder of /proc/self: the process's open descriptors
+// or its threads.
+std::size_t entriesOf(const char* folder)
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        count++;
+    return count;
+}
+
+// Back and forth: every engine, its plans, its worker pool and its
+// descriptors go with the set they were made for. After the first round
+// trip (which makes what lives as long as the program: the loader's
+// thread), each further one leaves the process with the threads and
+// descriptors it had, and under AddressSanitizer nothing leaks; a few round
+// trips show it as well as many would.
 TEST_F(ProgramTest, SwitchingBackAndForthLeavesNothingBehind)
 {
     skyhum::app::ProgramOptions options;
     options.quiet = true;
     start(options);
-    constexpr int switches = 200;
-    for (int i = 0; i < switches; i++)
-    {
-        program_->switchDataSet(i % 2 == 0 ? "sky" : "default");
-        ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << "switch " << i;
-    }
+    const auto roundTrip = [this](int round) {
+        for (const char* set : {"sky", "default"})
+        {
+            program_->switchDataSet(set);
+            ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << set << ", round " << round;
+        }
+    };
+    roundTrip(0);
+    const std::size_t threads = entriesOf("/proc/self/task");
+    const std::size_t descriptors = entriesOf("/proc/self/fd");
+    constexpr int rounds = 3;
+    for (int round = 1; round <= rounds; round++)
+        roundTrip(round);
+    EXPECT_EQ(entriesOf("/proc/self/task"), threads);
+    EXPECT_EQ(entriesOf("/proc/self/fd"), descriptors);
     EXPECT_EQ(program_->dataSetName(), nameOfSet("default"));
     EXPECT_EQ(samplesApart(program_->playback().current(), *freshLoop("default", {1, 0.0, {40, 2999, 1.0}})), 0);
 }
