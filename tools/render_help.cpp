@@ -41,9 +41,10 @@ position )" + number(position.start) + ", band " + number(band.minimum) + ".." +
 at 5996 frames per second.
 
 OUTPUT's ending chooses what is written: .wav the sound; .mp4 (H.264 and
-AAC) or .mkv (H.264 and 24-bit FLAC) a 1280x720 movie at 30 frames per
-second of the spectrum in step with the sound, at 48000 frames per second;
-.png or .svg one 1280x720 picture. Movies and pictures go to regular files.
+AAC) or .mkv (H.264 and 24-bit FLAC) a movie at 30 frames per second of
+the spectrum in step with the sound, at 48000 frames per second; .png or
+.svg one picture. Movies and pictures are 1280x720 unless --size says
+otherwise, and go to regular files.
 
 Options:
   --config N        configuration )" + range(configuration) + " (default " + number(configuration.start) + R"()
@@ -80,6 +81,10 @@ Options:
   --picture V       what a picture shows: spectrum (the loop's, with its
                     caption, as a movie frame; default) or set (the fifteen
                     spectra, their peaks and the bins that sound)
+  --size WxH        a movie's frames or a picture in pixels, both even, from
+                    320x180 to 3840x2160 (default 1280x720; 1920x1080 for
+                    slides); everything scales alike, other shapes than
+                    16:9 are filled around the centred picture
   --peaks           print the peak table of the spectra instead of rendering
                     (with --data, under the set's name and each model's label)
   --list            print the fifteen slots of the data set: file, format,

@@ -35,6 +35,7 @@ enum OptionId
     OptUniverse,
     OptSweep,
     OptPicture,
+    OptSize,
     OptPeaks,
     OptPrintSpectrum,
     OptList,
@@ -67,6 +68,7 @@ const OptionEntry optionTable[] = {
     {"universe", required_argument, OptUniverse, "NAME=VALUE fields, with x=NAME:FROM:TO and y=NAME:FROM:TO for a set"},
     {"sweep", required_argument, OptSweep, "a cue file"},
     {"picture", required_argument, OptPicture, "spectrum or set"},
+    {"size", required_argument, OptSize, "WIDTHxHEIGHT in pixels, both even, from 320x180 to 3840x2160"},
     {"peaks", no_argument, OptPeaks, ""},
     {"print-spectrum", no_argument, OptPrintSpectrum, ""},
     {"list", no_argument, OptList, ""},
@@ -147,6 +149,20 @@ void parseBand(std::string_view text, RenderOptions& options)
     options.bandHigh = high;
 }
 
+void parseSize(std::string_view text, RenderOptions& options)
+{
+    const size_t cross = text.find('x');
+    if (cross == std::string_view::npos)
+        reject(OptSize, text);
+    int width = 0, height = 0;
+    if (!parseWhole(text.substr(0, cross), width) || !parseWhole(text.substr(cross + 1), height) ||
+        width < smallestFrameWidth || width > largestFrameWidth || height < smallestFrameHeight ||
+        height > largestFrameHeight || width % 2 != 0 || height % 2 != 0)
+        reject(OptSize, text);
+    options.width = width;
+    options.height = height;
+}
+
 void applyOption(int id, std::string_view value, RenderOptions& options)
 {
     switch (id)
@@ -215,6 +231,9 @@ void applyOption(int id, std::string_view value, RenderOptions& options)
             options.picture = PictureView::Set;
         else
             reject(id, value);
+        break;
+    case OptSize:
+        parseSize(value, options);
         break;
     default:
         break;
@@ -286,6 +305,9 @@ void checkCombinations(const std::set<int>& given, const RenderOptions& options)
     }
     else if (given.count(OptPicture) != 0)
         throw UsageError("--picture chooses what a .png or .svg OUTPUT shows (got '" + options.output.string() + "')");
+    if (given.count(OptSize) != 0 && !isMovie(options.kind) && !isPicture(options.kind))
+        throw UsageError("--size is the size of a movie's frames or a picture: a sound file has none (got '" +
+                         options.output.string() + "')");
 }
 } // namespace
 

@@ -36,6 +36,15 @@ enum class PictureView
     Set,      // the fifteen spectra, their peaks and the bins that sound
 };
 
+// The size of movie frames and pictures, and the sizes --size allows:
+// even (H.264's 4:2:0 pictures need it) from a small preview up to 4K.
+constexpr int defaultFrameWidth = 1280;
+constexpr int defaultFrameHeight = 720;
+constexpr int smallestFrameWidth = 320;
+constexpr int smallestFrameHeight = 180;
+constexpr int largestFrameWidth = 3840;
+constexpr int largestFrameHeight = 2160;
+
 // Everything that decides the rendered loop and the file it goes to. The
 // defaults are the program's state right after start-up, so that a render
 // without options is what its first Play plays.
@@ -58,6 +67,9 @@ struct RenderOptions
     std::string universeText;
     std::filesystem::path cues;       // a sweep's cue file; empty: one fixed blend
     PictureView picture = PictureView::Spectrum;
+    // A movie's frames and a picture, in pixels.
+    int width = defaultFrameWidth;
+    int height = defaultFrameHeight;
     OutputKind kind = OutputKind::Wav;
     std::filesystem::path output;
 };

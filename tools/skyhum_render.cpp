@@ -247,6 +247,8 @@ void writeMovieOf(OutputTarget& file, const RenderOptions& options, const data::
     FrameCanvas canvas;
     const SweepSchedule& schedule = sound.schedule;
     MoviePictures pictures;
+    pictures.width = options.width;
+    pictures.height = options.height;
     // Frame n shows time n / 30: as many frames as start before the end.
     const long framesNeeded = static_cast<long>(movieFramesPerSecond) * schedule.frames();
     pictures.count = (framesNeeded + engine::sampleRate - 1) / engine::sampleRate;
@@ -255,8 +257,9 @@ void writeMovieOf(OutputTarget& file, const RenderOptions& options, const data::
         const BlockSettings settings = schedule.block(block);
         renderEngine.blend(settings.configuration, settings.position);
         FramePixels pixels;
-        pixels.bgra = canvas.draw(spectrumFigure(renderEngine, captionOf(set, settings.configuration, settings.position)),
-                                  pixels.stride);
+        pixels.bgra = canvas.draw(
+            spectrumFigure(renderEngine, captionOf(set, settings.configuration, settings.position), options),
+            pixels.stride);
         return pixels;
     };
     writeMovie(file, options.kind == OutputKind::Mp4 ? MovieContainer::Mp4 : MovieContainer::Matroska, samples,
@@ -294,7 +297,8 @@ void render(const RenderOptions& options)
         writePicture(file,
                      options.picture == PictureView::Set
                          ? setFigureOf(set, renderEngine, options)
-                         : spectrumFigure(renderEngine, captionOf(set, options.configuration, options.position)),
+                         : spectrumFigure(renderEngine, captionOf(set, options.configuration, options.position),
+                                          options),
                      options.kind);
         file.commit();
         return;
