@@ -54,6 +54,11 @@ Options:
            number(band.minimum) + ":" + number(band.start) + R"()
   --peak-width F    factor on the peak widths, )" + range(peakWidth) + " (default " + oneDecimal(peakWidth.inEffectAtStart) + R"()
   --gain G          output gain, )" + range(gain) + " (default " + number(gain.start) + R"()
+  --loudness L      scale the sound file or movie to L LUFS integrated
+                    loudness (EBU R128), -60..-5, measured on the file as
+                    written at its rate, in place of --gain; refused (status
+                    2, naming the most the sound allows) when the true peak
+                    would pass -1 dBFS: no limiter changes the sound
   --loops N         whole loops, one after another, 1..1000 (default 1)
   --rate R          5996 (native), 44100 or 48000 frames per second
                     (default 5996; other rates through a band-limited resampler)

@@ -4,6 +4,7 @@
 
 #include "core/controls.h"
 #include "data/printable_text.h"
+#include "loudness.h"
 #include "whole_number.h"
 
 #include <getopt.h>
@@ -36,6 +37,7 @@ enum OptionId
     OptSweep,
     OptPicture,
     OptSize,
+    OptLoudness,
     OptPeaks,
     OptPrintSpectrum,
     OptList,
@@ -69,6 +71,7 @@ const OptionEntry optionTable[] = {
     {"sweep", required_argument, OptSweep, "a cue file"},
     {"picture", required_argument, OptPicture, "spectrum or set"},
     {"size", required_argument, OptSize, "WIDTHxHEIGHT in pixels, both even, from 320x180 to 3840x2160"},
+    {"loudness", required_argument, OptLoudness, "a loudness in LUFS from -60 to -5"},
     {"peaks", no_argument, OptPeaks, ""},
     {"print-spectrum", no_argument, OptPrintSpectrum, ""},
     {"list", no_argument, OptList, ""},
@@ -235,6 +238,15 @@ void applyOption(int id, std::string_view value, RenderOptions& options)
     case OptSize:
         parseSize(value, options);
         break;
+    case OptLoudness:
+    {
+        double loudness = 0.0;
+        if (!parseWhole(value, loudness) || !std::isfinite(loudness) || loudness < quietestLoudness ||
+            loudness > loudestLoudness)
+            reject(id, value);
+        options.loudness = loudness;
+        break;
+    }
     default:
         break;
     }
@@ -284,6 +296,8 @@ void checkCombinations(const std::set<int>& given, const RenderOptions& options)
     if (options.universe && options.universe->isPoint() && options.picture == PictureView::Set)
         throw UsageError("--picture set shows a set's fifteen models, and a --universe that is one point has one "
                          "(use --picture spectrum)");
+    if (given.count(OptLoudness) != 0 && given.count(OptGain) != 0)
+        throw UsageError("--gain cannot go with --loudness: the loudness sets the level of the whole file");
     if (given.count(OptSweep) != 0)
         for (const int other : {OptConfig, OptPosition, OptLoops})
             if (given.count(other) != 0)
@@ -299,7 +313,7 @@ void checkCombinations(const std::set<int>& given, const RenderOptions& options)
     }
     if (isPicture(options.kind))
     {
-        for (const int other : {OptRate, OptFormat, OptLoops, OptSweep})
+        for (const int other : {OptRate, OptFormat, OptLoops, OptSweep, OptLoudness})
             if (given.count(other) != 0)
                 throw UsageError(optionName(other) + " makes no difference to a picture, which shows one setting");
     }

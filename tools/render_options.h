@@ -57,6 +57,8 @@ struct RenderOptions
     int bandHigh = static_cast<int>(core::rowOf(core::Control::Band).start);
     double peakWidth = core::rowOf(core::Control::PeakWidth).inEffectAtStart;
     float gain = static_cast<float>(core::rowOf(core::Control::Master).start);
+    // The integrated loudness (LUFS) to scale the file to, in place of the gain.
+    std::optional<double> loudness;
     int loops = 1;           // whole loops written one after another
     int rate = 5996;         // frames per second: 5996, 44100 or 48000
     SampleFormat format = SampleFormat::Float;

@@ -4,6 +4,7 @@
 // 2 for a command line it cannot accept, 1 when the file cannot be written.
 #include "circular_resampler.h"
 #include "cue_file.h"
+#include "loudness.h"
 #include "peak_listing.h"
 #include "played_loop.h"
 #include "progress_line.h"
@@ -200,17 +201,21 @@ struct Sound
 
 Sound renderSound(const RenderOptions& options, const std::optional<std::vector<CueKey>>& cues, RenderEngine& renderEngine)
 {
+    // Asked for a loudness, a silent sound is refused in its own words.
+    const auto warnIfSilent = [&options](const std::vector<float>& samples, const char* what) {
+        if (!options.loudness && silent(samples))
+            printError(std::string("warning: the ") + what +
+                       " is silent (no peak of these spectra sounds in this band, or the gain is 0)");
+    };
     if (cues)
     {
         SweepSchedule schedule(*cues, options.gain);
         std::vector<float> samples = renderSweep(renderEngine, schedule);
-        if (silent(samples))
-            printError("warning: the sweep is silent (no peak of these spectra sounds in this band, or the gain is 0)");
+        warnIfSilent(samples, "sweep");
         return {std::move(samples), 1, std::move(schedule)};
     }
     std::vector<float> loop = renderEngine.loop(options.gain);
-    if (silent(loop))
-        printError("warning: the loop is silent (no peak of these spectra sounds in this band, or the gain is 0)");
+    warnIfSilent(loop, "loop");
     const BlockSettings held{options.configuration, options.position, options.gain};
     return {std::move(loop), options.loops,
             SweepSchedule::fixed(held, static_cast<long>(options.loops) * engine::loopLength)};
@@ -243,6 +248,8 @@ void writeMovieOf(OutputTarget& file, const RenderOptions& options, const data::
         for (int r = 1; r < sound.repeats; r++)
             samples.insert(samples.end(), one.begin(), one.end());
     }
+    if (options.loudness)
+        scaleToLoudness(samples, 1, movieRate, *options.loudness);
 
     FrameCanvas canvas;
     const SweepSchedule& schedule = sound.schedule;
@@ -315,8 +322,10 @@ void render(const RenderOptions& options)
         return;
     }
 #endif
-    const std::vector<float> samples = atRate(sound, cues.has_value(), options.rate,
-                                              [&](double done) { progress.update(done); });
+    std::vector<float> samples = atRate(sound, cues.has_value(), options.rate,
+                                        [&](double done) { progress.update(done); });
+    if (options.loudness)
+        scaleToLoudness(samples, sound.repeats, options.rate, *options.loudness);
     writeStereoWav(file, samples, sound.repeats, options.rate, options.format);
     file.commit();
     progress.finish();

@@ -86,6 +86,15 @@ std::vector<std::complex<double>> spectrumOf(const std::vector<float>& signal);
 // that gathers more than both its neighbours.
 std::vector<int> strongestPartialsHz(const std::vector<float>& loop, int rate, int count, double& share);
 
+// A file's EBU R128 integrated loudness (LUFS) and true peak (dBFS), from
+// its decoded channels at its rate, by libebur128 in this process.
+struct MeasuredLoudness
+{
+    double integrated;
+    double truePeak;
+};
+MeasuredLoudness measuredLoudness(const std::vector<std::vector<float>>& channels, int rate);
+
 // Writes a spectrum file in the fixed-column layout: one 52-character
 // record (51 characters and a line feed) per multipole, the value in
 // characters 7..20.
