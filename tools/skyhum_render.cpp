@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -374,8 +375,11 @@ int main(int argc, char* argv[])
 #endif
     const bool stdoutOpen = openStandardDescriptors();
     // Printed texts wait in a buffer larger than any of them, so that the one
-    // write that fails is the final flush, which reports the reason.
-    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
+    // write that fails is the final flush, which reports the reason. glibc
+    // takes the size only with a buffer: without one it allocates a block of
+    // the device's size, and --help's text is longer than a 4 KiB block.
+    static std::array<char, 1 << 20> stdoutBuffer;
+    std::setvbuf(stdout, stdoutBuffer.data(), _IOFBF, stdoutBuffer.size());
     try
     {
         const ParsedCommandLine command = parseCommandLine(argc, argv);
