@@ -6,21 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 using namespace render_test;
 
 namespace
 {
-std::string bytesOf(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 GreyPicture onlyPicture(const std::filesystem::path& file)
 {
     std::vector<GreyPicture> pictures = decodePictures(file);
@@ -56,7 +46,7 @@ TEST(FrameSize, SlidesAreTheSizeAskedFor)
         const std::string name = file;
         if (name == "set.svg")
         {
-            EXPECT_NE(bytesOf(folder / file).find("width=\"1920\" height=\"1080\""), std::string::npos);
+            EXPECT_NE(fileText(folder / file).find("width=\"1920\" height=\"1080\""), std::string::npos);
             continue;
         }
         if (name == "movie.mkv")
@@ -113,6 +103,6 @@ TEST(FrameSize, TheDefaultSizeIsTheSameFile)
         ASSERT_EQ(runRender({"--picture", "set", (folder / "plain").string() + file}).exitCode, 0);
         ASSERT_EQ(runRender({"--picture", "set", "--size", "1280x720", (folder / "sized").string() + file}).exitCode,
                   0);
-        EXPECT_EQ(bytesOf(folder / (std::string("plain") + file)), bytesOf(folder / (std::string("sized") + file)));
+        EXPECT_EQ(fileText(folder / (std::string("plain") + file)), fileText(folder / (std::string("sized") + file)));
     }
 }

@@ -53,8 +53,6 @@ std::vector<std::string> TempFolder::entries() const
     return names;
 }
 
-namespace
-{
 std::string fileText(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -62,7 +60,6 @@ std::string fileText(const std::filesystem::path& file)
     text << in.rdbuf();
     return text.str();
 }
-} // namespace
 
 RunResult runRender(const std::vector<std::string>& arguments)
 {

@@ -71,6 +71,9 @@ std::string programPeakTable();
 // The SHA-256 of a file's bytes, in lower-case hex as sha256sum prints it.
 std::string sha256OfFile(const std::filesystem::path& file);
 
+// A file's bytes, whole.
+std::string fileText(const std::filesystem::path& file);
+
 // The text of a file under tests/render/expected.
 std::string expectedText(const std::string& name);
 

@@ -14,9 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 using namespace render_test;
 namespace ui = skyhum::ui;
@@ -24,14 +22,6 @@ namespace render = skyhum::render;
 
 namespace
 {
-std::string fileText(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The text elements of an SVG file, whole, tags included.
 std::vector<std::string> svgTexts(const std::string& svg)
 {
