@@ -11,7 +11,7 @@ build_packages=(
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
   libgl-dev libgl1-mesa-dri
   portaudio19-dev libasound2-dev libjack-jackd2-dev libasound2-plugins liblo-dev libfftw3-dev
-  libsndfile1-dev libsamplerate0-dev nlohmann-json3-dev
+  libsndfile1-dev libsamplerate0-dev libebur128-dev nlohmann-json3-dev
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   libgtest-dev libbenchmark-dev
   scdoc librsvg2-bin dpkg-dev file

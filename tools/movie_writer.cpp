@@ -18,8 +18,6 @@ namespace skyhum::render
 {
 namespace
 {
-constexpr int frameWidth = 1280;
-constexpr int frameHeight = 720;
 constexpr const char* videoEncoder = "libx264";
 // Fast enough for a minute of movie in well under half a minute on two
 // cores; the pictures are plain lines on black, which compress well anyway.
@@ -118,7 +116,8 @@ struct Sink
 class Encoder
 {
 public:
-    Encoder(OutputTarget& target, MovieContainer container) : target_(target), container_(container), sink_{target, {}}
+    Encoder(OutputTarget& target, MovieContainer container, int width, int height)
+        : target_(target), container_(container), sink_{target, {}}, width_(width), height_(height)
     {
         AVFormatContext* format = nullptr;
         check(avformat_alloc_output_context2(&format, nullptr, muxerOf(container), nullptr), "the container");
@@ -150,7 +149,7 @@ public:
             check(av_frame_make_writable(picture_.get()), "a picture");
             const std::uint8_t* const source[1] = {pixels.bgra};
             const int stride[1] = {pixels.stride};
-            sws_scale(scaler_.get(), source, stride, 0, frameHeight, picture_->data, picture_->linesize);
+            sws_scale(scaler_.get(), source, stride, 0, height_, picture_->data, picture_->linesize);
         }
         picture_->pts = frame;
         send(video_.get(), videoStream_, picture_.get());
@@ -242,8 +241,8 @@ private:
     void openVideo()
     {
         video_ = newContext(videoEncoder);
-        video_->width = frameWidth;
-        video_->height = frameHeight;
+        video_->width = width_;
+        video_->height = height_;
         video_->pix_fmt = AV_PIX_FMT_YUV420P;
         video_->time_base = {1, movieFramesPerSecond};
         video_->framerate = {movieFramesPerSecond, 1};
@@ -260,10 +259,10 @@ private:
 
         picture_.reset(av_frame_alloc());
         picture_->format = AV_PIX_FMT_YUV420P;
-        picture_->width = frameWidth;
-        picture_->height = frameHeight;
+        picture_->width = width_;
+        picture_->height = height_;
         check(av_frame_get_buffer(picture_.get(), 0), "a picture");
-        scaler_.reset(sws_getContext(frameWidth, frameHeight, AV_PIX_FMT_BGRA, frameWidth, frameHeight,
+        scaler_.reset(sws_getContext(width_, height_, AV_PIX_FMT_BGRA, width_, height_,
                                      AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!scaler_)
             fail("cannot convert the pictures to YUV");
@@ -316,6 +315,8 @@ private:
     OutputTarget& target_;
     MovieContainer container_;
     Sink sink_;
+    int width_;
+    int height_;
     std::unique_ptr<AVFormatContext, FormatFree> format_;
     std::unique_ptr<AVIOContext, IoFree> io_;
     std::unique_ptr<AVCodecContext, CodecContextFree> video_;
@@ -344,7 +345,7 @@ void writeMovie(OutputTarget& target, MovieContainer container, const std::vecto
 {
     // The encoders' statistics are no news for the user; their errors are.
     av_log_set_level(AV_LOG_ERROR);
-    Encoder encoder(target, container);
+    Encoder encoder(target, container, pictures.width, pictures.height);
     long shownKey = -1;
     for (long n = 0; n < pictures.count; n++)
     {

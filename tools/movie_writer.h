@@ -30,18 +30,21 @@ struct FramePixels
     int stride = 0;
 };
 
-// What the movie shows: `count` frames; frames with equal keys look the
+// What the movie shows: `count` frames of `width` x `height` pixels (both
+// even, as H.264's 4:2:0 pictures need); frames with equal keys look the
 // same, so a picture is drawn and converted once for a run of them.
 struct MoviePictures
 {
+    int width = 0;
+    int height = 0;
     long count = 0;
     std::function<long(long frame)> keyOf;
     std::function<FramePixels(long key)> draw; // valid until the next call
 };
 
-// Writes the movie to `target` (a regular file): `pictures` at 1280 x 720
-// and `sound` (mono samples at 48000 per second) on both channels.
-// `progress` hears the share of frames written. Throws OutputError.
+// Writes the movie to `target` (a regular file): `pictures`, and `sound`
+// (mono samples at 48000 per second) on both channels. `progress` hears
+// the share of frames written. Throws OutputError.
 void writeMovie(OutputTarget& target, MovieContainer container, const std::vector<float>& sound,
                 const MoviePictures& pictures, const std::function<void(double)>& progress);
 } // namespace skyhum::render

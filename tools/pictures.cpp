@@ -2,6 +2,7 @@
 
 #include "data/model_labels.h"
 #include "ui/figure_painter.h"
+#include "ui/figure_scale.h"
 #include "ui/figure_svg.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -35,9 +36,10 @@ ui::Caption captionOf(const data::DataSet& set, int configuration, float positio
     return caption;
 }
 
-ui::Figure spectrumFigure(const RenderEngine& engine, const ui::Caption& caption)
+ui::Figure spectrumFigure(const RenderEngine& engine, const ui::Caption& caption, const RenderOptions& options)
 {
-    return ui::spectrumFrame(ui::scaledSpectrum(engine.spectrum()), caption);
+    return ui::scaledFigure(ui::spectrumFrame(ui::scaledSpectrum(engine.spectrum()), caption), options.width,
+                            options.height);
 }
 
 ui::Figure setFigureOf(const data::DataSet& set, const RenderEngine& engine, const RenderOptions& options)
@@ -62,12 +64,12 @@ ui::Figure setFigureOf(const data::DataSet& set, const RenderEngine& engine, con
     char note[128];
     std::snprintf(note, sizeof note, "band %d..%d, peak width x %g", options.bandLow, options.bandHigh,
                   options.peakWidth);
-    return ui::setFigure(set.name, models, note);
+    return ui::scaledFigure(ui::setFigure(set.name, models, note), options.width, options.height);
 }
 
 struct FrameCanvas::Image
 {
-    juce::Image image{juce::Image::ARGB, ui::figureWidth, ui::figureHeight, true, juce::SoftwareImageType()};
+    juce::Image image;
 };
 
 FrameCanvas::FrameCanvas() : image_(new Image)
@@ -81,6 +83,8 @@ FrameCanvas::~FrameCanvas()
 
 const std::uint8_t* FrameCanvas::draw(const ui::Figure& figure, int& stride)
 {
+    if (image_->image.getWidth() != figure.width || image_->image.getHeight() != figure.height)
+        image_->image = juce::Image(juce::Image::ARGB, figure.width, figure.height, true, juce::SoftwareImageType());
     {
         juce::Graphics g(image_->image);
         ui::paintFigure(g, figure);

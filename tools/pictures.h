@@ -19,11 +19,11 @@ namespace skyhum::render
 // for a set without labels.
 ui::Caption captionOf(const data::DataSet& set, int configuration, float position);
 
-// The frame a movie shows while `engine`'s blend sounds.
-ui::Figure spectrumFigure(const RenderEngine& engine, const ui::Caption& caption);
+// The frame a movie shows while `engine`'s blend sounds, at the options' size.
+ui::Figure spectrumFigure(const RenderEngine& engine, const ui::Caption& caption, const RenderOptions& options);
 
 // The set's fifteen spectra, their peaks, and the bins that sound with the
-// options' band and peak width.
+// options' band and peak width, at the options' size.
 ui::Figure setFigureOf(const data::DataSet& set, const RenderEngine& engine, const RenderOptions& options);
 
 // A figure in pixels, B, G, R, A bytes, drawn by JUCE's software renderer.

@@ -41,9 +41,10 @@ position )" + number(position.start) + ", band " + number(band.minimum) + ".." +
 at 5996 frames per second.
 
 OUTPUT's ending chooses what is written: .wav the sound; .mp4 (H.264 and
-AAC) or .mkv (H.264 and 24-bit FLAC) a 1280x720 movie at 30 frames per
-second of the spectrum in step with the sound, at 48000 frames per second;
-.png or .svg one 1280x720 picture. Movies and pictures go to regular files.
+AAC) or .mkv (H.264 and 24-bit FLAC) a movie at 30 frames per second of
+the spectrum in step with the sound, at 48000 frames per second; .png or
+.svg one picture. Movies and pictures are 1280x720 unless --size says
+otherwise, and go to regular files.
 
 Options:
   --config N        configuration )" + range(configuration) + " (default " + number(configuration.start) + R"()
@@ -53,6 +54,11 @@ Options:
            number(band.minimum) + ":" + number(band.start) + R"()
   --peak-width F    factor on the peak widths, )" + range(peakWidth) + " (default " + oneDecimal(peakWidth.inEffectAtStart) + R"()
   --gain G          output gain, )" + range(gain) + " (default " + number(gain.start) + R"()
+  --loudness L      scale the sound file or movie to L LUFS integrated
+                    loudness (EBU R128), -60..-5, measured on the file as
+                    written at its rate, in place of --gain; refused (status
+                    2, naming the most the sound allows) when the true peak
+                    would pass -1 dBFS: no limiter changes the sound
   --loops N         whole loops, one after another, 1..1000 (default 1)
   --rate R          5996 (native), 44100 or 48000 frames per second
                     (default 5996; other rates through a band-limited resampler)
@@ -80,6 +86,10 @@ Options:
   --picture V       what a picture shows: spectrum (the loop's, with its
                     caption, as a movie frame; default) or set (the fifteen
                     spectra, their peaks and the bins that sound)
+  --size WxH        a movie's frames or a picture in pixels, both even, from
+                    320x180 to 3840x2160 (default 1280x720; 1920x1080 for
+                    slides); everything scales alike, other shapes than
+                    16:9 are filled around the centred picture
   --peaks           print the peak table of the spectra instead of rendering
                     (with --data, under the set's name and each model's label)
   --list            print the fifteen slots of the data set: file, format,

@@ -4,6 +4,7 @@
 
 #include "core/controls.h"
 #include "data/printable_text.h"
+#include "loudness.h"
 #include "whole_number.h"
 
 #include <getopt.h>
@@ -35,6 +36,8 @@ enum OptionId
     OptUniverse,
     OptSweep,
     OptPicture,
+    OptSize,
+    OptLoudness,
     OptPeaks,
     OptPrintSpectrum,
     OptList,
@@ -67,6 +70,8 @@ const OptionEntry optionTable[] = {
     {"universe", required_argument, OptUniverse, "NAME=VALUE fields, with x=NAME:FROM:TO and y=NAME:FROM:TO for a set"},
     {"sweep", required_argument, OptSweep, "a cue file"},
     {"picture", required_argument, OptPicture, "spectrum or set"},
+    {"size", required_argument, OptSize, "WIDTHxHEIGHT in pixels, both even, from 320x180 to 3840x2160"},
+    {"loudness", required_argument, OptLoudness, "a loudness in LUFS from -60 to -5"},
     {"peaks", no_argument, OptPeaks, ""},
     {"print-spectrum", no_argument, OptPrintSpectrum, ""},
     {"list", no_argument, OptList, ""},
@@ -147,6 +152,20 @@ void parseBand(std::string_view text, RenderOptions& options)
     options.bandHigh = high;
 }
 
+void parseSize(std::string_view text, RenderOptions& options)
+{
+    const size_t cross = text.find('x');
+    if (cross == std::string_view::npos)
+        reject(OptSize, text);
+    int width = 0, height = 0;
+    if (!parseWhole(text.substr(0, cross), width) || !parseWhole(text.substr(cross + 1), height) ||
+        width < smallestFrameWidth || width > largestFrameWidth || height < smallestFrameHeight ||
+        height > largestFrameHeight || width % 2 != 0 || height % 2 != 0)
+        reject(OptSize, text);
+    options.width = width;
+    options.height = height;
+}
+
 void applyOption(int id, std::string_view value, RenderOptions& options)
 {
     switch (id)
@@ -216,6 +235,18 @@ void applyOption(int id, std::string_view value, RenderOptions& options)
         else
             reject(id, value);
         break;
+    case OptSize:
+        parseSize(value, options);
+        break;
+    case OptLoudness:
+    {
+        double loudness = 0.0;
+        if (!parseWhole(value, loudness) || !std::isfinite(loudness) || loudness < quietestLoudness ||
+            loudness > loudestLoudness)
+            reject(id, value);
+        options.loudness = loudness;
+        break;
+    }
     default:
         break;
     }
@@ -265,6 +296,8 @@ void checkCombinations(const std::set<int>& given, const RenderOptions& options)
     if (options.universe && options.universe->isPoint() && options.picture == PictureView::Set)
         throw UsageError("--picture set shows a set's fifteen models, and a --universe that is one point has one "
                          "(use --picture spectrum)");
+    if (given.count(OptLoudness) != 0 && given.count(OptGain) != 0)
+        throw UsageError("--gain cannot go with --loudness: the loudness sets the level of the whole file");
     if (given.count(OptSweep) != 0)
         for (const int other : {OptConfig, OptPosition, OptLoops})
             if (given.count(other) != 0)
@@ -280,12 +313,15 @@ void checkCombinations(const std::set<int>& given, const RenderOptions& options)
     }
     if (isPicture(options.kind))
     {
-        for (const int other : {OptRate, OptFormat, OptLoops, OptSweep})
+        for (const int other : {OptRate, OptFormat, OptLoops, OptSweep, OptLoudness})
             if (given.count(other) != 0)
                 throw UsageError(optionName(other) + " makes no difference to a picture, which shows one setting");
     }
     else if (given.count(OptPicture) != 0)
         throw UsageError("--picture chooses what a .png or .svg OUTPUT shows (got '" + options.output.string() + "')");
+    if (given.count(OptSize) != 0 && !isMovie(options.kind) && !isPicture(options.kind))
+        throw UsageError("--size is the size of a movie's frames or a picture: a sound file has none (got '" +
+                         options.output.string() + "')");
 }
 } // namespace
 

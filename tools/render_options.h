@@ -36,6 +36,15 @@ enum class PictureView
     Set,      // the fifteen spectra, their peaks and the bins that sound
 };
 
+// The size of movie frames and pictures, and the sizes --size allows:
+// even (H.264's 4:2:0 pictures need it) from a small preview up to 4K.
+constexpr int defaultFrameWidth = 1280;
+constexpr int defaultFrameHeight = 720;
+constexpr int smallestFrameWidth = 320;
+constexpr int smallestFrameHeight = 180;
+constexpr int largestFrameWidth = 3840;
+constexpr int largestFrameHeight = 2160;
+
 // Everything that decides the rendered loop and the file it goes to. The
 // defaults are the program's state right after start-up, so that a render
 // without options is what its first Play plays.
@@ -48,6 +57,8 @@ struct RenderOptions
     int bandHigh = static_cast<int>(core::rowOf(core::Control::Band).start);
     double peakWidth = core::rowOf(core::Control::PeakWidth).inEffectAtStart;
     float gain = static_cast<float>(core::rowOf(core::Control::Master).start);
+    // The integrated loudness (LUFS) to scale the file to, in place of the gain.
+    std::optional<double> loudness;
     int loops = 1;           // whole loops written one after another
     int rate = 5996;         // frames per second: 5996, 44100 or 48000
     SampleFormat format = SampleFormat::Float;
@@ -58,6 +69,9 @@ struct RenderOptions
     std::string universeText;
     std::filesystem::path cues;       // a sweep's cue file; empty: one fixed blend
     PictureView picture = PictureView::Spectrum;
+    // A movie's frames and a picture, in pixels.
+    int width = defaultFrameWidth;
+    int height = defaultFrameHeight;
     OutputKind kind = OutputKind::Wav;
     std::filesystem::path output;
 };

@@ -4,6 +4,7 @@
 // 2 for a command line it cannot accept, 1 when the file cannot be written.
 #include "circular_resampler.h"
 #include "cue_file.h"
+#include "loudness.h"
 #include "peak_listing.h"
 #include "played_loop.h"
 #include "progress_line.h"
@@ -29,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -202,17 +204,21 @@ struct Sound
 
 Sound renderSound(const RenderOptions& options, const std::optional<std::vector<CueKey>>& cues, RenderEngine& renderEngine)
 {
+    // Asked for a loudness, a silent sound is refused in its own words.
+    const auto warnIfSilent = [&options](const std::vector<float>& samples, const char* what) {
+        if (!options.loudness && silent(samples))
+            printError(std::string("warning: the ") + what +
+                       " is silent (no peak of these spectra sounds in this band, or the gain is 0)");
+    };
     if (cues)
     {
         SweepSchedule schedule(*cues, options.gain);
         std::vector<float> samples = renderSweep(renderEngine, schedule);
-        if (silent(samples))
-            printError("warning: the sweep is silent (no peak of these spectra sounds in this band, or the gain is 0)");
+        warnIfSilent(samples, "sweep");
         return {std::move(samples), 1, std::move(schedule)};
     }
     std::vector<float> loop = renderEngine.loop(options.gain);
-    if (silent(loop))
-        printError("warning: the loop is silent (no peak of these spectra sounds in this band, or the gain is 0)");
+    warnIfSilent(loop, "loop");
     const BlockSettings held{options.configuration, options.position, options.gain};
     return {std::move(loop), options.loops,
             SweepSchedule::fixed(held, static_cast<long>(options.loops) * engine::loopLength)};
@@ -245,10 +251,14 @@ void writeMovieOf(OutputTarget& file, const RenderOptions& options, const data::
         for (int r = 1; r < sound.repeats; r++)
             samples.insert(samples.end(), one.begin(), one.end());
     }
+    if (options.loudness)
+        scaleToLoudness(samples, 1, movieRate, *options.loudness);
 
     FrameCanvas canvas;
     const SweepSchedule& schedule = sound.schedule;
     MoviePictures pictures;
+    pictures.width = options.width;
+    pictures.height = options.height;
     // Frame n shows time n / 30: as many frames as start before the end.
     const long framesNeeded = static_cast<long>(movieFramesPerSecond) * schedule.frames();
     pictures.count = (framesNeeded + engine::sampleRate - 1) / engine::sampleRate;
@@ -257,8 +267,9 @@ void writeMovieOf(OutputTarget& file, const RenderOptions& options, const data::
         const BlockSettings settings = schedule.block(block);
         renderEngine.blend(settings.configuration, settings.position);
         FramePixels pixels;
-        pixels.bgra = canvas.draw(spectrumFigure(renderEngine, captionOf(set, settings.configuration, settings.position)),
-                                  pixels.stride);
+        pixels.bgra = canvas.draw(
+            spectrumFigure(renderEngine, captionOf(set, settings.configuration, settings.position), options),
+            pixels.stride);
         return pixels;
     };
     writeMovie(file, options.kind == OutputKind::Mp4 ? MovieContainer::Mp4 : MovieContainer::Matroska, samples,
@@ -296,7 +307,8 @@ void render(const RenderOptions& options)
         writePicture(file,
                      options.picture == PictureView::Set
                          ? setFigureOf(set, renderEngine, options)
-                         : spectrumFigure(renderEngine, captionOf(set, options.configuration, options.position)),
+                         : spectrumFigure(renderEngine, captionOf(set, options.configuration, options.position),
+                                          options),
                      options.kind);
         file.commit();
         return;
@@ -313,8 +325,10 @@ void render(const RenderOptions& options)
         return;
     }
 #endif
-    const std::vector<float> samples = atRate(sound, cues.has_value(), options.rate,
-                                              [&](double done) { progress.update(done); });
+    std::vector<float> samples = atRate(sound, cues.has_value(), options.rate,
+                                        [&](double done) { progress.update(done); });
+    if (options.loudness)
+        scaleToLoudness(samples, sound.repeats, options.rate, *options.loudness);
     writeStereoWav(file, samples, sound.repeats, options.rate, options.format);
     file.commit();
     progress.finish();

@@ -1,6 +1,7 @@
 #include "PresentationView.h"
 
 #include "plain_words.h"
+#include "text_runs_painter.h"
 
 namespace
 {
@@ -20,11 +21,27 @@ float unitOf(const juce::Component& c)
 {
     return static_cast<float>(c.getHeight()) / 24.0f;
 }
+
+// A label that draws its text's '_' marks as subscripts (Ω_Λ as Ω with a
+// lowered Λ), keeping the text itself as the set wrote it.
+class SubscriptLabel : public juce::Label
+{
+public:
+    using juce::Label::Label;
+
+    void paint(juce::Graphics& g) override
+    {
+        g.setColour(findColour(textColourId));
+        skyhum::ui::drawTextRuns(g, getText().toStdString(), getBorderSize().subtractedFrom(getLocalBounds()).toFloat(),
+                                 getFont(), getJustificationType());
+    }
+};
 } // namespace
 
 PresentationView::PresentationView()
 {
     addText(setNameText, "set name", juce::Colours::lightgrey);
+    modelText = std::make_unique<SubscriptLabel>();
     addText(modelText, "model", juce::Colours::white);
     addText(transportText, "transport", juce::Colours::azure);
     addText(masterText, "master", juce::Colours::azure);
@@ -39,7 +56,9 @@ PresentationView::~PresentationView() = default;
 
 void PresentationView::addText(std::unique_ptr<juce::Label>& member, const juce::String& name, juce::Colour colour)
 {
-    member = std::make_unique<juce::Label>(name);
+    if (member == nullptr)
+        member = std::make_unique<juce::Label>();
+    member->setName(name);
     addAndMakeVisible(*member);
     member->setColour(juce::Label::textColourId, colour);
     member->setJustificationType(juce::Justification::centredLeft);

@@ -43,6 +43,7 @@ public:
     SpectrumPlot& plot() { return *spectrumPlot; }
 
 private:
+    // Makes `member` a plain label unless it already holds one of its own kind.
     void addText(std::unique_ptr<juce::Label>& member, const juce::String& name, juce::Colour colour);
 
     std::unique_ptr<juce::Label> setNameText;

@@ -64,7 +64,9 @@ enum class Align
 };
 
 // One line of UTF-8 text, centred vertically in its box and aligned
-// across it; `size` is the font's height in pixels.
+// across it; `size` is the font's height in pixels. A label's text keeps
+// its '_' marks (text_runs.h), drawn as subscripts when `subscripts` says
+// so; names of files and folders are drawn as written.
 struct Text
 {
     std::string utf8;
@@ -72,6 +74,7 @@ struct Text
     float size;
     Align align = Align::Left;
     Colour colour;
+    bool subscripts = false;
 };
 
 using Shape = std::variant<Box, Polyline, Disc, Text>;

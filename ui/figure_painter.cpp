@@ -1,5 +1,7 @@
 #include "figure_painter.h"
 
+#include "text_runs_painter.h"
+
 namespace skyhum::ui
 {
 namespace
@@ -53,10 +55,14 @@ struct ShapePainter
     void operator()(const Text& text) const
     {
         g.setColour(juceColour(text.colour));
+        const juce::Rectangle<float> box(text.x, text.y, text.width, text.height);
+        if (text.subscripts)
+        {
+            drawTextRuns(g, text.utf8, box, juce::Font(text.size), justificationOf(text.align));
+            return;
+        }
         g.setFont(juce::Font(text.size));
-        g.drawText(juce::String::fromUTF8(text.utf8.c_str()),
-                   juce::Rectangle<float>(text.x, text.y, text.width, text.height), justificationOf(text.align),
-                   false);
+        g.drawText(juce::String::fromUTF8(text.utf8.c_str()), box, justificationOf(text.align), false);
     }
 };
 } // namespace

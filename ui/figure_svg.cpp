@@ -1,5 +1,7 @@
 #include "figure_svg.h"
 
+#include "text_runs.h"
+
 #include <cstdio>
 
 namespace skyhum::ui
@@ -21,6 +23,32 @@ std::string colourOf(const Colour& colour)
     if (colour.alpha != 255)
         result += "\" fill-opacity=\"" + number(colour.alpha / 255.0);
     return result;
+}
+
+std::string escaped(const std::string& text);
+
+// A label's runs as tspans: a subscript is smaller and lowered by dy, and
+// the run after it rises again, all in one text element so that its
+// anchor places the whole label.
+std::string contentOf(const Text& text)
+{
+    if (!text.subscripts)
+        return escaped(text.utf8);
+    const std::string drop = number(text.size * subscriptDrop);
+    std::string out;
+    bool lowered = false;
+    for (const TextRun& run : textRuns(text.utf8))
+    {
+        if (run.subscript)
+            out += "<tspan font-size=\"" + number(text.size * subscriptScale) + "\" dy=\"" + drop + "\">" +
+                   escaped(run.utf8) + "</tspan>";
+        else if (lowered)
+            out += "<tspan dy=\"-" + drop + "\">" + escaped(run.utf8) + "</tspan>";
+        else
+            out += escaped(run.utf8);
+        lowered = run.subscript;
+    }
+    return out;
 }
 
 std::string escaped(const std::string& text)
@@ -84,7 +112,7 @@ struct ShapeWriter
                                                       : text.x + text.width;
         out += "<text x=\"" + number(x) + "\" y=\"" + number(text.y + text.height / 2) + "\" font-size=\"" +
                number(text.size) + "\" text-anchor=\"" + anchor + "\" dominant-baseline=\"central\" fill=\"" +
-               colourOf(text.colour) + "\">" + escaped(text.utf8) + "</text>\n";
+               colourOf(text.colour) + "\">" + contentOf(text) + "</text>\n";
     }
 };
 } // namespace

@@ -27,5 +27,7 @@ std::string transport(bool playing);                          // "Playing" or "S
 std::string masterVolume(float volume);                       // "Master volume 0.50"
 constexpr const char* frequencyAxisName = "multipole l = pitch in Hz";
 constexpr const char* heardAxisName = "strength of each pitch in the sound (largest = 1)";
+// The set's picture: each model's spectrum on the scale of the set's largest value.
+constexpr const char* setHeightName = "power of each multipole (largest in the set = 1)";
 constexpr const char* bandShadingName = "sounding band";
 } // namespace skyhum::ui::words

@@ -1,5 +1,7 @@
 #include "spectrum_figures.h"
 
+#include "plain_words.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -15,9 +17,11 @@ constexpr Colour azure{240, 255, 255};
 constexpr Colour peakOrange{255, 150, 40};
 constexpr Colour soundingShade{40, 110, 150, 150};
 
-// The frame: the panel, then a strip of axis labels, then the caption.
-constexpr float frameMargin = 80.0f;
-constexpr float panelTop = 40.0f;
+// The frame: the height's name, the panel, then a strip of axis labels
+// with the axis's name, then the caption.
+constexpr float frameMargin = 100.0f;
+constexpr float panelTop = 48.0f;
+constexpr float axisNameSize = 20.0f;
 constexpr float viewAspect = 500.0f / 200.0f;
 constexpr float lineThickness = 2.0f;
 constexpr float tickLength = 10.0f;
@@ -60,9 +64,12 @@ void addAxis(Figure& figure, const PanelArea& panel, float textSize, bool withTi
                                  textSize * 1.3f, textSize, Align::Left, white});
 }
 
-void addLine(Figure& figure, const PanelArea& panel, const ScaledSpectrum& spectrum, Colour colour, float thickness)
+// The line is cut at `clip`; the area it is plotted in may lie inside it,
+// so that the tallest peak's stroke is not cut.
+void addLine(Figure& figure, const PanelArea& panel, const ScaledSpectrum& spectrum, Colour colour, float thickness,
+             const ClipArea& clip)
 {
-    Polyline line{{}, colour, thickness, ClipArea{panel.left, panel.top, panel.width, panel.height}};
+    Polyline line{{}, colour, thickness, clip};
     for (const LinePoint& point : spectrumLine(spectrum))
         line.points.push_back(panel.pixelOf(point));
     figure.shapes.push_back(std::move(line));
@@ -84,7 +91,7 @@ void addPositionGauge(Figure& figure, const Caption& caption, float top)
         const Align align = v == 0 ? Align::Left : v == 1 ? Align::Centre : Align::Right;
         const float left = v == 0 ? x - 20.0f : v == 1 ? x - labelWidth / 2 : x - labelWidth + 20.0f;
         figure.shapes.push_back(Text{caption.variants[static_cast<size_t>(v)], left, top + 12.0f, labelWidth,
-                                     labelSize * 1.4f, labelSize, align, grey});
+                                     labelSize * 1.4f, labelSize, align, grey, true});
     }
     const float at = trackLeft + trackWidth * static_cast<float>(std::clamp(caption.position, 0.0, 2.0) / 2.0);
     figure.shapes.push_back(Disc{at, top, 9.0f, azure});
@@ -101,14 +108,22 @@ Figure spectrumFrame(const ScaledSpectrum& spectrum, const Caption& caption)
 {
     Figure figure{figureWidth, figureHeight, black, {}};
     const PanelArea panel = spectrumFramePanel();
-    addLine(figure, panel, spectrum, white, lineThickness);
+    // The view's scale puts the loudest bin on the panel's top edge: the
+    // cut leaves room above it for the stroke.
+    addLine(figure, panel, spectrum, white, lineThickness,
+            ClipArea{panel.left, panel.top - lineThickness, panel.width, panel.height + lineThickness});
     addAxis(figure, panel, axisTextSize, true);
+    const float axisNameTop = panel.top + panel.height + 46.0f;
+    figure.shapes.push_back(Text{words::frequencyAxisName, panel.left, axisNameTop, panel.width, axisNameSize * 1.3f,
+                                 axisNameSize, Align::Centre, grey});
+    figure.shapes.push_back(Text{words::heardAxisName, panel.left, panel.top - 34.0f, panel.width, axisNameSize * 1.3f,
+                                 axisNameSize, Align::Left, grey});
 
-    const float captionTop = panel.top + panel.height + 60.0f;
+    const float captionTop = panel.top + panel.height + 76.0f;
     figure.shapes.push_back(
         Text{caption.setName, 0, captionTop, figureWidth, 26.0f, 18.0f, Align::Centre, grey});
     figure.shapes.push_back(
-        Text{caption.configuration, 0, captionTop + 28.0f, figureWidth, 46.0f, 34.0f, Align::Centre, white});
+        Text{caption.configuration, 0, captionTop + 28.0f, figureWidth, 46.0f, 34.0f, Align::Centre, white, true});
     if (caption.showsPosition)
         addPositionGauge(figure, caption, captionTop + 98.0f);
     return figure;
@@ -119,16 +134,23 @@ Figure setFigure(const std::string& setName, const std::array<ModelPanel, 15>& m
     constexpr int rows = 5;
     constexpr int columns = 3;
     constexpr float left = 50.0f;
-    constexpr float top = 56.0f;
+    constexpr float top = 60.0f;
     constexpr float gap = 14.0f;
     constexpr float areaWidth = figureWidth - 2 * left;
     constexpr float areaHeight = 560.0f;
     constexpr float panelWidth = (areaWidth - (columns - 1) * gap) / columns;
     constexpr float panelHeight = (areaHeight - (rows - 1) * gap) / rows;
     constexpr float labelSize = 14.0f;
+    // Each panel's label has a strip of its own above the plot, and the
+    // marks of the tallest and of the faintest peaks stay whole inside it.
+    constexpr float labelStrip = labelSize * 1.4f;
+    constexpr float peakRadius = 3.5f;
+    constexpr float markRoom = peakRadius + 2.0f;
 
     Figure figure{figureWidth, figureHeight, black, {}};
-    figure.shapes.push_back(Text{setName, 0, 12.0f, figureWidth, 32.0f, 24.0f, Align::Centre, white});
+    figure.shapes.push_back(Text{setName, 0, 6.0f, figureWidth, 30.0f, 22.0f, Align::Centre, white});
+    figure.shapes.push_back(
+        Text{words::setHeightName, left, 38.0f, areaWidth, 20.0f, labelSize, Align::Left, grey});
 
     double largest = 0.0;
     for (const ModelPanel& model : models)
@@ -140,6 +162,8 @@ Figure setFigure(const std::string& setName, const std::array<ModelPanel, 15>& m
         const ModelPanel& model = models[static_cast<size_t>(m)];
         const PanelArea panel{left + static_cast<float>(m % columns) * (panelWidth + gap),
                               top + static_cast<float>(m / columns) * (panelHeight + gap), panelWidth, panelHeight};
+        const float plotTop = panel.top + labelStrip + markRoom;
+        const PanelArea plot{panel.left, plotTop, panel.width, panel.top + panel.height - markRoom - plotTop};
         figure.shapes.push_back(Box{panel.left, panel.top, panel.width, panel.height, Colour{18, 18, 24}});
 
         // The bins that sound, as runs of shaded columns.
@@ -164,21 +188,24 @@ Figure setFigure(const std::string& setName, const std::array<ModelPanel, 15>& m
         if (largest > 0.0)
             for (size_t k = 0; k < scaled.size() && k < model.values.size(); k++)
                 scaled[k] = model.values[k] / largest;
-        addLine(figure, panel, scaled, white, 1.2f);
+        addLine(figure, plot, scaled, white, 1.2f, ClipArea{panel.left, panel.top, panel.width, panel.height});
 
         for (const int peak : model.peaks)
         {
-            const PixelPoint at = panel.pixelOf(
+            const PixelPoint at = plot.pixelOf(
                 {viewXOfBin(peak), static_cast<float>(2.0 * scaled[static_cast<size_t>(peak)] - 1.0)});
-            figure.shapes.push_back(Disc{at.x, at.y, 3.5f, peakOrange});
+            figure.shapes.push_back(Disc{at.x, at.y, peakRadius, peakOrange});
         }
-        figure.shapes.push_back(Text{model.label, panel.left + 6.0f, panel.top + 3.0f, panel.width - 12.0f,
-                                     labelSize * 1.4f, labelSize, Align::Left, grey});
+        figure.shapes.push_back(Text{model.label, panel.left + 6.0f, panel.top + 1.0f, panel.width - 12.0f,
+                                     labelStrip, labelSize, Align::Left, grey, true});
         if (m / columns == rows - 1)
             addAxis(figure, panel, labelSize, true, {m % columns == 0, m % columns == columns - 1});
     }
 
-    const float legendTop = top + areaHeight + 44.0f;
+    const float axisNameTop = top + areaHeight + 36.0f;
+    figure.shapes.push_back(
+        Text{words::frequencyAxisName, left, axisNameTop, areaWidth, 22.0f, 16.0f, Align::Centre, grey});
+    const float legendTop = axisNameTop + 24.0f;
     figure.shapes.push_back(Disc{left + 8.0f, legendTop + 12.0f, 4.0f, peakOrange});
     figure.shapes.push_back(Text{"peaks", left + 20.0f, legendTop, 100.0f, 24.0f, 16.0f, Align::Left, grey});
     figure.shapes.push_back(Box{left + 110.0f, legendTop + 4.0f, 24.0f, 16.0f, soundingShade});

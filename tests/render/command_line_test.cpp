@@ -16,7 +16,8 @@ namespace
 struct BadArguments
 {
     // "OUT" stands for a file in a fresh folder, "OGG" for one there with an
-    // ending the tool does not write, "INCOMPLETE" for a folder with
+    // ending the tool does not write, "PNG" and "MKV" for a picture and a
+    // movie there, "INCOMPLETE" for a folder with
     // fourteen of the fifteen spectrum files.
     std::vector<std::string> arguments;
     std::string message;                // part of the one-line error
@@ -45,6 +46,8 @@ TEST_P(RenderRejects, WithStatus2AndNoFile)
             arguments.push_back((folder / "loop.wav").string());
         else if (word == "OGG")
             arguments.push_back((folder / "loop.ogg").string());
+        else if (word == "PNG" || word == "MKV")
+            arguments.push_back((folder / ("picture." + word)).string());
         else if (word == "INCOMPLETE")
         {
             // A --data folder that lacks one of the fifteen files.
@@ -88,6 +91,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--loops", "0", "OUT"}, "--loops must be a whole number from 1 to 1000"},
         BadArguments{{"--rate", "22050", "OUT"}, "--rate must be 5996, 44100 or 48000"},
         BadArguments{{"--format", "pcm24", "OUT"}, "--format must be float or pcm16"},
+        BadArguments{{"--size", "1921x1080", "PNG"}, "--size must be WIDTHxHEIGHT in pixels, both even, from 320x180 to 3840x2160 (got '1921x1080')"},
+        BadArguments{{"--size", "1920x1081", "MKV"}, "--size must be WIDTHxHEIGHT"},
+        BadArguments{{"--size", "318x180", "PNG"}, "--size must be WIDTHxHEIGHT"},
+        BadArguments{{"--size", "3842x2160", "PNG"}, "--size must be WIDTHxHEIGHT"},
+        BadArguments{{"--size", "1920x2162", "PNG"}, "--size must be WIDTHxHEIGHT"},
+        BadArguments{{"--size", "1920", "PNG"}, "--size must be WIDTHxHEIGHT"},
+        BadArguments{{"--size", "1920x1080x2", "PNG"}, "--size must be WIDTHxHEIGHT"},
+        BadArguments{{"--size", "1920X1080", "PNG"}, "--size must be WIDTHxHEIGHT"},
+        BadArguments{{"--size", "1920x1080", "OUT"}, "--size is the size of a movie's frames or a picture"},
+        BadArguments{{"--loudness", "-61", "OUT"}, "--loudness must be a loudness in LUFS from -60 to -5 (got '-61')"},
+        BadArguments{{"--loudness", "-4", "MKV"}, "--loudness must be a loudness in LUFS from -60 to -5"},
+        BadArguments{{"--loudness", "-16LUFS", "OUT"}, "--loudness must be a loudness in LUFS"},
+        BadArguments{{"--loudness", "-16", "--gain", "0.5", "OUT"}, "--gain cannot go with --loudness"},
+        BadArguments{{"--loudness", "-16", "PNG"}, "--loudness makes no difference to a picture"},
+        BadArguments{{"--loudness", "-16", "--band", "40:41", "OUT"}, "the sound is silent"},
         BadArguments{{"--data", "/nonexistent-skyhum-folder", "OUT"}, "--data must be a folder holding conf1_min.dat .. conf5_max.dat"},
         BadArguments{{"--data", "INCOMPLETE", "OUT"}, "conf4_med.dat"},
         BadArguments{{"OUT", "--config"}, "--config needs a value: it must be a whole number from 1 to 5"},

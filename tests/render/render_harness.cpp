@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "tools/played_loop.h"
 
+#include <ebur128.h>
 #include <gtest/gtest.h>
 #include <fftw3.h>
 #include <fcntl.h>
@@ -52,8 +53,6 @@ std::vector<std::string> TempFolder::entries() const
     return names;
 }
 
-namespace
-{
 std::string fileText(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -61,7 +60,6 @@ std::string fileText(const std::filesystem::path& file)
     text << in.rdbuf();
     return text.str();
 }
-} // namespace
 
 RunResult runRender(const std::vector<std::string>& arguments)
 {
@@ -325,5 +323,30 @@ void writeSpectrumFile(const std::filesystem::path& file, const std::vector<doub
         out.write(record, length);
     }
     ASSERT_TRUE(out.good()) << "cannot write " << file;
+}
+MeasuredLoudness measuredLoudness(const std::vector<std::vector<float>>& channels, int rate)
+{
+    const auto count = static_cast<unsigned>(channels.size());
+    ebur128_state* meter = ebur128_init(count, static_cast<unsigned long>(rate), EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
+    if (meter == nullptr || channels.empty())
+        return {0.0, 0.0};
+    const size_t frames = channels[0].size();
+    std::vector<float> interleaved(frames * count);
+    for (size_t i = 0; i < frames; i++)
+        for (unsigned c = 0; c < count; c++)
+            interleaved[i * count + c] = channels[c][i];
+    ebur128_add_frames_float(meter, interleaved.data(), frames);
+    MeasuredLoudness result{};
+    ebur128_loudness_global(meter, &result.integrated);
+    double peak = 0.0;
+    for (unsigned c = 0; c < count; c++)
+    {
+        double channelPeak = 0.0;
+        ebur128_true_peak(meter, c, &channelPeak);
+        peak = std::max(peak, channelPeak);
+    }
+    result.truePeak = 20.0 * std::log10(peak);
+    ebur128_destroy(&meter);
+    return result;
 }
 } // namespace render_test

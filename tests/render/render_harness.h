@@ -71,6 +71,9 @@ std::string programPeakTable();
 // The SHA-256 of a file's bytes, in lower-case hex as sha256sum prints it.
 std::string sha256OfFile(const std::filesystem::path& file);
 
+// A file's bytes, whole.
+std::string fileText(const std::filesystem::path& file);
+
 // The text of a file under tests/render/expected.
 std::string expectedText(const std::string& name);
 
@@ -85,6 +88,15 @@ std::vector<std::complex<double>> spectrumOf(const std::vector<float>& signal);
 // whole frequency gathers the energy of those bins; a partial is a frequency
 // that gathers more than both its neighbours.
 std::vector<int> strongestPartialsHz(const std::vector<float>& loop, int rate, int count, double& share);
+
+// A file's EBU R128 integrated loudness (LUFS) and true peak (dBFS), from
+// its decoded channels at its rate, by libebur128 in this process.
+struct MeasuredLoudness
+{
+    double integrated;
+    double truePeak;
+};
+MeasuredLoudness measuredLoudness(const std::vector<std::vector<float>>& channels, int rate);
 
 // Writes a spectrum file in the fixed-column layout: one 52-character
 // record (51 characters and a line feed) per multipole, the value in

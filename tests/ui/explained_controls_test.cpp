@@ -9,6 +9,8 @@
 #include "ui/LookAndFeel.h"
 #include "ui/PresentationView.h"
 
+#include "ink_columns.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -184,6 +186,27 @@ TEST(PresentationView, TextsReadAsTheRoomShouldReadThemAndGrowWithTheScreen)
     for (auto* child : view.getChildren())
         EXPECT_TRUE(view.getLocalBounds().contains(child->getBounds())) << child->getName();
     EXPECT_GT(view.plot().getHeight() * 2, view.getHeight()) << "the spectrum fills most of the screen";
+}
+
+// The model's words keep their '_' marks, and the view draws each mark's run
+// as a subscript: "M_M" is a large M and a smaller, lowered one.
+TEST(PresentationView, DrawsTheModelsSubscriptsSmallerAndLower)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    PresentationView view;
+    view.setBounds(0, 0, 1920, 1080);
+    skyhum::ui::Presentation shown;
+    shown.model = "M_M";
+    view.showPresentation(shown);
+
+    juce::Label& model = labelNamed(view, "model");
+    EXPECT_EQ(model.getText(), "M_M");
+    const juce::Image picture = model.createComponentSnapshot(model.getLocalBounds());
+    const auto runs = test_text::inkRuns(picture.getWidth(), picture.getHeight(),
+                                         [&](int x, int y) { return picture.getPixelAt(x, y).getBrightness() > 0.6f; });
+    ASSERT_EQ(runs.size(), 2u) << "two letters, no underscore";
+    EXPECT_LT(runs[1].height(), 0.8 * runs[0].height()) << "the subscript is smaller";
+    EXPECT_GT(runs[1].bottom, runs[0].bottom + 0.15 * runs[0].height()) << "the subscript is lowered";
 }
 
 // The picture, painted: the band that sounds is shaded and nothing outside
