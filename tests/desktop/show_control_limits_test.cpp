@@ -19,7 +19,7 @@
 using namespace std::chrono_literals;
 using skyhum::core::ShowState;
 
-TEST(ShowControlLimits, BadValuesAreLimitedOrIgnoredAndWrongMessagesReachNoHandler)
+TEST(ShowControlLimits, BadValuesAreLimitedOrRefusedAndWrongMessagesAreRefused)
 {
     SkyhumSession session;
     OscController controller;
@@ -28,48 +28,62 @@ TEST(ShowControlLimits, BadValuesAreLimitedOrIgnoredAndWrongMessagesReachNoHandl
     {
         std::string path, types;
         std::vector<std::string> args;
-        std::string trace; // empty: reaches no handler
+        std::string trace; // empty: not ours, no trace
         std::string complaint; // the line on stderr, if any
         Values after;
     };
     const std::vector<Case> cases{
-        {"/skyhum/master", "f", {"nan"}, "/skyhum/master <- f:nan \n\n", "", {0.5f, 1, 0, 0.7f, 40, 2999}},
+        {"/skyhum/master", "f", {"nan"}, "/skyhum/master <- f:nan \n\n", "skyhum: /skyhum/master ignored: the value is not a number\n", {0.5f, 1, 0, 0.7f, 40, 2999}},
         {"/skyhum/master", "f", {"inf"}, "/skyhum/master <- f:inf \n\n", "", {1, 1, 0, 0.7f, 40, 2999}},
         {"/skyhum/master", "f", {"-inf"}, "/skyhum/master <- f:-inf \n\n", "", {0, 1, 0, 0.7f, 40, 2999}},
         {"/skyhum/master", "f", {"7"}, "/skyhum/master <- f:7.000000 \n\n", "", {1, 1, 0, 0.7f, 40, 2999}},
         {"/skyhum/config", "f", {"-3"}, "/skyhum/config <- f:-3.000000 \n\n", "", {1, 1, 0, 0.7f, 40, 2999}},
         {"/skyhum/config", "i", {"2147483647"}, "/skyhum/config <- f:2147483648.000000 \n\n", "",
          {1, 5, 0, 0.7f, 40, 2999}},
-        {"/skyhum/config", "f", {"nan"}, "/skyhum/config <- f:nan \n\n", "", {1, 5, 0, 0.7f, 40, 2999}},
+        {"/skyhum/config", "f", {"nan"}, "/skyhum/config <- f:nan \n\n", "skyhum: /skyhum/config ignored: the value is not a number\n", {1, 5, 0, 0.7f, 40, 2999}},
         {"/skyhum/position", "f", {"inf"}, "/skyhum/position <- f:inf \n\n", "", {1, 5, 2, 0.7f, 40, 2999}},
         {"/skyhum/position", "f", {"-1e30"}, "/skyhum/position <- f:-1000000015047466219876688855040.000000 \n\n",
          "", {1, 5, 0, 0.7f, 40, 2999}},
         {"/skyhum/peakwidth", "f", {"0"}, "/skyhum/peakwidth <- f:0.000000 \n\n", "", {1, 5, 0, 0.01f, 40, 2999}},
-        {"/skyhum/peakwidth", "f", {"-nan"}, "/skyhum/peakwidth <- f:-nan \n\n", "", {1, 5, 0, 0.01f, 40, 2999}},
+        {"/skyhum/peakwidth", "f", {"-nan"}, "/skyhum/peakwidth <- f:-nan \n\n",
+         "skyhum: /skyhum/peakwidth ignored: the value is not a number\n", {1, 5, 0, 0.01f, 40, 2999}},
         {"/skyhum/band", "ff", {"500", "100"}, "/skyhum/band <- f:500.000000 f:100.000000 \n\n",
          "skyhum: /skyhum/band ignored: its low value 500 is above its high value 100\n", {1, 5, 0, 0.01f, 40, 2999}},
         {"/skyhum/band", "ff", {"-inf", "1000"}, "/skyhum/band <- f:-inf f:1000.000000 \n\n", "",
          {1, 5, 0, 0.01f, 40, 1000}},
         {"/skyhum/band", "ff", {"3000", "inf"}, "/skyhum/band <- f:3000.000000 f:inf \n\n", "",
          {1, 5, 0, 0.01f, 2999, 2999}},
-        {"/skyhum/band", "ff", {"nan", "100"}, "/skyhum/band <- f:nan f:100.000000 \n\n", "",
+        {"/skyhum/band", "ff", {"nan", "100"}, "/skyhum/band <- f:nan f:100.000000 \n\n",
+         "skyhum: /skyhum/band ignored: a value is not a number\n",
          {1, 5, 0, 0.01f, 2999, 2999}},
         {"/skyhum/band", "ii", {"-5", "10"}, "/skyhum/band <- f:-5.000000 f:10.000000 \n\n", "",
          {1, 5, 0, 0.01f, 40, 40}},
-        // Wrong types or counts.
-        {"/skyhum/master", "s", {"0.3"}, "", "", {1, 5, 0, 0.01f, 40, 40}},
-        {"/skyhum/master", "", {}, "", "", {1, 5, 0, 0.01f, 40, 40}},
-        {"/skyhum/master", "ff", {"0.3", "0.3"}, "", "", {1, 5, 0, 0.01f, 40, 40}},
-        {"/skyhum/band", "f", {"100"}, "", "", {1, 5, 0, 0.01f, 40, 40}},
-        {"/skyhum/band", "fff", {"100", "200", "300"}, "", "", {1, 5, 0, 0.01f, 40, 40}},
-        {"/skyhum/band", "ss", {"100", "200"}, "", "", {1, 5, 0, 0.01f, 40, 40}},
-        {"/skyhum/config", "fsf", {"3", "x", "0"}, "", "", {1, 5, 0, 0.01f, 40, 40}},
+        // Wrong types or counts, and addresses that do not exist, are refused.
+        {"/skyhum/master", "s", {"0.3"}, "/skyhum/master <- s:0.3 \n\n",
+         "skyhum: /skyhum/master ignored: takes f, got s\n", {1, 5, 0, 0.01f, 40, 40}},
+        {"/skyhum/master", "", {}, "/skyhum/master <- \n\n",
+         "skyhum: /skyhum/master ignored: takes f, got no arguments\n", {1, 5, 0, 0.01f, 40, 40}},
+        {"/skyhum/master", "ff", {"0.3", "0.3"}, "/skyhum/master <- f:0.300000 f:0.300000 \n\n",
+         "skyhum: /skyhum/master ignored: takes f, got ff\n", {1, 5, 0, 0.01f, 40, 40}},
+        {"/skyhum/band", "f", {"100"}, "/skyhum/band <- f:100.000000 \n\n",
+         "skyhum: /skyhum/band ignored: takes ff, got f\n", {1, 5, 0, 0.01f, 40, 40}},
+        {"/skyhum/band", "fff", {"100", "200", "300"}, "/skyhum/band <- f:100.000000 f:200.000000 f:300.000000 \n\n",
+         "skyhum: /skyhum/band ignored: takes ff, got fff\n", {1, 5, 0, 0.01f, 40, 40}},
+        {"/skyhum/band", "ss", {"100", "200"}, "/skyhum/band <- s:100 s:200 \n\n",
+         "skyhum: /skyhum/band ignored: takes ff, got ss\n", {1, 5, 0, 0.01f, 40, 40}},
+        {"/skyhum/config", "fsf", {"3", "x", "0"}, "/skyhum/config <- f:3.000000 s:x f:0.000000 \n\n",
+         "skyhum: /skyhum/config ignored: takes f, got fsf\n", {1, 5, 0, 0.01f, 40, 40}},
+        // Another program's address: not ours to answer.
         {"/omegaB_DM", "ff", {"1", "1"}, "", "", {1, 5, 0, 0.01f, 40, 40}},
         // Play and stop take a button's one number, and nothing else.
-        {"/skyhum/play", "ff", {"1", "1"}, "", "", {1, 5, 0, 0.01f, 40, 40}},
-        {"/skyhum/stop", "s", {"1"}, "", "", {1, 5, 0, 0.01f, 40, 40}},
-        {"/skyhum/state", "s", {"x"}, "", "", {1, 5, 0, 0.01f, 40, 40}},
-        {"/skyhum/Master", "f", {"0.3"}, "", "", {1, 5, 0, 0.01f, 40, 40}},
+        {"/skyhum/play", "ff", {"1", "1"}, "/skyhum/play <- f:1.000000 f:1.000000 \n\n",
+         "skyhum: /skyhum/play ignored: takes no arguments or f, got ff\n", {1, 5, 0, 0.01f, 40, 40}},
+        {"/skyhum/stop", "s", {"1"}, "/skyhum/stop <- s:1 \n\n",
+         "skyhum: /skyhum/stop ignored: takes no arguments or f, got s\n", {1, 5, 0, 0.01f, 40, 40}},
+        {"/skyhum/state", "s", {"x"}, "/skyhum/state <- s:x \n\n",
+         "skyhum: /skyhum/state ignored: takes no arguments or i, got s\n", {1, 5, 0, 0.01f, 40, 40}},
+        {"/skyhum/Master", "f", {"0.3"}, "/skyhum/Master <- f:0.300000 \n\n",
+         "skyhum: /skyhum/Master ignored: no such address\n", {1, 5, 0, 0.01f, 40, 40}},
     };
 
     std::string expectedOutput = withoutStateTraces(session.process().stdoutText());
