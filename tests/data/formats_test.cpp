@@ -289,6 +289,24 @@ TEST_P(BadFiles, RefuseTheSetWithOneLine)
     }
 }
 
+// Declared fixed-column, a file of nothing but a byte-order mark holds no
+// record: refused as empty, not taken for a silent model.
+TEST(FixedColumn, AByteOrderMarkAloneIsAnEmptyFile)
+{
+    for (const std::string mark : {std::string("\xfe\xff"), std::string("\xef\xbb\xbf")})
+    {
+        try
+        {
+            readSpectrum(SpectrumFormat::FixedColumn, mark, "");
+            ADD_FAILURE() << "a byte-order mark alone was read as a spectrum";
+        }
+        catch (const SpectrumError& error)
+        {
+            EXPECT_STREQ(error.what(), "the file is empty");
+        }
+    }
+}
+
 const std::string binary("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20);
 
 INSTANTIATE_TEST_SUITE_P(

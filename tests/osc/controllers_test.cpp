@@ -223,15 +223,11 @@ std::optional<ShowState> nextUpdate(StateReceiver& subscriber, std::size_t befor
 // whole, in one update, never its first change alone.
 TEST(Controllers, SubscribersHearOnlyWholeChanges)
 {
-    LiveServer live;
-    ASSERT_TRUE(live.server.listening());
     // Each change takes the delivery thread a while, as the program's engine
     // work does, so that an update sent after the first change would leave
     // before the others are made.
-    live.panel.changed = [&live] {
-        live.server.stateChanged();
-        std::this_thread::sleep_for(5ms);
-    };
+    LiveServer live(5ms);
+    ASSERT_TRUE(live.server.listening());
     const ServerAddress server(live.server.port());
     StateReceiver subscriber;
     ASSERT_TRUE(subscribe(server, subscriber));

@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -201,9 +202,16 @@ struct LiveServer
     DeliveryThread gui;
     OscServer server{0, "127.0.0.1", panel, [this] { gui.wake(); }};
 
-    LiveServer()
+    // `changeTakes`: how long the delivery thread works on each change, as
+    // the program's engine does; none by default.
+    explicit LiveServer(std::chrono::milliseconds changeTakes = std::chrono::milliseconds(0))
     {
-        panel.changed = [this] { server.stateChanged(); };
+        // Set before the delivery thread starts, which reads it from then on.
+        panel.changed = [this, changeTakes] {
+            server.stateChanged();
+            if (changeTakes.count() > 0)
+                std::this_thread::sleep_for(changeTakes);
+        };
         gui.start([this] { server.deliver(); });
     }
     // The delivery thread stops before the server goes.
