@@ -1,0 +1,19 @@
+// Plain whitespace tables of l and TT: probe and reader.
+#include "fuzz_input.h"
+
+#include "data/cl_formats.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace skyhum;
+    const std::string_view bytes = fuzz::textOf(data, size);
+    data::probeTable(bytes.substr(0, 8192));
+    try
+    {
+        fuzz::checkSpectrum(data::readTable(bytes));
+    }
+    catch (const data::SpectrumError&)
+    {
+    }
+    return 0;
+}
