@@ -135,6 +135,33 @@ int lineOfByte(const std::string& text, size_t byte)
     const size_t end = std::min(byte, text.size());
     return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
 }
+
+// Where a text the JSON reader refused stops being readable. A number too
+// large for a double is no grammar fault, so the library's exception for it
+// carries no position; reading the text again event by event finds it.
+class FaultPosition : public nlohmann::json_sax<json>
+{
+public:
+    size_t byte = 0;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override
+    {
+        byte = position;
+        return false;
+    }
+};
 } // namespace
 
 std::string slotName(int model)
@@ -155,6 +182,13 @@ Manifest parseManifest(const std::string& text)
         // The library counts from 1 the byte where it stopped.
         const size_t byte = error.byte > 0 ? error.byte - 1 : 0;
         throw ManifestError(lineOfByte(text, byte), "not valid JSON");
+    }
+    catch (const json::out_of_range&)
+    {
+        FaultPosition fault;
+        json::sax_parse(text, &fault);
+        throw ManifestError(lineOfByte(text, fault.byte > 0 ? fault.byte - 1 : 0),
+                            "a number too large to be read");
     }
     const ManifestReader reader(text);
     if (!root.is_object())

@@ -224,7 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "\"files\" entry \"conf2_max\": \"measured\" must be true or false"},
         ManifestCase{"NUL in a label",
                      "{\n  \"configurations\": [\"a\", \"b\", \"c\", \"d\", \"e\"],\n  \"variants\": [\"x\", \"y\\u0000z\", \"w\"]\n}\n",
-                     3, "each entry of \"variants\" holds a NUL character (\\u0000)"}));
+                     3, "each entry of \"variants\" holds a NUL character (\\u0000)"},
+        ManifestCase{"number beyond a double", "{\n  \"name\": \"x\",\n  \"T_cmb\": 2e999\n}\n", 3,
+                     "a number too large to be read"}));
 
 // Labels, names and file names reach the terminal escaped: a line feed
 // cannot add rows to --list, an escape sequence cannot act.
