@@ -23,4 +23,10 @@ inline int intAt(lo_arg** argv, int index)
     std::memcpy(&value, argv[index], sizeof value);
     return value;
 }
+// A string or symbol: its bytes start where the argument does, and reading
+// them needs no member of the union.
+inline const char* stringAt(lo_arg** argv, int index)
+{
+    return reinterpret_cast<const char*>(argv[index]);
+}
 } // namespace skyhum::osc

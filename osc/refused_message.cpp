@@ -34,7 +34,7 @@ std::string tracedArguments(const char* types, lo_arg** argv, int argc)
             break;
         case LO_STRING:
         case LO_SYMBOL:
-            traced += std::string(1, types[i]) + ":" + printablePath(&argv[i]->s) + " ";
+            traced += std::string(1, types[i]) + ":" + printablePath(stringAt(argv, i)) + " ";
             break;
         default:
             // Doubles, blobs, timetags and the rest: their type is what tells.

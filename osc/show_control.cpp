@@ -153,7 +153,7 @@ std::optional<Peer> requester(ShowControl& control, const char* path, int argc, 
 template <void (ShowControl::*post)(std::string, Peer)>
 int osc_set_handler(const char* path, const char*, lo_arg** argv, int, lo_message message, void* userData)
 {
-    const char* argument = &argv[0]->s;
+    const char* argument = stringAt(argv, 0);
     std::printf("%s <- s:%s \n\n", path, printablePath(argument).c_str());
     std::fflush(stdout);
     (static_cast<ShowControl*>(userData)->*post)(argument, senderOf(message));
