@@ -142,6 +142,9 @@ SpectrumRead readFixedColumn(std::string_view bytes)
     if (bytes.empty())
         throw SpectrumError(0, "the file is empty");
     const FixedColumnText text(bytes);
+    // A byte-order mark alone holds no record either.
+    if (text.recordsPresent() == 0)
+        throw SpectrumError(0, "the file is empty");
     SpectrumRead read;
     read.unit = SpectrumUnit::MicroKelvin2;
     const int records = std::min(text.recordsPresent(), recordsRead);
