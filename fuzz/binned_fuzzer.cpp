@@ -9,16 +9,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace skyhum;
     const std::string_view bytes = fuzz::textOf(data, size);
-    auto format = data::detectFormat(bytes.substr(0, 8192)).value_or(data::SpectrumFormat::Table);
+    auto format = data::detectFormat(fuzz::headOf(bytes)).value_or(data::SpectrumFormat::Table);
     // The fixed-column layout has no bins; a set that says so is refused.
     if (format == data::SpectrumFormat::FixedColumn)
         format = data::SpectrumFormat::Table;
-    try
-    {
-        fuzz::checkSpectrum(data::readSpectrum(format, bytes, "", true));
-    }
-    catch (const data::SpectrumError&)
-    {
-    }
+    fuzz::accepted([&] { return data::readSpectrum(format, bytes, "", true); });
     return 0;
 }

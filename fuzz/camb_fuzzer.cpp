@@ -8,17 +8,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace skyhum;
     const std::string_view bytes = fuzz::textOf(data, size);
-    data::probeCamb(bytes.substr(0, 8192));
+    data::probeCamb(fuzz::headOf(bytes));
     for (const char* column : {"", "EE"})
-    {
-        try
-        {
-            fuzz::checkSpectrum(data::readCamb(bytes, column));
-        }
-        catch (const data::SpectrumError&)
-        {
+        if (!fuzz::accepted([&] { return data::readCamb(bytes, column); }))
             break;
-        }
-    }
     return 0;
 }

@@ -8,17 +8,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace skyhum;
     const std::string_view bytes = fuzz::textOf(data, size);
-    data::probeClass(bytes.substr(0, 8192));
+    data::probeClass(fuzz::headOf(bytes));
     for (const char* column : {"", "EE"})
-    {
-        try
-        {
-            fuzz::checkSpectrum(data::readClass(bytes, column));
-        }
-        catch (const data::SpectrumError&)
-        {
+        if (!fuzz::accepted([&] { return data::readClass(bytes, column); }))
             break;
-        }
-    }
     return 0;
 }

@@ -7,13 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace skyhum;
     const std::string_view bytes = fuzz::textOf(data, size);
-    data::probeFixedColumn(bytes.substr(0, 8192));
-    try
-    {
-        fuzz::checkSpectrum(data::readFixedColumn(bytes));
-    }
-    catch (const data::SpectrumError&)
-    {
-    }
+    data::probeFixedColumn(fuzz::headOf(bytes));
+    fuzz::accepted([&] { return data::readFixedColumn(bytes); });
     return 0;
 }

@@ -84,4 +84,26 @@ inline void checkSpectrum(const data::SpectrumRead& read)
     if (!sized || !(none || given))
         std::abort();
 }
+
+// What the probes look at: the start of the file.
+inline std::string_view headOf(std::string_view bytes)
+{
+    return bytes.substr(0, 8192);
+}
+
+// Whether `read` accepted the file, its spectrum checked; a refusal is an
+// answer too.
+template <typename Read>
+bool accepted(Read&& read)
+{
+    try
+    {
+        checkSpectrum(read());
+        return true;
+    }
+    catch (const data::SpectrumError&)
+    {
+        return false;
+    }
+}
 } // namespace skyhum::fuzz
