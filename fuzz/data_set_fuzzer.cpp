@@ -2,9 +2,12 @@
 // input is a run of files, each its name on the first line and its contents
 // after, one from the next parted by a line "%%". A name that is not a plain
 // file name gives the slot's own (conf1_min.dat, ...), so a bare spectrum
-// fills the slots in order; "skyhum-data.json" is the manifest.
+// fills the slots in order; "skyhum-data.json" is the manifest. Inputs of
+// odd length load as a remote request would, through the roots' gate with
+// the folder as the root.
 #include "fuzz_input.h"
 
+#include "data/data_roots.h"
 #include "data/data_set.h"
 
 #include <cmath>
@@ -48,9 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const fuzz::ScratchFolder scratch;
     const std::filesystem::path& folder = scratch.emptied();
     writeFiles(folder, fuzz::textOf(data, size));
+    data::DataRoots roots;
+    roots.add(folder);
+    data::FileGate gate;
+    if (size % 2 == 1)
+        gate = [&roots](const std::filesystem::path& file) { return roots.open(file); };
     try
     {
-        const data::DataSet set = data::loadDataSet(folder);
+        const data::DataSet set = data::loadDataSet(folder, gate);
         // What reaches the engine: fifteen full spectra, each value one it
         // can sound.
         for (const auto& file : set.files)
