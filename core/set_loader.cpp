@@ -155,7 +155,7 @@ LoadedSet SetLoader::make(std::uint64_t number, SetRequest request)
             const data::DataRoots& roots = *request.roots;
             result.folder = remoteSetFolder(request.argument, roots);
             result.set = data::loadDataSet(result.folder,
-                                           [&roots](const std::filesystem::path& file) { return roots.holds(file); });
+                                           [&roots](const std::filesystem::path& file) { return roots.open(file); });
         }
         else
         {

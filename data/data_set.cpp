@@ -34,10 +34,12 @@ std::string located(const std::filesystem::path& path, int line)
                        printableText(kind.empty() ? what : kind));
 }
 
-void passGate(const FileGate& gate, const std::filesystem::path& path)
+OpenedFile openThrough(const FileGate& gate, const std::filesystem::path& path)
 {
-    if (gate && !gate(path))
+    OpenedFile opened = gate ? gate(path) : openForReading(path);
+    if (opened.outside)
         refuse(path, 0, "not inside an allowed data folder; not read");
+    return opened;
 }
 
 constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
@@ -88,11 +90,12 @@ void describe(DataSet& set, const Manifest& manifest)
     set.closestModel = manifest.closestModel;
 }
 
-Manifest manifestOf(const std::filesystem::path& folder)
+Manifest manifestOf(const std::filesystem::path& folder, const FileGate& gate)
 {
     try
     {
-        return readManifest(folder);
+        OpenedFile opened = openThrough(gate, folder / manifestName);
+        return opened.missing ? Manifest{} : readManifest(opened);
     }
     catch (const ManifestError& error)
     {
@@ -100,9 +103,10 @@ Manifest manifestOf(const std::filesystem::path& folder)
     }
 }
 
-DataSetFile loadFile(const std::filesystem::path& path, const SlotEntry& slot, double tCmb)
+DataSetFile loadFile(const OpenedFile& opened, const std::filesystem::path& path, const SlotEntry& slot,
+                     double tCmb)
 {
-    FileBytes whole = readFileBytes(path, tableByteLimit);
+    FileBytes whole = readFileBytes(opened, tableByteLimit);
     if (!whole.problem.empty())
         refuse(path, 0, "cannot read it: " + whole.problem);
     if (whole.truncated)
@@ -182,9 +186,7 @@ DataSet loadDataSet(const std::filesystem::path& folder, const FileGate& gate)
     DataSet set;
     set.folder = folder;
     set.isDefault = false;
-    if (gate && std::filesystem::exists(folder / manifestName, error))
-        passGate(gate, folder / manifestName);
-    const Manifest manifest = manifestOf(folder);
+    const Manifest manifest = manifestOf(folder, gate);
     describe(set, manifest);
     std::array<std::filesystem::path, 15> paths;
     for (int m = 0; m < 15; m++)
@@ -192,13 +194,13 @@ DataSet loadDataSet(const std::filesystem::path& folder, const FileGate& gate)
         const SlotEntry& slot = manifest.slots[static_cast<size_t>(m)];
         paths[static_cast<size_t>(m)] = folder / (slot.file.empty() ? slotName(m) + ".dat" : slot.file);
     }
-    // Every file past the gate before any is opened: a refused set reads
-    // nothing outside it.
-    for (const auto& path : paths)
-        passGate(gate, path);
-    for (int m = 0; m < 15; m++)
-        set.files[static_cast<size_t>(m)] =
-            loadFile(paths[static_cast<size_t>(m)], manifest.slots[static_cast<size_t>(m)], set.tCmb);
+    // Every file opened before any is read: a set the gate refuses a file
+    // of reads nothing.
+    std::array<OpenedFile, 15> opened;
+    for (size_t m = 0; m < paths.size(); m++)
+        opened[m] = openThrough(gate, paths[m]);
+    for (size_t m = 0; m < paths.size(); m++)
+        set.files[m] = loadFile(opened[m], paths[m], manifest.slots[m], set.tCmb);
     set.warnings = loudnessWarnings(set);
     return set;
 }

@@ -6,6 +6,7 @@
 
 #include "manifest.h"
 #include "cl_file.h"
+#include "file_bytes.h"
 
 #include <array>
 #include <filesystem>
@@ -77,16 +78,17 @@ private:
     std::string kind_;
 };
 
-// Which files a load may open: every file when empty, otherwise only those
-// it returns true for. A refused file is named and never opened.
-using FileGate = std::function<bool(const std::filesystem::path&)>;
+// How a load opens its files: by their paths when empty; otherwise each
+// through the gate, and only what it opened is read. A file it refuses
+// (`outside`) is named and never read.
+using FileGate = std::function<OpenedFile(const std::filesystem::path&)>;
 
 // Loads a user's set from `folder`: all fifteen files read, checked and
 // converted. Throws DataSetError for the first fault found: a file larger
 // than tableByteLimit is refused whole, never read in part. Paths and texts
 // in the message are escaped for the terminal (see printableText).
-// With a `gate`, every file (the manifest and whatever it names) must pass it
-// before it is opened.
+// With a `gate`, every file (the manifest and whatever it names) is opened
+// through it, and all are opened before any spectrum is read.
 DataSet loadDataSet(const std::filesystem::path& folder, const FileGate& gate = {});
 
 // The name and labels of the default set in `folder`, from its manifest if

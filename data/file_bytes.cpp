@@ -4,48 +4,102 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace skyhum::data
 {
-FileBytes readFileBytes(const std::filesystem::path& path, size_t limit)
+FileDescriptor::~FileDescriptor()
 {
-    FileBytes result;
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
+{
+    if (this != &other)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+int readOpenFlags()
+{
+    return O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+}
+
+OpenedFile openForReading(const std::filesystem::path& path)
+{
+    OpenedFile opened;
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status))
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status))
     {
-        result.problem = "no such file";
+        opened.problem = "not a regular file";
+        return opened;
+    }
+    opened.file = FileDescriptor(::open(path.c_str(), readOpenFlags()));
+    if (!opened.file.isOpen())
+    {
+        opened.missing = errno == ENOENT || errno == ENOTDIR;
+        opened.problem = opened.missing ? "no such file" : std::strerror(errno);
+    }
+    return opened;
+}
+
+FileBytes readFileBytes(const std::filesystem::path& path, size_t limit)
+{
+    return readFileBytes(openForReading(path), limit);
+}
+
+FileBytes readFileBytes(const OpenedFile& opened, size_t limit)
+{
+    FileBytes result;
+    if (!opened.file.isOpen())
+    {
+        result.problem = opened.problem.empty() ? "not opened" : opened.problem;
         return result;
     }
-    if (!std::filesystem::is_regular_file(status))
-    {
-        result.problem = std::filesystem::is_directory(status) ? "a folder, not a file" : "not a regular file";
-        return result;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open())
+    const FileDescriptor& file = opened.file;
+    struct stat status;
+    if (::fstat(file.get(), &status) != 0)
     {
         result.problem = std::strerror(errno);
+        return result;
+    }
+    if (!S_ISREG(status.st_mode))
+    {
+        result.problem = S_ISDIR(status.st_mode) ? "a folder, not a file" : "not a regular file";
         return result;
     }
     // Read in steps, so that a small file costs only its size. One byte past
     // the limit tells a file of exactly `limit` bytes from a longer one.
     constexpr size_t step = size_t{1} << 16;
-    while (result.bytes.size() <= limit && in)
+    while (result.bytes.size() <= limit)
     {
         const size_t before = result.bytes.size();
         const size_t want = std::min(step, limit + 1 - before);
         result.bytes.resize(before + want);
-        in.read(result.bytes.data() + before, static_cast<std::streamsize>(want));
-        result.bytes.resize(before + static_cast<size_t>(in.gcount()));
-    }
-    if (in.bad())
-    {
-        result.problem = "read error";
-        result.bytes.clear();
-        return result;
+        const ssize_t got = ::read(file.get(), result.bytes.data() + before, want);
+        if (got < 0 && errno == EINTR)
+        {
+            result.bytes.resize(before);
+            continue;
+        }
+        if (got < 0)
+        {
+            result.problem = "read error";
+            result.bytes.clear();
+            return result;
+        }
+        result.bytes.resize(before + static_cast<size_t>(got));
+        if (got == 0)
+            break;
     }
     if (result.bytes.size() > limit)
     {

@@ -24,7 +24,53 @@ struct FileBytes
     std::string problem;    // why nothing could be read; empty on success
 };
 
+// An open file, closed with its owner. Reading what was opened, rather than
+// opening a path again, is what keeps a check made at the open true.
+class FileDescriptor
+{
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor();
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.release()) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool isOpen() const { return fd_ >= 0; }
+    int release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// A file opened to be read, or why it was not.
+struct OpenedFile
+{
+    FileDescriptor file;
+    bool outside = false; // refused: it lies outside the folders allowed
+    bool missing = false; // there is no such file
+    std::string problem;  // why it is not open; empty when it is
+};
+
+// The flags every file to be read is opened with: read only, never made the
+// terminal of the process, and without waiting for a writer (a FIFO), since
+// what was opened is checked to be a regular file before anything is read.
+int readOpenFlags();
+
+// Opens `path` to be read. A device is not opened at all (opening some does
+// something) and gives a problem.
+OpenedFile openForReading(const std::filesystem::path& path);
+
 // Reads at most `limit` bytes of a regular file. Anything else (a missing
 // file, a folder, a device, a FIFO) gives a problem and no bytes.
 FileBytes readFileBytes(const std::filesystem::path& path, size_t limit);
+// The same from a file already opened: what was opened is what is read.
+FileBytes readFileBytes(const OpenedFile& file, size_t limit);
 } // namespace skyhum::data

@@ -241,7 +241,12 @@ Manifest readManifest(const std::filesystem::path& folder)
     std::error_code error;
     if (!std::filesystem::exists(path, error))
         return {};
-    const FileBytes file = readFileBytes(path, manifestByteLimit);
+    return readManifest(openForReading(path));
+}
+
+Manifest readManifest(const OpenedFile& opened)
+{
+    const FileBytes file = readFileBytes(opened, manifestByteLimit);
     if (!file.problem.empty())
         throw ManifestError(0, "cannot read it: " + file.problem);
     if (file.truncated)

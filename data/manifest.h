@@ -19,6 +19,7 @@
 #pragma once
 
 #include "cl_file.h"
+#include "file_bytes.h"
 
 #include <array>
 #include <filesystem>
@@ -79,4 +80,6 @@ Manifest parseManifest(const std::string& text);
 // The manifest of `folder`, or the empty manifest when it has none.
 // Throws ManifestError for one it cannot read or parse.
 Manifest readManifest(const std::filesystem::path& folder);
+// The same from the manifest's file, opened already.
+Manifest readManifest(const OpenedFile& file);
 } // namespace skyhum::data

@@ -21,6 +21,7 @@ test_packages=(
   pulseaudio pulseaudio-utils liblo-tools procps
   desktop-file-utils appstream man-db lintian debootstrap
   python3-numpy python3-scipy
+  clang-14 libclang-rt-14-dev
 )
 
 wanted=("${build_packages[@]}")
