@@ -110,7 +110,8 @@ Options:
                      beside models); a folder of that name wins. A set that
                      cannot be played is refused with one line naming the
                      file and the fault, and exit status 2.
-  --universe SPEC    play spectra the emulator computes instead: fields
+  --universe UNIVERSE
+                     play spectra the emulator computes instead: fields
                      NAME=VALUE apart by spaces, NAME one of omega_b
                      omega_cdm h n_s ln10^{10}A_s tau_reio N_ur (or H0 in
                      km/s/Mpc, A_s in 1e-9, N_eff); x=NAME:FROM:TO spans the

@@ -4,6 +4,8 @@
 #include "lo_arguments.h"
 #include "printable_path.h"
 
+#include "core/controls.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,14 +17,6 @@ namespace
 {
 // The trace line of a message without arguments, in the form of the
 // original methods' lines.
-// A value as a refusal quotes it.
-std::string numberText(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
-}
-
 void traceBare(const char* path)
 {
     std::printf("%s <- \n\n", path);
@@ -62,7 +56,7 @@ int osc_band_handler(const char* path, const char*, lo_arg** argv, int, lo_messa
     if (std::isnan(low) || std::isnan(high))
         control->refuse(path, "a value is not a number", senderOf(message));
     else if (low > high)
-        control->refuse(path, "its low value " + numberText(low) + " is above its high value " + numberText(high),
+        control->refuse(path, "its low value " + core::numberText(low) + " is above its high value " + core::numberText(high),
                         senderOf(message));
     else
         control->postBand(low, high);
@@ -115,7 +109,7 @@ int osc_cue_handler(const char* path, const char*, lo_arg** argv, int, lo_messag
     if (std::isnan(configuration) || std::isnan(position) || std::isnan(master))
         control->refuse(path, "a value is not a number", senderOf(message));
     else if (flag != 0.0f && flag != 1.0f)
-        control->refuse(path, "its play flag " + numberText(flag) + " is neither 1 (play) nor 0 (leave as is)",
+        control->refuse(path, "its play flag " + core::numberText(flag) + " is neither 1 (play) nor 0 (leave as is)",
                         senderOf(message));
     else
         control->postCue(configuration, position, master, flag == 1.0f);

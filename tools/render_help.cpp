@@ -28,8 +28,8 @@ std::string helpText()
     const core::ControlRow& gain = rowOf(Control::Master);
     return R"(Usage: skyhum-render [options] OUTPUT.wav|.mp4|.mkv|.png|.svg
        skyhum-render --sweep CUES [options] OUTPUT.wav|.mp4|.mkv
-       skyhum-render --peaks [--data DIR | --universe SPEC]
-       skyhum-render --list [--data DIR | --universe SPEC]
+       skyhum-render --peaks [--data DIR | --universe UNIVERSE]
+       skyhum-render --list [--data DIR | --universe UNIVERSE]
        skyhum-render --print-spectrum --universe POINT
        skyhum-render --list-sets
 
@@ -71,7 +71,8 @@ Options:
                     or a shipped set by name: "default", or "sky" (the
                     Planck 2018 measured sky beside models). A folder of that
                     name in the current folder wins
-  --universe SPEC   spectra computed by the emulator instead of read: fields
+  --universe UNIVERSE
+                    spectra computed by the emulator instead of read: fields
                     NAME=VALUE apart by spaces, NAME one of omega_b omega_cdm
                     h n_s ln10^{10}A_s tau_reio N_ur (or H0 in km/s/Mpc, A_s
                     in 1e-9, N_eff); x=NAME:FROM:TO spans the five

@@ -293,7 +293,7 @@ TEST_P(BadFiles, RefuseTheSetWithOneLine)
 // record: refused as empty, not taken for a silent model.
 TEST(FixedColumn, AByteOrderMarkAloneIsAnEmptyFile)
 {
-    for (const std::string mark : {std::string("\xfe\xff"), std::string("\xef\xbb\xbf")})
+    for (const std::string& mark : {std::string("\xfe\xff"), std::string("\xef\xbb\xbf")})
     {
         try
         {
