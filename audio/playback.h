@@ -63,10 +63,6 @@ struct LoopUse
 // at the first buffer after it.
 struct PlaybackState
 {
-    PlaybackState() = default;
-    PlaybackState(const PlaybackState&) = delete;
-    PlaybackState& operator=(const PlaybackState&) = delete;
-
     std::array<engine::PlayedLoop, loopCount> loops;
     std::atomic<unsigned> use{LoopUse{}.word()};
     std::atomic<float> gain{0.0f};
