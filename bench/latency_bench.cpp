@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <lo/lo.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -135,6 +136,13 @@ void awaitSilence(const rig::Recorder& recorder)
     }
 }
 
+// The iteration takes `seconds`; returns the longest so far.
+double timed(benchmark::State& state, double seconds, double worst)
+{
+    state.SetIterationTime(seconds);
+    return std::max(worst, seconds);
+}
+
 // A change of the master volume from 0 to 1 while playing.
 void MasterChangeHeard(benchmark::State& state)
 {
@@ -142,15 +150,17 @@ void MasterChangeHeard(benchmark::State& state)
     StateListener osc;
     osc.awaitAnswer();
     const rig::Recorder recorder(soundServer(), longestWait, recorderLatency);
+    double worst = 0.0;
     for (auto _ : state)
     {
         awaitSilence(recorder);
         const std::size_t from = recorder.frames();
         const auto sent = std::chrono::steady_clock::now();
         osc.send("/skyhum/master", 1.0f);
-        state.SetIterationTime(secondsUntilSound(recorder, from, sent));
+        worst = timed(state, secondsUntilSound(recorder, from, sent), worst);
         osc.send("/skyhum/master", 0.0f);
     }
+    state.counters["worst_ms"] = worst * 1000.0;
 }
 
 // Play, from stopped, at full volume.
@@ -160,20 +170,58 @@ void PlayHeard(benchmark::State& state)
     StateListener osc;
     osc.awaitAnswer();
     const rig::Recorder recorder(soundServer(), longestWait, recorderLatency);
+    double worst = 0.0;
     for (auto _ : state)
     {
         awaitSilence(recorder);
         const std::size_t from = recorder.frames();
         const auto sent = std::chrono::steady_clock::now();
         osc.send("/skyhum/play");
-        state.SetIterationTime(secondsUntilSound(recorder, from, sent));
+        worst = timed(state, secondsUntilSound(recorder, from, sent), worst);
         osc.send("/skyhum/stop");
     }
+    state.counters["worst_ms"] = worst * 1000.0;
+}
+
+// Twenty seconds of playing: the silent frames the sound server had to put
+// in because a buffer came late (dropped_frames, in runs of two or more, so
+// that a sample that happens to be 0 does not count), after the first
+// sounding frame.
+void PlaysWithoutDropouts(benchmark::State& state)
+{
+    constexpr std::size_t twentySeconds = 20 * 5996;
+    const auto program = startProgram(state.range(0), {"--play", "--master", "1"});
+    StateListener osc;
+    osc.awaitAnswer();
+    std::size_t dropped = 0;
+    for (auto _ : state)
+    {
+        const rig::Recorder recorder(soundServer(), longestWait, recorderLatency);
+        recorder.waitForFrames(twentySeconds, 2 * longestWait + std::chrono::seconds(20));
+        const std::vector<float> samples = recorder.samples();
+        const auto channels = static_cast<std::size_t>(recorder.channels());
+        std::size_t first = 0;
+        while (first < samples.size() && samples[first] == 0.0f)
+            first += channels;
+        std::size_t silent = 0;
+        for (std::size_t i = first; i < samples.size(); i += channels)
+        {
+            if (samples[i] == 0.0f)
+            {
+                silent++;
+                continue;
+            }
+            dropped += silent >= 2 ? silent : 0;
+            silent = 0;
+        }
+    }
+    state.counters["dropped_frames"] = static_cast<double>(dropped);
 }
 
 // 0: the default buffers, without the option.
-BENCHMARK(MasterChangeHeard)->Arg(0)->Arg(128)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(MasterChangeHeard)->Arg(0)->Arg(256)->Arg(128)->Arg(64)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayHeard)->Arg(0)->Arg(128)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlaysWithoutDropouts)->Arg(128)->Arg(64)->Iterations(1)->Unit(benchmark::kSecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -205,7 +205,9 @@ TEST(ControlTable, SlidersAndTooltipsFollowTheRows)
             EXPECT_TRUE(holds(said, row.maximum)) << slider.getTooltip();
             EXPECT_EQ(valuesOf(target.controls, row.control).back(), row.maximum);
             if (row.control == Control::Band)
+            {
                 EXPECT_TRUE(holds(said, row.minimum)) << slider.getTooltip();
+            }
             EXPECT_NE(slider.getTooltip().toLowerCase().indexOf(juce::String(row.words).toLowerCase()), -1)
                 << slider.getTooltip() << " names no " << row.words;
         }
@@ -226,7 +228,9 @@ TEST(ControlTable, BothCommandLinesTakeEachControlInItsRange)
         const bool renders = row.renderOption[0] != '\0';
         EXPECT_EQ(startValueOf(launch({launchOption, inside(row)}).options.start, row.control), atTheTop);
         if (renders)
+        {
             EXPECT_EQ(renderValueOf(render({renderOption, inside(row)}).options, row.control), atTheTop);
+        }
 
         const std::string allowed = skyhum::core::allowedText(row);
         const std::string launchRefusal = refusal([&] { launch({launchOption, beyond(row)}); });
