@@ -136,51 +136,45 @@ void awaitSilence(const rig::Recorder& recorder)
     }
 }
 
-// The iteration takes `seconds`; returns the longest so far.
-double timed(benchmark::State& state, double seconds, double worst)
+// Each iteration waits for silence, sends what `sound` sends and times it
+// until it is heard, then sends what `silence` sends.
+template <typename Sound, typename Silence>
+void timeUntilHeard(benchmark::State& state, const std::vector<std::string>& arguments, Sound sound,
+                    Silence silence)
 {
-    state.SetIterationTime(seconds);
-    return std::max(worst, seconds);
+    const auto program = startProgram(state.range(0), arguments);
+    StateListener osc;
+    osc.awaitAnswer();
+    const rig::Recorder recorder(soundServer(), longestWait, recorderLatency);
+    double worst = 0.0;
+    for (auto _ : state)
+    {
+        awaitSilence(recorder);
+        const std::size_t from = recorder.frames();
+        const auto sent = std::chrono::steady_clock::now();
+        sound(osc);
+        const double seconds = secondsUntilSound(recorder, from, sent);
+        state.SetIterationTime(seconds);
+        worst = std::max(worst, seconds);
+        silence(osc);
+    }
+    state.counters["worst_ms"] = worst * 1000.0;
 }
 
 // A change of the master volume from 0 to 1 while playing.
 void MasterChangeHeard(benchmark::State& state)
 {
-    const auto program = startProgram(state.range(0), {"--play", "--master", "0"});
-    StateListener osc;
-    osc.awaitAnswer();
-    const rig::Recorder recorder(soundServer(), longestWait, recorderLatency);
-    double worst = 0.0;
-    for (auto _ : state)
-    {
-        awaitSilence(recorder);
-        const std::size_t from = recorder.frames();
-        const auto sent = std::chrono::steady_clock::now();
-        osc.send("/skyhum/master", 1.0f);
-        worst = timed(state, secondsUntilSound(recorder, from, sent), worst);
-        osc.send("/skyhum/master", 0.0f);
-    }
-    state.counters["worst_ms"] = worst * 1000.0;
+    timeUntilHeard(
+        state, {"--play", "--master", "0"}, [](StateListener& osc) { osc.send("/skyhum/master", 1.0f); },
+        [](StateListener& osc) { osc.send("/skyhum/master", 0.0f); });
 }
 
 // Play, from stopped, at full volume.
 void PlayHeard(benchmark::State& state)
 {
-    const auto program = startProgram(state.range(0), {"--master", "1"});
-    StateListener osc;
-    osc.awaitAnswer();
-    const rig::Recorder recorder(soundServer(), longestWait, recorderLatency);
-    double worst = 0.0;
-    for (auto _ : state)
-    {
-        awaitSilence(recorder);
-        const std::size_t from = recorder.frames();
-        const auto sent = std::chrono::steady_clock::now();
-        osc.send("/skyhum/play");
-        worst = timed(state, secondsUntilSound(recorder, from, sent), worst);
-        osc.send("/skyhum/stop");
-    }
-    state.counters["worst_ms"] = worst * 1000.0;
+    timeUntilHeard(
+        state, {"--master", "1"}, [](StateListener& osc) { osc.send("/skyhum/play"); },
+        [](StateListener& osc) { osc.send("/skyhum/stop"); });
 }
 
 // Twenty seconds of playing: the silent frames the sound server had to put
