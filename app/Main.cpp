@@ -148,6 +148,7 @@ int main(int argc, char* argv[])
         pendingLaunch->options.oscPort = launch.options.oscPort;
         pendingLaunch->options.oscListen = launch.options.oscListen;
         pendingLaunch->options.audioDevice = launch.options.audioDevice;
+        pendingLaunch->options.bufferFrames = launch.options.bufferFrames.value_or(skyhum::audio::framesPerBuffer);
         pendingLaunch->options.start = launch.options.start;
         pendingLaunch->options.quiet = launch.options.quiet;
         pendingLaunch->options.dataRoots = launch.options.dataRoots;

@@ -30,10 +30,6 @@ juce::String windowTitle(const std::optional<skyhum::data::DataSet>& userSet)
         return "Skyhum";
     return juce::String("Skyhum - ") + juce::String::fromUTF8(userSet->name.c_str());
 }
-
-// How long to wait before asking again whether the audio callback has left
-// the loop a new set goes into: well within one of its buffers.
-constexpr int switchRetryMilliseconds = 10;
 } // namespace
 
 MainWindow::MainWindow(const skyhum::app::ProgramOptions& options, std::optional<skyhum::data::DataSet> userSet,
@@ -170,9 +166,6 @@ void MainWindow::SwitchDelivery::deliver()
         return;
     switch (window_.program->deliverLoadedSet())
     {
-    case skyhum::app::SwitchProgress::Waiting:
-        startTimer(switchRetryMilliseconds);
-        return;
     case skyhum::app::SwitchProgress::Switched:
     {
         // The title a launch with this set would show.

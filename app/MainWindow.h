@@ -99,31 +99,17 @@ private:
     };
 
     // Brings word of a set made ready on the loader's thread to the GUI
-    // thread; while the audio callback still reads the loop the set is to
-    // go into, it asks again a few milliseconds later, without blocking.
-    class SwitchDelivery : private juce::AsyncUpdater, private juce::Timer
+    // thread.
+    class SwitchDelivery : private juce::AsyncUpdater
     {
     public:
         explicit SwitchDelivery(MainWindow& window) : window_(window) {}
-        ~SwitchDelivery() override
-        {
-            cancelPendingUpdate();
-            stopTimer();
-        }
+        ~SwitchDelivery() override { cancelPendingUpdate(); }
         void wake() { triggerAsyncUpdate(); }
-        void stop()
-        {
-            stopped_ = true;
-            stopTimer();
-        }
+        void stop() { stopped_ = true; }
 
     private:
         void handleAsyncUpdate() override { deliver(); }
-        void timerCallback() override
-        {
-            stopTimer();
-            deliver();
-        }
         void deliver();
         MainWindow& window_;
         bool stopped_ = false;

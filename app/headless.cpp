@@ -25,8 +25,6 @@ namespace
 {
 // As often as the window looks at the audio output.
 constexpr int watchMilliseconds = 250;
-// How soon to ask again for a set waiting on the spare loop.
-constexpr int switchRetryMilliseconds = 10;
 
 // There is nothing to show; the program's status lines reach the terminal
 // through its own messages.
@@ -99,11 +97,10 @@ int runHeadless(const ProgramOptions& options, std::optional<data::DataSet> user
     NoPanel panel;
     Program program(panel, options, std::move(userSet), [fd = events.fd()] { wake(fd); },
                     [fd = events.fd()] { wake(fd); });
-    bool switchWaiting = false;
     for (;;)
     {
         pollfd waits[2] = {{quit.fd(), POLLIN, 0}, {events.fd(), POLLIN, 0}};
-        const int ready = poll(waits, 2, switchWaiting ? switchRetryMilliseconds : watchMilliseconds);
+        const int ready = poll(waits, 2, watchMilliseconds);
         if (ready < 0 && errno != EINTR)
             throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
         if ((waits[0].revents & POLLIN) != 0)
@@ -112,7 +109,7 @@ int runHeadless(const ProgramOptions& options, std::optional<data::DataSet> user
             drain(events.fd());
         // Cheap when nothing waits: each looks and returns.
         program.deliverRemoteControl();
-        switchWaiting = program.deliverLoadedSet() == SwitchProgress::Waiting;
+        program.deliverLoadedSet();
         program.watchAudioOutput();
     }
     return 0;

@@ -2,6 +2,7 @@
 // it come from the table of controls.
 #include "launch_options.h"
 
+#include "audio/playback.h"
 #include "core/controls.h"
 
 #include <algorithm>
@@ -78,6 +79,21 @@ std::string keyHelp(const core::ControlRow& row)
     return {};
 }
 
+// How the sound goes over to a new loop, and how soon it answers.
+std::string outputOptionsHelp()
+{
+    using core::numberText;
+    const auto& crossfade = rowOf(Control::Crossfade);
+    return helpLine("--buffer-frames N", "frames of each audio buffer, " + std::to_string(audio::fewestFramesPerBuffer) +
+                                             ".." + std::to_string(audio::framesPerBuffer) + " (default " +
+                                             std::to_string(audio::framesPerBuffer) + "); fewer answer") +
+           helpIndent + "the controls sooner, with more risk of dropouts on a busy\n" + helpIndent + "machine\n" +
+           optionHelp(crossfade, "fade over " + std::string(crossfade.valueName) + " milliseconds, " +
+                                     core::rangeText(crossfade) + ", from the loop") +
+           helpIndent + "playing to the next where a control or a set switch changes\n" + helpIndent +
+           "it (default " + numberText(crossfade.start) + ": at once)\n";
+}
+
 // The keys that move controls, from the table, in the order the help
 // lists them.
 std::string keysHelp()
@@ -128,7 +144,7 @@ Options:
   --audio-device NAME  play through the output device NAME, as
                      --list-audio-devices prints it (default: the default
                      output, which is the sound server where one runs)
-  --list-audio-devices  print the names of the output devices, one a
+)" + outputOptionsHelp() + R"(  --list-audio-devices  print the names of the output devices, one a
                      line, and exit
 
 Where to start, for a show that must come back to a known state (each is

@@ -1,6 +1,7 @@
 // Parsing Skyhum's command line with getopt_long.
 #include "launch_options.h"
 
+#include "audio/playback.h"
 #include "core/controls.h"
 #include "core/universe_description.h"
 #include "data/printable_text.h"
@@ -28,6 +29,8 @@ enum OptionId
     OptMaster,
     OptPeakWidth,
     OptBand,
+    OptCrossfade,
+    OptBufferFrames,
     OptPlay,
     OptQuiet,
     OptPresent,
@@ -52,6 +55,8 @@ const option longOptions[] = {
     {rowOf(Control::Master).launchOption, required_argument, nullptr, OptMaster},
     {rowOf(Control::PeakWidth).launchOption, required_argument, nullptr, OptPeakWidth},
     {rowOf(Control::Band).launchOption, required_argument, nullptr, OptBand},
+    {rowOf(Control::Crossfade).launchOption, required_argument, nullptr, OptCrossfade},
+    {"buffer-frames", required_argument, nullptr, OptBufferFrames},
     {"play", no_argument, nullptr, OptPlay},
     {"quiet", no_argument, nullptr, OptQuiet},
     {"present", no_argument, nullptr, OptPresent},
@@ -95,6 +100,9 @@ std::string allowedFor(int id)
         return "a numeric IPv4 or IPv6 address of this machine, such as 127.0.0.1";
     case OptAudioDevice:
         return "the name of an output device, as --list-audio-devices prints it";
+    case OptBufferFrames:
+        return "a whole number from " + std::to_string(audio::fewestFramesPerBuffer) + " to " +
+               std::to_string(audio::framesPerBuffer);
     default:
         return "";
     }
@@ -234,6 +242,17 @@ ParsedLaunch parseLaunchCommandLine(int argc, char* argv[])
         case OptBand:
             parsed.options.start.band = parseBand(value);
             break;
+        case OptCrossfade:
+            parsed.options.start.crossfade = parseInteger(id, value);
+            break;
+        case OptBufferFrames:
+        {
+            unsigned long frames = 0;
+            if (!parseWhole(value, frames) || frames < audio::fewestFramesPerBuffer || frames > audio::framesPerBuffer)
+                reject(id, value);
+            parsed.options.bufferFrames = frames;
+            break;
+        }
         case OptPlay:
             parsed.options.start.play = true;
             break;

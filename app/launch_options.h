@@ -28,6 +28,8 @@ struct LaunchOptions
     std::string oscListen;
     // The output device, by its name; empty: the default output.
     std::string audioDevice;
+    // Frames of each audio buffer (64..1024); none: 1024.
+    std::optional<unsigned long> bufferFrames;
     // Where the controls start, and whether the sound starts at once.
     StartSettings start;
     // Leave the peak table out of standard output, so that a show's log

@@ -17,6 +17,7 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
       remoteControl_(options.oscPort, options.oscListen, *this, std::move(wakeRemoteControl), this),
       loader_(std::make_unique<core::SetLoader>(wakeSwitch ? std::move(wakeSwitch) : [] {}))
 {
+    audio_.setBufferFrames(options.bufferFrames);
     panel_.showLoading();
     set_ = userSet ? std::move(*userSet) : core::readSetToPlay({});
     engine_.emplace(core::startEngine(set_, playback_->current(), options.quiet ? nullptr : stdout));
@@ -64,7 +65,20 @@ void Program::watchAudioOutput()
 void Program::catchUp()
 {
     const bool blends = owed_.model;
-    core::catchUp(*engine_, controls_, owed_, playback_->current());
+    if (blends && controls_.crossfade > 0.0)
+    {
+        // The new blend goes into a loop of its own, and the sound fades
+        // over to it from the one playing.
+        const int loop = playback_->freeLoop();
+        core::catchUp(*engine_, controls_, owed_, playback_->loops[static_cast<std::size_t>(loop)]);
+        playback_->choose(loop);
+    }
+    else
+    {
+        // At once, as the program always played a change: into the loop
+        // being played, while it plays.
+        core::catchUp(*engine_, controls_, owed_, playback_->current());
+    }
     if (blends)
         showModel();
 }
@@ -101,42 +115,35 @@ void Program::request(core::SetRequest request, std::optional<osc::Peer> sender)
     // The pass the controls ask for now; should they move before the set is
     // ready, the swap makes it again with their values then.
     request.settings = controls_.synthesis;
-    ready_.reset();
     requester_ = std::move(sender);
     loader_->load(std::move(request));
 }
 
 SwitchProgress Program::deliverLoadedSet()
 {
-    if (!ready_)
-        ready_ = loader_->take();
-    if (!ready_)
+    std::optional<core::LoadedSet> ready = loader_->take();
+    if (!ready)
         return SwitchProgress::None;
-    if (ready_->error)
+    if (ready->error)
     {
-        refuse(*ready_);
-        ready_.reset();
+        refuse(*ready);
         return SwitchProgress::Refused;
     }
-    // The callback may still be in a buffer of the loop about to be
-    // rewritten; it moves on within one buffer (0.17 s at most).
-    if (!playback_->spareFree(audio_.playing()))
-        return SwitchProgress::Waiting;
 
     // Made with the controls' pass of the request; another only if they
-    // moved meanwhile.
+    // moved meanwhile. Blended into a loop the callback does not read, and
+    // played from its next buffer on.
     core::Changes owed;
-    owed.synthesis = controls_.synthesis != ready_->asked.settings;
+    owed.synthesis = controls_.synthesis != ready->asked.settings;
     owed.model = true;
-    core::catchUp(*ready_->engine, controls_, owed, playback_->spare());
-    playback_->swap();
-    engine::Engine& next = *ready_->engine;
+    const int loop = playback_->freeLoop();
+    core::catchUp(*ready->engine, controls_, owed, playback_->loops[static_cast<std::size_t>(loop)]);
+    playback_->choose(loop);
 
-    // The old engine goes once the callback no longer reads its loop's
-    // buffer: it never did; the loops are the PlaybackState's.
-    engine_.emplace(std::move(next));
-    set_ = std::move(ready_->set);
-    ready_.reset();
+    // The old engine may go at once: the callback never read it, only the
+    // PlaybackState's loops.
+    engine_.emplace(std::move(*ready->engine));
+    set_ = std::move(ready->set);
     requester_.reset();
     if (set_.warnings.empty())
         panel_.showReady();
@@ -169,6 +176,8 @@ void Program::applyStartSettings(const StartSettings& start)
     controlsChanged();
 
     using core::Control;
+    if (start.crossfade)
+        setValue(Control::Crossfade, *start.crossfade);
     if (start.configuration)
         setValue(Control::Configuration, *start.configuration);
     if (start.position)
@@ -238,6 +247,8 @@ void Program::changed(const core::Changes& changes)
         return;
     if (changes.master)
         playback_->gain.store(static_cast<float>(controls_.master), std::memory_order_relaxed);
+    if (changes.crossfade)
+        playback_->fadeFrames.store(core::crossfadeFrames(controls_.crossfade), std::memory_order_relaxed);
     owed_.synthesis = owed_.synthesis || changes.synthesis;
     owed_.model = owed_.model || changes.model;
     panel_.showControls(controls_);

@@ -38,6 +38,8 @@ struct ProgramOptions
     std::string oscListen;
     // The output device's name; empty: the default output.
     std::string audioDevice;
+    // Frames of each audio buffer.
+    unsigned long bufferFrames = audio::framesPerBuffer;
     // Where the controls start, and whether the peak
     // table stays off standard output.
     StartSettings start;
@@ -51,7 +53,6 @@ struct ProgramOptions
 enum class SwitchProgress
 {
     None,     // nothing was ready
-    Waiting,  // a set is ready but the audio callback still reads the spare loop: ask again shortly
     Switched, // the new set plays
     Refused,  // the set cannot be played; the old one plays on
 };
@@ -94,8 +95,7 @@ public:
     // same way as another data set.
     void universeRequested(const std::string& text, const osc::Peer& sender) override;
     // GUI thread: swaps in the set the loader made ready, or reports the
-    // one it refused. While the audio callback still reads the spare loop
-    // it returns Waiting, and should be called again shortly.
+    // one it refused.
     SwitchProgress deliverLoadedSet();
     // Whether a set the user chose plays (rather than the shipped default,
     // as at a start without --data): the window's title names it then.
@@ -159,9 +159,7 @@ private:
     std::optional<engine::Engine> engine_;
     // Where the remote control may load from.
     data::DataRoots roots_;
-    // The set ready to swap in, waiting for the spare loop to be free; and
-    // who asked for the latest set over the network, to hear of a refusal.
-    std::optional<core::LoadedSet> ready_;
+    // Who asked for the latest set over the network, to hear of a refusal.
     std::optional<osc::Peer> requester_;
     // Last, so it goes first: its thread may still be making an engine.
     std::unique_ptr<core::SetLoader> loader_;

@@ -16,6 +16,7 @@ struct StartSettings
     std::optional<double> master;                 // 0..1
     std::optional<std::pair<int, int>> band;      // 40 <= low <= high <= 2999
     std::optional<double> peakWidth;              // 0.01..1
+    std::optional<int> crossfade;                 // milliseconds, 0..1000
     bool play = false;                            // press Play once they are set
 };
 } // namespace skyhum::app

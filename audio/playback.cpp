@@ -96,8 +96,9 @@ bool AudioOutput::start(PlaybackState& state)
         openLibrary();
     }
 
+    state.settle();
     PaStream* opened = nullptr;
-    PaError error = initialised_ ? Pa_OpenStream(&opened, nullptr, &parameters_, engine::sampleRate, framesPerBuffer,
+    PaError error = initialised_ ? Pa_OpenStream(&opened, nullptr, &parameters_, engine::sampleRate, bufferFrames_,
                                                  paNoFlag, playLoop, &state)
                                  : paNotInitialized;
     if (error != paNoError)
@@ -147,20 +148,108 @@ bool AudioOutput::outputLost()
     return true;
 }
 
+int PlaybackState::freeLoop()
+{
+    unsigned word = use.load(std::memory_order_acquire);
+    for (;;)
+    {
+        const LoopUse now = LoopUse::of(word);
+        for (int loop = 0; loop < loopCount; loop++)
+            if (!now.reads(loop))
+                return loop;
+        // A crossfade holds two loops and the third waits to play after it:
+        // unchosen before the callback takes it, it is free.
+        LoopUse back = now;
+        back.chosen = now.playing;
+        if (use.compare_exchange_weak(word, back.word(), std::memory_order_acq_rel, std::memory_order_acquire))
+            return now.chosen;
+    }
+}
+
+void PlaybackState::choose(int loop)
+{
+    unsigned word = use.load(std::memory_order_relaxed);
+    for (;;)
+    {
+        LoopUse next = LoopUse::of(word);
+        next.chosen = loop;
+        if (use.compare_exchange_weak(word, next.word(), std::memory_order_acq_rel, std::memory_order_relaxed))
+            return;
+    }
+}
+
+void PlaybackState::settle()
+{
+    const int chosen = chosenLoop();
+    use.store(LoopUse{chosen, chosen, LoopUse::none}.word(), std::memory_order_release);
+    fadedFrames = 0;
+}
+
+namespace
+{
+// The callback's part of the word: at a buffer's start, the chosen loop
+// becomes the one played, and the one it leaves is kept for the crossfade
+// when there is one. Returns what the buffer reads.
+LoopUse takeChoice(PlaybackState& state, int fadeFrames)
+{
+    unsigned word = state.use.load(std::memory_order_acquire);
+    for (;;)
+    {
+        const LoopUse now = LoopUse::of(word);
+        if (now.leaving != LoopUse::none || now.chosen == now.playing)
+            return now;
+        LoopUse next = now;
+        next.playing = now.chosen;
+        next.leaving = fadeFrames > 0 ? now.playing : LoopUse::none;
+        if (state.use.compare_exchange_weak(word, next.word(), std::memory_order_acq_rel, std::memory_order_acquire))
+        {
+            state.fadedFrames = 0;
+            state.fadeLength = fadeFrames;
+            return next;
+        }
+    }
+}
+
+// The crossfade is over: the loop it left is free again.
+void endCrossfade(PlaybackState& state)
+{
+    unsigned word = state.use.load(std::memory_order_relaxed);
+    for (;;)
+    {
+        LoopUse next = LoopUse::of(word);
+        next.leaving = LoopUse::none;
+        if (state.use.compare_exchange_weak(word, next.word(), std::memory_order_acq_rel, std::memory_order_relaxed))
+            return;
+    }
+}
+} // namespace
+
 int playLoop(const void*, void* output, unsigned long frameCount, const PaStreamCallbackTimeInfo*,
              PaStreamCallbackFlags, void* userData)
 {
     auto& state = *static_cast<PlaybackState*>(userData);
     auto* out = static_cast<float*>(output);
     int position = state.position;
-    const int chosen = state.chosen.load(std::memory_order_acquire);
-    state.reading.store(chosen, std::memory_order_release);
-    const engine::PlayedLoop& loop = state.loops[static_cast<std::size_t>(chosen)];
+    LoopUse use = takeChoice(state, state.fadeFrames.load(std::memory_order_relaxed));
+    const engine::PlayedLoop& loop = state.loops[static_cast<std::size_t>(use.playing)];
     for (unsigned long f = 0; f < frameCount; f++)
     {
-        const float value = engine::playedSample(
-            loop.samples[static_cast<size_t>(position)].load(std::memory_order_relaxed),
-            state.gain.load(std::memory_order_relaxed));
+        double sample = loop.samples[static_cast<size_t>(position)].load(std::memory_order_relaxed);
+        if (use.leaving != LoopUse::none)
+        {
+            // Frame n of the crossfade (from 1) takes n / fadeLength of the
+            // new loop and the rest of the old; the last is the new alone.
+            const double left =
+                state.loops[static_cast<std::size_t>(use.leaving)].samples[static_cast<size_t>(position)].load(
+                    std::memory_order_relaxed);
+            sample = crossfaded(left, sample, ++state.fadedFrames, state.fadeLength);
+            if (state.fadedFrames == state.fadeLength)
+            {
+                endCrossfade(state);
+                use.leaving = LoopUse::none;
+            }
+        }
+        const float value = engine::playedSample(sample, state.gain.load(std::memory_order_relaxed));
         for (int c = 0; c < outputChannels; c++)
             *out++ = value;
         if (++position == engine::loopLength)

@@ -8,11 +8,16 @@
 //   UniverseSetReady     a universe set asked of the set loader until its
 //                        engine is ready to play: fifteen spectra, the
 //                        start-up work and its first pass
+//   UniverseMove         one move of a universe's knobs: its spectrum
+//                        emulated and the loop it plays made again
+//                        (UniverseVoice), each iteration at another point
 //
 // The weights are read from emulator/ beside the executable, as the
 // programs find them.
 #include "core/computed_set.h"
+#include "core/control_state.h"
 #include "core/set_loader.h"
+#include "core/universe_voice.h"
 #include "emulator/emulator.h"
 
 #include <benchmark/benchmark.h>
@@ -108,4 +113,22 @@ void UniverseSetReady(benchmark::State& state)
     }
 }
 BENCHMARK(UniverseSetReady)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a knob's move costs the thread that makes the next loop, with the
+// band and the peak width as they stand after start-up.
+void UniverseMove(benchmark::State& state)
+{
+    skyhum::core::UniverseVoice voice(shippedWeights());
+    const auto settings = skyhum::core::ControlState{}.synthesis;
+    const auto points = pointsInTheBox(64);
+    std::vector<double> played;
+    std::size_t next = 0;
+    for (auto _ : state)
+    {
+        voice.makeLoop(points[next], settings, played);
+        benchmark::DoNotOptimize(played.data());
+        next = (next + 1) % points.size();
+    }
+}
+BENCHMARK(UniverseMove)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -55,17 +55,15 @@ int main(int argc, char* argv[])
 
     const auto switchTo = [&](const char* set) {
         program.switchDataSet(set);
-        bool waiting = false;
         for (;;)
         {
-            if (ready.exchange(false) || waiting)
+            if (ready.exchange(false))
             {
                 const auto progress = program.deliverLoadedSet();
                 if (progress == skyhum::app::SwitchProgress::Switched)
                     return true;
                 if (progress == skyhum::app::SwitchProgress::Refused)
                     return false;
-                waiting = progress == skyhum::app::SwitchProgress::Waiting;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

@@ -16,6 +16,8 @@ double ControlState::value(Control control) const
         return position;
     case Control::PeakWidth:
         return peakWidthShown;
+    case Control::Crossfade:
+        return crossfade;
     case Control::Band:
         break;
     }
@@ -50,6 +52,10 @@ Changes setValue(ControlState& state, Control control, double value)
             state.synthesis.peakWidthFactor = v;
             changes.synthesis = changes.model = true;
         }
+        break;
+    case Control::Crossfade:
+        changes.crossfade = v != state.crossfade;
+        state.crossfade = v;
         break;
     case Control::Band:
         break;

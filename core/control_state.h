@@ -18,6 +18,8 @@ struct ControlState
                                         static_cast<int>(rowOf(Control::Band).start),
                                         rowOf(Control::PeakWidth).inEffectAtStart};
     double master = rowOf(Control::Master).start;
+    // Milliseconds over which the sound fades to a new loop; 0: at once.
+    double crossfade = rowOf(Control::Crossfade).start;
     // What the peak-width slider shows; it is in effect once it has moved.
     double peakWidthShown = rowOf(Control::PeakWidth).start;
     bool peakWidthMoved = false;
@@ -30,10 +32,11 @@ struct ControlState
 struct Changes
 {
     bool master = false;    // the gain
+    bool crossfade = false; // how the sound goes over to a new loop
     bool model = false;     // a blend
     bool synthesis = false; // a synthesis pass, then a blend
 
-    bool any() const { return master || model || synthesis; }
+    bool any() const { return master || crossfade || model || synthesis; }
 };
 
 // Sets a single-value control (not the band).

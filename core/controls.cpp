@@ -1,5 +1,7 @@
 #include "controls.h"
 
+#include "engine/dimensions.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -8,7 +10,7 @@ namespace skyhum::core
 const ControlRow* rowWithLaunchOption(std::string_view option)
 {
     for (const ControlRow& row : controlTable)
-        if (option == row.launchOption)
+        if (!option.empty() && option == row.launchOption)
             return &row;
     return nullptr;
 }
@@ -16,7 +18,7 @@ const ControlRow* rowWithLaunchOption(std::string_view option)
 const ControlRow* rowWithRenderOption(std::string_view option)
 {
     for (const ControlRow& row : controlTable)
-        if (option == row.renderOption)
+        if (!option.empty() && option == row.renderOption)
             return &row;
     return nullptr;
 }
@@ -29,6 +31,11 @@ double snapped(const ControlRow& row, double value)
     const double limited = std::fmin(std::fmax(value, row.minimum), row.maximum);
     const double v = row.minimum + row.step * std::floor((limited - row.minimum) / row.step + 0.5);
     return v <= row.minimum ? row.minimum : (v >= row.maximum ? row.maximum : v);
+}
+
+int crossfadeFrames(double milliseconds)
+{
+    return static_cast<int>(std::lround(milliseconds * engine::sampleRate / 1000.0));
 }
 
 std::string numberText(double value)

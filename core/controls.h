@@ -14,6 +14,7 @@
 namespace skyhum::core
 {
 // The controls. The first four take one value each; the band takes two.
+// The crossfade is set at launch only: no slider, key or address moves it.
 enum class Control
 {
     Master,
@@ -21,9 +22,11 @@ enum class Control
     Position,
     PeakWidth,
     Band,
+    Crossfade,
 };
-constexpr std::size_t controlCount = 5;
-// The controls that take one value, which come first.
+constexpr std::size_t controlCount = 6;
+// The controls that take one value and move while the program runs (the
+// panel, the keys and the remote control), which come first.
 constexpr std::size_t singleValueControlCount = 4;
 
 // Which keys move a control, when the window has the focus.
@@ -51,7 +54,8 @@ struct ControlRow
     // What the sound uses until its slider first speaks: the peak width
     // sounds whole (1) although its slider starts at 0.7.
     double inEffectAtStart;
-    // Its OSC address, and its options in skyhum and in skyhum-render.
+    // Its OSC address, and its options in skyhum and in skyhum-render;
+    // empty where there is none.
     const char* oscAddress;
     const char* launchOption;
     const char* renderOption;
@@ -75,6 +79,10 @@ inline constexpr std::array<ControlRow, controlCount> controlTable{{
     // The band's top is the highest multipole with a bin of its own.
     {Control::Band, "band", 40.0, 2999.0, 1.0, true, 2999.0, 2999.0, "/skyhum/band", "band", "band", "LO:HI",
      Keys::None, 0.0, 0.0},
+    // Milliseconds over which a change of loop fades from the old to the
+    // new; 0 changes at once, as the program always has.
+    {Control::Crossfade, "crossfade", 0.0, 1000.0, 1.0, true, 0.0, 0.0, "", "crossfade", "", "MS", Keys::None, 0.0,
+     0.0},
 }};
 
 // The rows are in the order of the enum.
@@ -82,8 +90,20 @@ constexpr const ControlRow& rowOf(Control control)
 {
     return controlTable[static_cast<std::size_t>(control)];
 }
-static_assert(rowOf(Control::Band).control == Control::Band && rowOf(Control::Master).control == Control::Master,
+static_assert(rowOf(Control::Band).control == Control::Band && rowOf(Control::Master).control == Control::Master &&
+                  rowOf(Control::Crossfade).control == Control::Crossfade,
               "the table's rows follow the enum");
+
+// Whether the panel, the keys and the remote control move it while the
+// program runs; the others are set when it starts.
+constexpr bool movesLive(const ControlRow& row)
+{
+    return row.oscAddress[0] != '\0';
+}
+
+// The frames a crossfade of `milliseconds` lasts at the engine's rate,
+// rounded: 20 ms is 120 frames.
+int crossfadeFrames(double milliseconds);
 
 // The control an option of skyhum, or of skyhum-render, sets; null for an
 // option that sets none.

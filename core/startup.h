@@ -29,6 +29,12 @@ engine::Spectra spectraOf(const data::DataSet& set);
 // Which of the set's models are measured, for the peak analysis.
 engine::MeasuredModels measuredModelsOf(const data::DataSet& set);
 
+// The synthesis pass whose loops a started set plays: startEngine's own
+// pass, then the one its caller makes with the controls' band and peak
+// width (the program at launch, skyhum-render, the set loader), which draws
+// fresh phases whatever the settings.
+constexpr int passPlayedOnceStarted = 2;
+
 // The start-up work on a new engine: the spectra with their phases, the
 // peak analysis (measured models on a smoothed copy; its table printed on `peakTableOut` unless that is null),
 // a blend into `played` (silent: no loop exists yet) and the first

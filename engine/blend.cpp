@@ -22,11 +22,11 @@ void Engine::blend(int configuration, float position, PlayedLoop& out)
     // compiler vectorises; then the loop being played, in ascending order.
     // Both compute every sample the same way, so they agree to the bit.
     for (int t = 0; t < transformLength; t++)
-        input[t] = (high[t] - low[t]) * weight + low[t];
+        input[t] = blendedSample(low[t], high[t], weight);
     for (int t = 0; t < transformLength; t++)
         out.samples[static_cast<size_t>(t)].store(input[t], std::memory_order_relaxed);
     for (int t = transformLength; t < loopLength; t++)
-        out.samples[static_cast<size_t>(t)].store((high[t] - low[t]) * weight + low[t], std::memory_order_relaxed);
+        out.samples[static_cast<size_t>(t)].store(blendedSample(low[t], high[t], weight), std::memory_order_relaxed);
 
     fftw_execute(s.blendPlan);
 }

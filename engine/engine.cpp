@@ -35,15 +35,6 @@ unsigned helpersForThisMachine()
     return cores > 1 ? cores - 1 : 0;
 }
 
-template <typename T>
-FftwArray<T> fftwArray(int count)
-{
-    auto* p = static_cast<T*>(fftw_malloc(sizeof(T) * static_cast<size_t>(count)));
-    if (p == nullptr)
-        throw std::bad_alloc();
-    return FftwArray<T>(p);
-}
-
 void zero(fftw_complex* z, int count)
 {
     for (int k = 0; k < count; k++)

@@ -143,6 +143,15 @@ std::string modelPeakText(const PeakTable& table, int model);
 
 namespace skyhum::engine
 {
+// Sample t of a blend, `weight` of the way from the lower model's loop to
+// the upper one's, as Engine::blend writes it. At a variant's own position
+// a loop is blended with itself, which is not quite a copy: a sample of -0
+// plays as +0.
+inline double blendedSample(double low, double high, double weight)
+{
+    return (high - low) * weight + low;
+}
+
 // One sample as the audio callback plays it: the gain widened to double,
 // the product narrowed to float.
 inline float playedSample(double sample, float gain)

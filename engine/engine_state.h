@@ -1,24 +1,15 @@
-// What an Engine owns, inside the engine only. The FFT buffers come from
-// fftw_malloc, with the alignment FFTW's plans are made for, and each plan
-// stays bound to its own buffers, so distinct plans run at once.
+// What an Engine owns, inside the engine only. Each FFTW plan stays bound
+// to its own buffers, so distinct plans run at once.
 #pragma once
 
 #include "engine.h"
+#include "fftw_array.h"
 #include "worker_pool.h"
 
 #include <atomic>
 
 namespace skyhum::engine
 {
-// An fftw_malloc'd array, freed with fftw_free.
-template <typename T>
-struct FftwFree
-{
-    void operator()(T* p) const { fftw_free(p); }
-};
-template <typename T>
-using FftwArray = std::unique_ptr<T[], FftwFree<T>>;
-
 struct EngineState
 {
     EngineState();

@@ -10,7 +10,9 @@
 // nested loops would, with the same operations in the same order, so the
 // loops are the same to the bit however the pieces are shared out.
 #include "engine_state.h"
+#include "overlap_add.h"
 #include "segment_window.h"
+#include "sine_cosine.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -38,19 +40,6 @@ double maskedMagnitude(const PeakTable& table, int m, const fftw_complex* spectr
     if (!binSounds(table, m, k, settings))
         return 0.0;
     return std::hypot(spectrum[k][0], spectrum[k][1]);
-}
-
-// sin and cos of one angle. glibc's sincos shares the argument reduction of
-// the two and gives exactly the values sin and cos give, in about 60 % of
-// their time; other C libraries make no such promise.
-inline void sineAndCosine(double x, double& sine, double& cosine)
-{
-#if defined(__GLIBC__)
-    ::sincos(x, &sine, &cosine);
-#else
-    sine = std::sin(x);
-    cosine = std::cos(x);
-#endif
 }
 
 // Segment (m, j): its spectrum from the kept magnitudes and the drawn
@@ -82,20 +71,13 @@ void makeSegment(EngineState& s, int m, int j)
     windowSegment(s.segmentOutput[m][j].get());
 }
 
-// Loop m from its six windowed segments. The second half of the previous
-// segment (segment 5 for the first) overlaps the first half of each one:
-// the loop is circular.
+// Loop m from its six windowed segments.
 void assembleLoop(EngineState& s, int m)
 {
+    SegmentSamples segments{};
     for (int j = 0; j < segmentCount; j++)
-    {
-        const int p = j >= 1 ? j - 1 : segmentCount - 1;
-        const double* const first = s.segmentOutput[m][j].get();
-        const double* const second = s.segmentOutput[m][p].get() + hop;
-        double* const out = s.loop[m] + j * hop;
-        for (int t = 0; t < hop; t++)
-            out[t] = first[t] + second[t];
-    }
+        segments[static_cast<std::size_t>(j)] = s.segmentOutput[m][j].get();
+    overlapAdd(segments, s.loop[m]);
 }
 
 // The largest absolute sample of loop m. The running maximum takes a value

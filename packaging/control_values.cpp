@@ -27,6 +27,7 @@ const ControlRow* rowNamed(const std::string& name)
         {"position", Control::Position},
         {"peakwidth", Control::PeakWidth},
         {"band", Control::Band},
+        {"crossfade", Control::Crossfade},
     };
     for (const auto& n : names)
         if (name == n.name)

@@ -342,6 +342,7 @@ juce::Slider& ControlPanel::sliderOf(skyhum::core::Control control) const
     case skyhum::core::Control::PeakWidth:
         return *bwSlider;
     case skyhum::core::Control::Band:
+    case skyhum::core::Control::Crossfade:
         break;
     }
     return *bandSlider;

@@ -30,7 +30,9 @@ TEST(LaunchOptions, NoArgumentsKeepTheDefaults)
     EXPECT_EQ(launch.options.oscPort, 7770);
     EXPECT_TRUE(launch.options.oscListen.empty());
     const StartSettings& start = launch.options.start;
-    EXPECT_FALSE(start.configuration || start.position || start.master || start.band || start.peakWidth);
+    EXPECT_FALSE(start.configuration || start.position || start.master || start.band || start.peakWidth ||
+                 start.crossfade);
+    EXPECT_FALSE(launch.options.bufferFrames);
     EXPECT_FALSE(start.play);
     EXPECT_FALSE(launch.options.quiet);
     EXPECT_FALSE(launch.options.present);
@@ -54,6 +56,9 @@ TEST(LaunchOptions, AcceptedOptionsGiveTypedValues)
               (std::vector<std::filesystem::path>{"/srv/a", "b"}))
         << "every root kept, in order";
     EXPECT_EQ(parse({"--version"}).command, LaunchCommand::Version);
+    EXPECT_EQ(parse({"--buffer-frames", "64"}).options.bufferFrames, 64u);
+    EXPECT_EQ(parse({"--buffer-frames=1024"}).options.bufferFrames, 1024u);
+    EXPECT_EQ(parse({"--crossfade", "20"}).options.start.crossfade, 20);
 }
 
 // The device's name is taken whole, spaces and colons and all, as
@@ -100,7 +105,8 @@ TEST(LaunchOptions, HelpListsEveryOption)
     const std::string help = launchHelpText();
     for (const char* option : {"--data DIR", "--data-root DIR", "--osc-port N", "--osc-listen ADDR", "--config N", "--position X",
                                "--master G", "--peak-width F", "--band LO:HI", "--play", "--quiet", "--present",
-                               "--audio-device NAME", "--list-audio-devices", "--help", "--version"})
+                               "--audio-device NAME", "--list-audio-devices", "--buffer-frames N", "--crossfade MS",
+                               "--help", "--version"})
         EXPECT_NE(help.find(std::string("  ") + option + " "), std::string::npos) << option;
 }
 
@@ -145,6 +151,12 @@ TEST(LaunchOptions, RejectedCommandLinesNameTheOption)
         {{"--audio-device", ""}, "--audio-device"},
         {{"--audio-device"}, "--audio-device"},
         {{"--list-audio-devices=yes"}, "--list-audio-devices"},
+        {{"--buffer-frames", "63"}, "--buffer-frames"},
+        {{"--buffer-frames", "1025"}, "--buffer-frames"},
+        {{"--buffer-frames", "-128"}, "--buffer-frames"},
+        {{"--buffer-frames", "128.0"}, "--buffer-frames"},
+        {{"--crossfade", "-1"}, "--crossfade"},
+        {{"--crossfade", "1001"}, "--crossfade"},
         {{"--volume", "1"}, "--volume"},
         {{"stray"}, "stray"},
     };

@@ -160,23 +160,20 @@ protected:
 
     // The GUI thread's part of a switch: delivers the loader's result (and
     // any remote control messages) until the switch ends, one way or the
-    // other; asks again while the program waits for the spare loop, as the
-    // window's timer does.
+    // other, as the window does when woken.
     skyhum::app::SwitchProgress finishSwitch()
     {
         using skyhum::app::SwitchProgress;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        bool waiting = false;
         while (std::chrono::steady_clock::now() < deadline)
         {
             if (woken_.exchange(false))
                 program_->deliverRemoteControl();
-            if (switchWoken_.exchange(false) || waiting)
+            if (switchWoken_.exchange(false))
             {
                 const SwitchProgress progress = program_->deliverLoadedSet();
                 if (progress == SwitchProgress::Switched || progress == SwitchProgress::Refused)
                     return progress;
-                waiting = progress == SwitchProgress::Waiting;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -396,7 +393,7 @@ TEST_F(ProgramTest, ASwitchKeepsTheControlsAndPlaysWhatAFreshStartWithTheSetWoul
     program_->setValue(Control::Position, 0.5);
     program_->setValue(Control::PeakWidth, 0.3);
     const auto before = program_->state();
-    const int played = program_->playback().chosen.load();
+    const int played = program_->playback().chosenLoop();
 
     program_->switchDataSet("sky");
     ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << panel_.status();
@@ -410,9 +407,33 @@ TEST_F(ProgramTest, ASwitchKeepsTheControlsAndPlaysWhatAFreshStartWithTheSetWoul
     EXPECT_NE(after.dataSet, before.dataSet);
     EXPECT_TRUE(program_->chosenSet());
     EXPECT_EQ(panel_.status(), "ready");
-    EXPECT_NE(program_->playback().chosen.load(), played) << "the other loop plays";
+    EXPECT_NE(program_->playback().chosenLoop(), played) << "the other loop plays";
     EXPECT_EQ(samplesApart(program_->playback().current(), *freshLoop("sky", {3, 0.5, {40, 2999, program_->controls().synthesis.peakWidthFactor}})), 0)
         << "of " << skyhum::engine::loopLength << " samples";
+}
+
+// A change of the controls: at once, into the loop being played, as the
+// program always played it; with a crossfade, into a loop of its own, which
+// the callback then fades to. Either way the chosen loop is the change's.
+TEST_F(ProgramTest, AChangeGoesIntoTheLoopPlayingOrWithACrossfadeIntoAnotherOne)
+{
+    for (const int crossfade : {0, 20})
+    {
+        SCOPED_TRACE(crossfade);
+        skyhum::app::ProgramOptions options;
+        if (crossfade > 0)
+            options.start.crossfade = crossfade;
+        start(options);
+        EXPECT_EQ(program_->playback().fadeFrames.load(), crossfade > 0 ? 120 : 0);
+        const int before = program_->playback().chosenLoop();
+
+        program_->setValue(Control::Configuration, 4);
+        program_->setValue(Control::Position, 1.5);
+
+        EXPECT_EQ(program_->playback().chosenLoop() != before, crossfade > 0);
+        EXPECT_EQ(samplesApart(program_->playback().current(), *freshLoop("default", {4, 1.5, {40, 2999, 1.0}})), 0);
+        program_.reset();
+    }
 }
 
 // The pass is made with the controls as they stood when the set was asked
@@ -441,7 +462,7 @@ TEST_F(ProgramTest, TheLatestRequestedSetWinsAndTheOlderNeverPlays)
     program_->switchDataSet("sky");
     ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched);
     EXPECT_EQ(program_->dataSetName(), nameOfSet("sky"));
-    EXPECT_EQ(program_->playback().chosen.load(), 1) << "one swap, not three";
+    EXPECT_EQ(program_->playback().chosenLoop(), 1) << "one swap, not three";
     EXPECT_EQ(program_->deliverLoadedSet(), skyhum::app::SwitchProgress::None);
 }
 
@@ -485,7 +506,7 @@ TEST_F(ProgramTest, ASetThatCannotBePlayedLeavesTheOldOnePlaying)
     EXPECT_EQ(panel_.status(), "refused: " + (folder.path / "conf1_min.dat").string() +
                                    ":2: TT value 'nan' is not a finite number");
     EXPECT_EQ(program_->dataSetName(), name);
-    EXPECT_EQ(program_->playback().chosen.load(), 0);
+    EXPECT_EQ(program_->playback().chosenLoop(), 0);
     EXPECT_EQ(samplesApart(program_->playback().current(), *before), 0);
 }
 
@@ -541,7 +562,7 @@ TEST_F(ProgramTest, TheRemoteControlLoadsOnlyInsideTheRootsAndIsToldWhyNot)
         ASSERT_TRUE(receiver.receiveErrors(count + 1, std::chrono::seconds(10)));
         EXPECT_EQ(receiver.errors().back(), c.reply);
         EXPECT_EQ(receiver.errors().back().find("secret"), c.reply.find("secret")) << "nothing the file holds";
-        EXPECT_EQ(program_->playback().chosen.load(), 0);
+        EXPECT_EQ(program_->playback().chosenLoop(), 0);
     }
 
     receiver.sendText(program, "/skyhum/data", "sky");
@@ -563,7 +584,7 @@ TEST_F(ProgramTest, TheRemoteControlPlaysAUniverseAndIsToldWhyNot)
     ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Refused);
     ASSERT_TRUE(receiver.receiveErrors(1, std::chrono::seconds(10)));
     EXPECT_EQ(receiver.errors().back(), "omega_b = 0.04 is outside the box: 0.015 to 0.03");
-    EXPECT_EQ(program_->playback().chosen.load(), 0);
+    EXPECT_EQ(program_->playback().chosenLoop(), 0);
 
     receiver.sendText(program, "/skyhum/universe", "x=omega_b:0.015:0.03  h=0.7");
     ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << panel_.status();

@@ -144,3 +144,152 @@ TEST_F(CallbackTest, PlaysOnlyTheStateItIsHanded)
     EXPECT_EQ(state_->position, 4);
 }
 } // namespace
+
+// --- Going over to another loop --------------------------------------------
+namespace
+{
+using skyhum::audio::crossfaded;
+using skyhum::audio::LoopUse;
+
+// Loops that each hold one value everywhere, so a frame tells which loops
+// it came from and in what shares.
+class LoopChangeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { fresh(); }
+
+    // A state that has played nothing, its loops filled.
+    void fresh()
+    {
+        state_ = std::make_unique<PlaybackState>();
+        state_->gain = 1.0f;
+        for (int loop = 0; loop < skyhum::audio::loopCount; loop++)
+            fill(loop, valueOf(loop));
+    }
+
+    static double valueOf(int loop) { return 0.25 * (loop + 1); }
+
+    void fill(int loop, double value)
+    {
+        for (auto& sample : state_->loops[static_cast<std::size_t>(loop)].samples)
+            sample.store(value, std::memory_order_relaxed);
+    }
+
+    // The left channel of one buffer.
+    std::vector<float> play(unsigned long frames)
+    {
+        std::vector<float> buffer(frames * 2);
+        skyhum::audio::playLoop(nullptr, buffer.data(), frames, nullptr, 0, state_.get());
+        std::vector<float> left(frames);
+        for (unsigned long f = 0; f < frames; f++)
+            left[f] = buffer[2 * f];
+        return left;
+    }
+
+    LoopUse use() const { return LoopUse::of(state_->use.load()); }
+
+    std::unique_ptr<PlaybackState> state_ = std::make_unique<PlaybackState>();
+};
+
+// What the callback should play from `from` to `to` over `fade` frames
+// (0: at once), starting at a buffer's first frame.
+std::vector<float> expectedChange(double from, double to, int fade, std::size_t frames)
+{
+    std::vector<float> expected;
+    for (std::size_t f = 0; f < frames; f++)
+    {
+        const int n = static_cast<int>(f) + 1;
+        expected.push_back(static_cast<float>(n <= fade ? crossfaded(from, to, n, fade) : to));
+    }
+    return expected;
+}
+
+struct ChangeCase
+{
+    const char* name;
+    int fadeFrames;
+    std::vector<unsigned long> buffers; // the buffers the change is played in
+};
+
+TEST_F(LoopChangeTest, AChosenLoopPlaysFromTheNextBufferAtOnceOrThroughALinearCrossfade)
+{
+    const ChangeCase cases[] = {
+        {"at once", 0, {1024}},
+        {"120 frames inside one buffer", 120, {1024}},
+        {"120 frames over buffers of 64", 120, {64, 64, 64}},
+        {"a crossfade ending on a buffer's last frame", 128, {128, 16}},
+        {"one frame", 1, {4}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fresh();
+        state_->fadeFrames = c.fadeFrames;
+        state_->position = 17900; // the crossfade goes on across the loop's end
+        EXPECT_EQ(play(16), std::vector<float>(16, static_cast<float>(valueOf(0))));
+
+        const int next = state_->freeLoop();
+        ASSERT_NE(next, 0);
+        state_->choose(next);
+        std::vector<float> played;
+        for (const unsigned long frames : c.buffers)
+        {
+            const auto buffer = play(frames);
+            played.insert(played.end(), buffer.begin(), buffer.end());
+        }
+        EXPECT_EQ(played, expectedChange(valueOf(0), valueOf(next), c.fadeFrames, played.size()));
+        EXPECT_EQ(use().leaving, LoopUse::none) << "the old loop is free once the crossfade is over";
+        EXPECT_EQ(use().playing, next);
+    }
+}
+
+// A choice made during a crossfade is heard once the crossfade is over, at
+// the next buffer, fading from the loop the first one went to; the loops
+// the callback reads are never offered for writing meanwhile.
+TEST_F(LoopChangeTest, AChoiceDuringACrossfadeWaitsForItsEndAndItsLoopsAreNeverFree)
+{
+    state_->fadeFrames = 120;
+    const int first = state_->freeLoop();
+    state_->choose(first);
+    play(64); // half way through the crossfade from loop 0
+
+    const int second = state_->freeLoop();
+    EXPECT_NE(second, 0);
+    EXPECT_NE(second, first);
+    fill(second, 0.875);
+    state_->choose(second);
+
+    // Every loop is now read or chosen: the choice not yet heard is taken
+    // back, and its loop is the free one.
+    const int third = state_->freeLoop();
+    EXPECT_EQ(third, second);
+    EXPECT_EQ(use().chosen, first);
+    fill(third, -0.5);
+    state_->choose(third);
+
+    const auto rest = play(64);
+    const auto expectedRest = [&] {
+        std::vector<float> e;
+        for (int n = 65; n <= 128; n++)
+            e.push_back(static_cast<float>(n <= 120 ? crossfaded(valueOf(0), valueOf(first), n, 120) : valueOf(first)));
+        return e;
+    }();
+    EXPECT_EQ(rest, expectedRest) << "the running crossfade ends undisturbed";
+    EXPECT_EQ(play(240), expectedChange(valueOf(first), -0.5, 120, 240));
+}
+
+// Play after Stop starts with the loop chosen last, whatever was left of a
+// crossfade when the stream stopped.
+TEST_F(LoopChangeTest, SettlingStartsTheChosenLoopWithoutACrossfade)
+{
+    state_->fadeFrames = 120;
+    const int next = state_->freeLoop();
+    state_->choose(next);
+    play(30);
+    const int last = state_->freeLoop();
+    state_->choose(last);
+
+    state_->settle();
+    EXPECT_EQ(play(8), std::vector<float>(8, static_cast<float>(valueOf(last))));
+}
+} // namespace

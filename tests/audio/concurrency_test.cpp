@@ -144,3 +144,53 @@ TEST_F(BlendWhilePlayingTest, PassesBackToBackOnTheWorkerPoolLeaveTheCallbackPla
         ASSERT_EQ(state_->current().samples[t].load(), engine_.loop(0)[t]) << t;
 }
 } // namespace
+
+// The GUI thread writing loop after loop while the callback plays, at once
+// or crossfading: it only ever writes a loop the callback does not read.
+// Each write first fills the loop with a poison value, then with its own;
+// a frame read from a loop being written would carry the poison.
+TEST(LoopHandOverTest, NoLoopIsWrittenWhileTheCallbackReadsIt)
+{
+    constexpr double poison = 1.0e9;
+    constexpr int writes = 400;
+    for (const int fadeFrames : {0, 120})
+    {
+        SCOPED_TRACE(fadeFrames);
+        auto state = std::make_unique<skyhum::audio::PlaybackState>();
+        state->gain = 1.0f;
+        state->fadeFrames = fadeFrames;
+
+        std::atomic<bool> writing{true};
+        std::thread gui([&] {
+            for (int i = 1; i <= writes; i++)
+            {
+                auto& loop = state->loops[static_cast<std::size_t>(state->freeLoop())];
+                for (auto& sample : loop.samples)
+                    sample.store(poison, std::memory_order_relaxed);
+                for (auto& sample : loop.samples)
+                    sample.store(i / 1024.0, std::memory_order_relaxed);
+                state->choose(static_cast<int>(&loop - state->loops.data()));
+            }
+            writing = false;
+        });
+
+        long poisoned = 0;
+        long buffers = 0;
+        std::vector<float> buffer(64 * 2);
+        while (writing || buffers < 100)
+        {
+            skyhum::audio::playLoop(nullptr, buffer.data(), 64, nullptr, 0, state.get());
+            buffers++;
+            for (const float value : buffer)
+                poisoned += !(std::fabs(value) <= writes / 1024.0f);
+        }
+        gui.join();
+        // The last choice is taken at the next buffer, after any crossfade.
+        for (int b = 0; b < 5; b++)
+            skyhum::audio::playLoop(nullptr, buffer.data(), 64, nullptr, 0, state.get());
+        const float last = buffer.back();
+
+        EXPECT_EQ(poisoned, 0) << "of " << buffers * 64 << " frames";
+        EXPECT_EQ(last, writes / 1024.0f) << "the last loop written plays in the end";
+    }
+}

@@ -3,17 +3,17 @@
 // driven in turn, and when each is driven from a thread of its own.
 #include "support.h"
 
+#include "bit_difference.h"
 #include "core/control_state.h"
 
 #include "set_builder.h"
 
 #include <sys/wait.h>
 
-#include <cstring>
-
 #include <thread>
 
 using namespace skyhum_test;
+using test_bits::firstDifference;
 using Controls = skyhum::core::ControlState;
 using skyhum::engine::Engine;
 using skyhum::engine::PlayedLoop;
@@ -68,17 +68,6 @@ Played aloneInAFreshProcess(const std::string& folder, const std::vector<Control
         throw std::runtime_error(command + " gave " + std::to_string(got) + " values and status " + std::to_string(status));
     return {std::vector<double>(values.begin(), values.begin() + kLoopSamples),
             std::vector<double>(values.begin() + kLoopSamples, values.begin() + kLoopSamples + 17988)};
-}
-
-// Index of the first value whose bits differ, or -1.
-long firstDifference(const std::vector<double>& a, const std::vector<double>& b)
-{
-    if (a.size() != b.size())
-        return 0;
-    for (size_t i = 0; i < a.size(); i++)
-        if (std::memcmp(&a[i], &b[i], sizeof(double)) != 0)
-            return static_cast<long>(i);
-    return -1;
 }
 
 void expectSame(const Played& together, const Played& alone, const char* which)

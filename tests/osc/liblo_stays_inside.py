@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Only osc/ (and the tests, and the fuzz target that feeds liblo packets as
-the server's socket would) may see liblo: every other source file of the
+"""Only osc/ (and the tests, the latency benchmark, which sends to the
+program as a show controller does, and the fuzz target that feeds liblo
+packets as the server's socket would) may see liblo: every other source file of the
 build is preprocessed with its own flags, and none may reach <lo/lo.h>,
 directly or through a header. Takes the build's compile_commands.json."""
 import json
@@ -14,7 +15,7 @@ source_root = os.path.realpath(sys.argv[2])
 checked, reaching = 0, []
 for entry in commands:
     path = os.path.relpath(os.path.realpath(entry["file"]), source_root)
-    if path.startswith(("..", "osc/", "tests/", "fuzz/")):
+    if path.startswith(("..", "osc/", "tests/", "fuzz/", "bench/latency_bench.cpp")):
         continue
     args = shlex.split(entry["command"])
     out = args.index("-o")

@@ -59,6 +59,8 @@ struct PanelModel
         case Control::Position:
             return position;
         case Control::PeakWidth:
+        case Control::Band:
+        case Control::Crossfade:
             break;
         }
         return peakWidth;
@@ -124,6 +126,8 @@ private:
         case Control::Position:
             return "position";
         case Control::PeakWidth:
+        case Control::Band:
+        case Control::Crossfade:
             break;
         }
         return "peakwidth";

@@ -1,13 +1,14 @@
 // skyhum-render with --universe: a computed set renders, lists and labels its
 // peaks exactly as the data set of its printed spectra does; --print-spectrum
 // is the emulator's spectrum to the last bit; a universe on its own keeps
-// its loudness; and a universe or a combination the tool cannot take is
-// refused with status 2 and one line.
+// its loudness and plays its voice; and a universe or a combination the
+// tool cannot take is refused with status 2 and one line.
 #include "render_harness.h"
 #include "text_lines.h"
 
 #include "core/computed_set.h"
 #include "core/universe_set.h"
+#include "core/universe_voice.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,32 @@ TEST(RenderUniverse, AUniverseOnItsOwnIsAsLoudAsItsSpectrum)
     ASSERT_GT(peakSample[0], 0.0);
     EXPECT_NEAR(peakSample[1] / peakSample[0], peakD[1] / peakD[0], 0.02 * peakD[1] / peakD[0]);
     EXPECT_LT(peakSample[1], 0.5) << "at gain 0.5, no universe reaches full scale";
+}
+
+// The file the tool writes for a point, with the band and the peak width
+// moved, holds its universe's voice as the audio callback plays it: the
+// loop the program remakes as the universe's knobs move.
+TEST(RenderUniverse, APointPlaysItsVoice)
+{
+    const char* const point = "omega_b=0.025 h=0.7";
+    const skyhum::engine::SynthesisSettings settings{200, 1200, 0.6};
+    const TempFolder output;
+    const RunResult run = runRender({"--universe", point, "--band", "200:1200", "--peak-width", "0.6",
+                                     (output / "point.wav").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const WavContents wav = readWav(output / "point.wav");
+
+    core::UniverseVoice voice(core::shippedWeights());
+    std::vector<double> played;
+    voice.makeLoop(core::parseUniverse(point).point, settings, played);
+    const float gain = skyhum::render::RenderOptions{}.gain;
+    ASSERT_EQ(wav.left.size(), played.size());
+    for (std::size_t t = 0; t < played.size(); t++)
+    {
+        const float expected = skyhum::engine::playedSample(played[t], gain);
+        ASSERT_EQ(wav.left[t], expected) << "t = " << t;
+        ASSERT_EQ(wav.right[t], expected) << "t = " << t;
+    }
 }
 
 struct Refusal

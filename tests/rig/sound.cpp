@@ -112,7 +112,7 @@ std::string SoundServer::pactl(const std::vector<std::string>& arguments) const
 }
 
 // ---------------------------------------------------------------------------
-Recorder::Recorder(const SoundServer& server, Milliseconds timeout)
+Recorder::Recorder(const SoundServer& server, Milliseconds timeout, Milliseconds latency)
     : channels_(server.channels()), folder_("skyhum-record"), file_(folder_.path() / "recording.raw")
 {
     ProcessOptions options;
@@ -121,7 +121,7 @@ Recorder::Recorder(const SoundServer& server, Milliseconds timeout)
         std::vector<std::string>{
             "parec", "--device=" + server.sink() + ".monitor", "--raw", "--format=float32le",
             "--rate=" + std::to_string(server.rate()), "--channels=" + std::to_string(server.channels()),
-            "--no-remix", "--no-remap", "--latency-msec=50", "--client-name=skyhum-test-recorder",
+            "--no-remix", "--no-remap", "--latency-msec=" + std::to_string(latency.count()), "--client-name=skyhum-test-recorder",
         },
         quietEnvironment(server.clientEnvironment()), options);
     if (!waitForFrames(1, timeout))
@@ -139,8 +139,15 @@ std::size_t Recorder::frames() const
 
 std::vector<float> Recorder::samples() const
 {
-    const std::string bytes = readFile(file_);
+    return samplesFrom(0);
+}
+
+std::vector<float> Recorder::samplesFrom(std::size_t first) const
+{
     const std::size_t frameBytes = sizeof(float) * static_cast<std::size_t>(channels_);
+    std::ifstream in(file_, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(first * frameBytes));
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<float> samples(bytes.size() / frameBytes * static_cast<std::size_t>(channels_));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     return samples;

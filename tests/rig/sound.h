@@ -70,14 +70,17 @@ class Recorder
 {
 public:
     // Returns once the first frames have arrived; throws when none arrive
-    // within `timeout`.
-    explicit Recorder(const SoundServer& server, Milliseconds timeout = 10s);
+    // within `timeout`. `latency` is what the recorder asks of the server:
+    // a frame reaches the file at most about that long after it played.
+    explicit Recorder(const SoundServer& server, Milliseconds timeout = 10s, Milliseconds latency = 50ms);
     ~Recorder(); // stops parec
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
     // The interleaved samples recorded so far, whole frames only.
     std::vector<float> samples() const;
+    // The same from frame `first` on, without reading what comes before.
+    std::vector<float> samplesFrom(std::size_t first) const;
     std::size_t frames() const;
     int channels() const { return channels_; }
     // Waits until at least `count` frames have been recorded.

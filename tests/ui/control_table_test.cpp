@@ -133,6 +133,8 @@ std::vector<double> startValueOf(const skyhum::app::StartSettings& start, Contro
         return {start.position.value_or(-1)};
     case Control::PeakWidth:
         return {start.peakWidth.value_or(-1)};
+    case Control::Crossfade:
+        return {static_cast<double>(start.crossfade.value_or(-1))};
     case Control::Band:
         break;
     }
@@ -153,6 +155,7 @@ std::vector<double> renderValueOf(const skyhum::render::RenderOptions& options, 
         return {static_cast<double>(options.position)};
     case Control::PeakWidth:
         return {options.peakWidth};
+    case Control::Crossfade:
     case Control::Band:
         break;
     }
@@ -185,6 +188,8 @@ TEST(ControlTable, SlidersAndTooltipsFollowTheRows)
         const double infinity = std::numeric_limits<double>::infinity();
         for (const ControlRow& row : controlTable)
         {
+            if (!skyhum::core::movesLive(row))
+                continue;
             SCOPED_TRACE(row.words);
             juce::Slider& slider = panel.sliderOf(row.control);
             EXPECT_EQ(slider.getMinimum(), row.minimum);
@@ -200,7 +205,9 @@ TEST(ControlTable, SlidersAndTooltipsFollowTheRows)
             EXPECT_TRUE(holds(said, row.maximum)) << slider.getTooltip();
             EXPECT_EQ(valuesOf(target.controls, row.control).back(), row.maximum);
             if (row.control == Control::Band)
+            {
                 EXPECT_TRUE(holds(said, row.minimum)) << slider.getTooltip();
+            }
             EXPECT_NE(slider.getTooltip().toLowerCase().indexOf(juce::String(row.words).toLowerCase()), -1)
                 << slider.getTooltip() << " names no " << row.words;
         }
@@ -218,14 +225,21 @@ TEST(ControlTable, BothCommandLinesTakeEachControlInItsRange)
         const std::vector<double> atTheTop =
             row.control == Control::Band ? std::vector<double>{row.minimum, row.maximum} : std::vector<double>{row.maximum};
 
+        const bool renders = row.renderOption[0] != '\0';
         EXPECT_EQ(startValueOf(launch({launchOption, inside(row)}).options.start, row.control), atTheTop);
-        EXPECT_EQ(renderValueOf(render({renderOption, inside(row)}).options, row.control), atTheTop);
+        if (renders)
+        {
+            EXPECT_EQ(renderValueOf(render({renderOption, inside(row)}).options, row.control), atTheTop);
+        }
 
         const std::string allowed = skyhum::core::allowedText(row);
         const std::string launchRefusal = refusal([&] { launch({launchOption, beyond(row)}); });
         EXPECT_EQ(launchRefusal, launchOption + " must be " + allowed + " (got '" + beyond(row) + "')");
-        const std::string renderRefusal = refusal([&] { render({renderOption, beyond(row)}); });
-        EXPECT_EQ(renderRefusal, renderOption + " must be " + allowed + " (got '" + beyond(row) + "')");
+        if (renders)
+        {
+            const std::string renderRefusal = refusal([&] { render({renderOption, beyond(row)}); });
+            EXPECT_EQ(renderRefusal, renderOption + " must be " + allowed + " (got '" + beyond(row) + "')");
+        }
 
         // Both help texts give the range as the row does.
         const std::string range =
@@ -233,8 +247,11 @@ TEST(ControlTable, BothCommandLinesTakeEachControlInItsRange)
                                          : skyhum::core::rangeText(row);
         EXPECT_NE(skyhum::app::launchHelpText().find(launchOption + " " + row.valueName), std::string::npos);
         EXPECT_NE(skyhum::app::launchHelpText().find(range), std::string::npos);
-        EXPECT_NE(skyhum::render::helpText().find(renderOption + " " + row.valueName), std::string::npos);
-        EXPECT_NE(skyhum::render::helpText().find(range), std::string::npos);
+        if (renders)
+        {
+            EXPECT_NE(skyhum::render::helpText().find(renderOption + " " + row.valueName), std::string::npos);
+            EXPECT_NE(skyhum::render::helpText().find(range), std::string::npos);
+        }
     }
 }
 
@@ -247,6 +264,8 @@ TEST(ControlTable, EachAddressTakesItsControlAndStopsAtItsEnds)
     lo_address to = lo_address_new("127.0.0.1", std::to_string(server.port()).c_str());
     for (const ControlRow& row : controlTable)
     {
+        if (!skyhum::core::movesLive(row))
+            continue;
         SCOPED_TRACE(row.oscAddress);
         const float far = 1e9f;
         if (row.control == Control::Band)

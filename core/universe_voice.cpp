@@ -1,0 +1,36 @@
+// A universe's loop from its parameters: the emulator's spectrum on the
+// engine's bins, as a computed set holds it, then model 0's share of the pass
+// a started set plays.
+#include "universe_voice.h"
+
+#include "computed_set.h"
+#include "startup.h"
+
+#include <cstddef>
+#include <utility>
+
+namespace skyhum::core
+{
+namespace
+{
+// What a point's set plays: it takes no configuration or position, so the
+// start's configuration 1 at position 0, which is model 0 blended with
+// itself.
+constexpr int playedModel = 0;
+constexpr double playedWeight = 0.0;
+} // namespace
+
+UniverseVoice::UniverseVoice(emulator::Weights weights)
+    : emulator_(std::move(weights)), pass_(playedModel, passPlayedOnceStarted, universeFullScale)
+{
+}
+
+void UniverseVoice::makeLoop(const emulator::Parameters& parameters, const engine::SynthesisSettings& settings,
+                             std::vector<double>& played)
+{
+    pass_.makeLoop(spectrumBins(emulator_, parameters), settings, loop_);
+    played.resize(loop_.size());
+    for (std::size_t t = 0; t < loop_.size(); t++)
+        played[t] = engine::blendedSample(loop_[t], loop_[t], playedWeight);
+}
+} // namespace skyhum::core

@@ -1,0 +1,38 @@
+// One universe as the program plays it on its own, remade in a few
+// milliseconds whenever its parameters move: the loop that `skyhum-render
+// --universe POINT` plays (configuration 1 at position 0 of the point's
+// set, once started, with the same band and peak width), sample for sample,
+// without making the set's fifteen loops. A move changes the magnitudes
+// only; the phases are the ones that set's engine draws, kept from the
+// start.
+//
+// Made once and called from a thread that is not the audio thread, one call
+// at a time; it writes only itself and the buffer it is given, so the
+// callback may play an earlier loop meanwhile.
+#pragma once
+
+#include "emulator/emulator.h"
+#include "engine/one_model_pass.h"
+
+#include <vector>
+
+namespace skyhum::core
+{
+class UniverseVoice
+{
+public:
+    explicit UniverseVoice(emulator::Weights weights);
+
+    // The loop the universe at `parameters` plays with `settings`: loopLength
+    // samples into `played` (resized when it holds another number), as the
+    // blend writes them for the audio callback. Throws
+    // emulator::OutsideBoxError outside the box.
+    void makeLoop(const emulator::Parameters& parameters, const engine::SynthesisSettings& settings,
+                  std::vector<double>& played);
+
+private:
+    emulator::Emulator emulator_;
+    engine::OneModelPass pass_;
+    std::vector<double> loop_; // model 0's loop, before the blend
+};
+} // namespace skyhum::core
