@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <utility>
 
 namespace skyhum::audio
@@ -148,34 +149,51 @@ bool AudioOutput::outputLost()
     return true;
 }
 
-int PlaybackState::freeLoop()
+namespace
+{
+// Changes the word as `change` says (when it gives nothing, the word stays
+// as it is), again from the new word whenever the other thread changed it
+// in between. Returns the word as it now is.
+template <typename Change>
+LoopUse changeUse(std::atomic<unsigned>& use, Change change)
 {
     unsigned word = use.load(std::memory_order_acquire);
     for (;;)
     {
-        const LoopUse now = LoopUse::of(word);
+        const std::optional<LoopUse> next = change(LoopUse::of(word));
+        if (!next)
+            return LoopUse::of(word);
+        if (use.compare_exchange_weak(word, next->word(), std::memory_order_acq_rel, std::memory_order_acquire))
+            return *next;
+    }
+}
+} // namespace
+
+int PlaybackState::freeLoop()
+{
+    int free = 0;
+    changeUse(use, [&free](LoopUse now) -> std::optional<LoopUse> {
         for (int loop = 0; loop < loopCount; loop++)
             if (!now.reads(loop))
-                return loop;
+            {
+                free = loop;
+                return std::nullopt;
+            }
         // A crossfade holds two loops and the third waits to play after it:
         // unchosen before the callback takes it, it is free.
-        LoopUse back = now;
-        back.chosen = now.playing;
-        if (use.compare_exchange_weak(word, back.word(), std::memory_order_acq_rel, std::memory_order_acquire))
-            return now.chosen;
-    }
+        free = now.chosen;
+        now.chosen = now.playing;
+        return now;
+    });
+    return free;
 }
 
 void PlaybackState::choose(int loop)
 {
-    unsigned word = use.load(std::memory_order_relaxed);
-    for (;;)
-    {
-        LoopUse next = LoopUse::of(word);
-        next.chosen = loop;
-        if (use.compare_exchange_weak(word, next.word(), std::memory_order_acq_rel, std::memory_order_relaxed))
-            return;
-    }
+    changeUse(use, [loop](LoopUse now) -> std::optional<LoopUse> {
+        now.chosen = loop;
+        return now;
+    });
 }
 
 void PlaybackState::settle()
@@ -192,35 +210,30 @@ namespace
 // when there is one. Returns what the buffer reads.
 LoopUse takeChoice(PlaybackState& state, int fadeFrames)
 {
-    unsigned word = state.use.load(std::memory_order_acquire);
-    for (;;)
+    bool taken = false;
+    const LoopUse use = changeUse(state.use, [&taken, fadeFrames](LoopUse now) -> std::optional<LoopUse> {
+        taken = now.leaving == LoopUse::none && now.chosen != now.playing;
+        if (!taken)
+            return std::nullopt;
+        now.leaving = fadeFrames > 0 ? now.playing : LoopUse::none;
+        now.playing = now.chosen;
+        return now;
+    });
+    if (taken)
     {
-        const LoopUse now = LoopUse::of(word);
-        if (now.leaving != LoopUse::none || now.chosen == now.playing)
-            return now;
-        LoopUse next = now;
-        next.playing = now.chosen;
-        next.leaving = fadeFrames > 0 ? now.playing : LoopUse::none;
-        if (state.use.compare_exchange_weak(word, next.word(), std::memory_order_acq_rel, std::memory_order_acquire))
-        {
-            state.fadedFrames = 0;
-            state.fadeLength = fadeFrames;
-            return next;
-        }
+        state.fadedFrames = 0;
+        state.fadeLength = fadeFrames;
     }
+    return use;
 }
 
 // The crossfade is over: the loop it left is free again.
 void endCrossfade(PlaybackState& state)
 {
-    unsigned word = state.use.load(std::memory_order_relaxed);
-    for (;;)
-    {
-        LoopUse next = LoopUse::of(word);
-        next.leaving = LoopUse::none;
-        if (state.use.compare_exchange_weak(word, next.word(), std::memory_order_acq_rel, std::memory_order_relaxed))
-            return;
-    }
+    changeUse(state.use, [](LoopUse now) -> std::optional<LoopUse> {
+        now.leaving = LoopUse::none;
+        return now;
+    });
 }
 } // namespace
 
