@@ -58,7 +58,7 @@ double toClass(Unit unit, double written)
     switch (unit)
     {
     case Unit::H0: return written / h0PerH;
-    case Unit::As1e9: return std::log(writtenAsToTenTenAs * written);
+    case Unit::As1e9: return lnAsOf(written);
     case Unit::Class: break;
     }
     return written;
@@ -69,7 +69,7 @@ double fromClass(Unit unit, double value)
     switch (unit)
     {
     case Unit::H0: return value * h0PerH;
-    case Unit::As1e9: return std::exp(value) / writtenAsToTenTenAs;
+    case Unit::As1e9: return asOf(value);
     case Unit::Class: break;
     }
     return value;
@@ -163,6 +163,16 @@ UniverseAxis axis(std::string_view value, std::string_view field)
     return {accepted.parameter, from, to};
 }
 } // namespace
+
+double lnAsOf(double asIn1e9)
+{
+    return std::log(writtenAsToTenTenAs * asIn1e9);
+}
+
+double asOf(double lnAs)
+{
+    return std::exp(lnAs) / writtenAsToTenTenAs;
+}
 
 emulator::Parameters withParameter(emulator::Parameters parameters, std::size_t index, double value)
 {
