@@ -1,7 +1,8 @@
 // Every way into a control agrees with its row in the table of controls:
 // its slider's range and step, its tooltip at the ends, its option in skyhum
 // and in skyhum-render, its OSC address and the clamping there, and its
-// keys. A row changed in the table changes all of them, or this fails.
+// keys; and the universe's knobs against theirs, for the grid a hand turns
+// them on. A row changed in the table changes all of them, or this fails.
 #include "app/launch_options.h"
 #include "core/control_state.h"
 #include "osc/osc_server.h"
@@ -9,6 +10,7 @@
 #include "ui/ControlPanel.h"
 #include "ui/LookAndFeel.h"
 #include "ui/key_moves.h"
+#include "ui/knob_steps.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -338,6 +340,57 @@ TEST(ControlTable, KeysStepTheirControlByTheRowsSteps)
         EXPECT_NE(skyhum::app::launchHelpText().find(std::string("the ") + row.words), std::string::npos);
     }
     EXPECT_EQ(withKeys, 3) << "the configuration, the position and the master volume have keys";
+}
+
+// A key or a wheel goes to the next point of the knob's grid that way (its
+// minimum plus whole steps; tenths with Shift), never past one and never
+// past an end; a drag lets go on the nearest point.
+TEST(ControlTable, UniverseKnobsTurnOnTheirRowsGrids)
+{
+    using skyhum::core::knobMaximum;
+    using skyhum::core::knobMinimum;
+    using skyhum::ui::knobSnapped;
+    using skyhum::ui::knobStepped;
+    for (std::size_t knob = 0; knob < skyhum::core::universeKnobCount; knob++)
+    {
+        SCOPED_TRACE(skyhum::core::universeKnobTable[knob].name);
+        const double step = skyhum::core::universeKnobTable[knob].step;
+        const double low = knobMinimum(knob);
+        const double high = knobMaximum(knob);
+        const auto point = [&](double steps) { return low + steps * step; };
+        const struct
+        {
+            double from;
+            int direction;
+            bool fine;
+            double to;
+        } turns[] = {
+            {point(3), 1, false, point(4)},     {point(3), -1, false, point(2)},
+            {point(3), 1, true, point(3.1)},    {point(3), -1, true, point(2.9)},
+            {point(3.4), 1, false, point(4)},   {point(3.6), -1, false, point(3)},
+            {point(3.04), 1, true, point(3.1)}, {high, 1, false, high},
+            {low, -1, false, low},              {low, -1, true, low},
+        };
+        for (const auto& turn : turns)
+            EXPECT_NEAR(knobStepped(knob, turn.from, turn.direction, turn.fine), turn.to, step * 1e-9)
+                << turn.from << (turn.direction > 0 ? " up" : " down") << (turn.fine ? " by a tenth" : "");
+        // Each step from the minimum lands on the grid and the last on the
+        // maximum, however the box's width divides.
+        double value = low;
+        int steps = 0;
+        while (value < high && steps <= 1000)
+        {
+            value = knobStepped(knob, value, 1, false);
+            steps++;
+        }
+        EXPECT_EQ(value, high);
+        EXPECT_EQ(steps, static_cast<int>(std::ceil((high - low) / step - 1e-6)));
+
+        EXPECT_NEAR(knobSnapped(knob, point(3.4)), point(3), step * 1e-9);
+        EXPECT_NEAR(knobSnapped(knob, point(3.6)), point(4), step * 1e-9);
+        EXPECT_EQ(knobSnapped(knob, high + step), high);
+        EXPECT_EQ(knobSnapped(knob, low - step), low);
+    }
 }
 
 int main(int argc, char** argv)
