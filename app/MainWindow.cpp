@@ -1,10 +1,11 @@
-// The main window: its frame, its panel, the program behind them, its keys,
-// presentation view, and its closing.
+// The main window: its frame, its panel and universe view, the program
+// behind them, its keys, presentation view, and its closing.
 #include "MainWindow.h"
 #include "window_name.h"
 
 #include "ui/ControlPanel.h"
 #include "ui/PresentationView.h"
+#include "ui/UniverseView.h"
 #include "ui/key_moves.h"
 
 namespace
@@ -39,17 +40,29 @@ MainWindow::MainWindow(const skyhum::app::ProgramOptions& options, std::optional
     panel = std::make_unique<ControlPanel>();
     listenToKeysOfEvery(*panel, shortcuts);
     content.addAndMakeVisible(*panel);
+    // Made after the panel, under the look the panel installs.
+    universeView = std::make_unique<UniverseView>();
+    listenToKeysOfEvery(*universeView, shortcuts);
+    content.addChildComponent(*universeView);
     content.setSize(panel->getWidth(), panel->getHeight());
     setContentNonOwned(&content, true);
-    program = std::make_unique<skyhum::app::Program>(*panel, options, std::move(userSet),
+    display = std::make_unique<skyhum::app::WindowDisplay>(*panel, *universeView, [this](bool plays) {
+        universeShown = plays;
+        showChosenView();
+    });
+    program = std::make_unique<skyhum::app::Program>(*display, options, std::move(userSet),
                                                      [this] { delivery.wake(); },
                                                      [this] { switchDelivery.wake(); });
     panel->setTarget(program.get());
+    universeView->setTarget(program.get());
+    // A universe the launch plays alone has its knobs out from the start.
+    display->showControls(program->controls());
     delivery.deliverTo(program.get());
     audioWatch.watch(program.get());
     centreWithSize(getWidth(), getHeight());
     setWindowManagerName(*this, getName());
     setVisible(true);
+    universeView->focusChosenKnob();
     // The program made, the launch's values are in effect; presentation view
     // comes after, on a window that is on screen.
     if (present)
@@ -69,21 +82,25 @@ MainWindow::~MainWindow()
     chooser = nullptr;
     program->setPresentation(nullptr);
     panel->setTarget(nullptr);
+    universeView->setTarget(nullptr);
     stopListeningToKeys(*panel, shortcuts);
+    stopListeningToKeys(*universeView, shortcuts);
     program = nullptr;
     if (presenting())
         juce::Desktop::getInstance().setKioskModeComponent(nullptr, false);
     clearContentComponent();
     presentation = nullptr;
+    display = nullptr;
+    universeView = nullptr;
     panel = nullptr;
 }
 
-// The panel keeps its own size at the top left; the presentation view, when
-// there is one, covers the whole window.
+// The panel and the universe view keep their own size at the top left; the
+// presentation view, when there is one, covers the whole window.
 void MainWindow::Content::resized()
 {
     for (auto* child : getChildren())
-        if (dynamic_cast<ControlPanel*>(child) == nullptr)
+        if (dynamic_cast<PresentationView*>(child) != nullptr)
             child->setBounds(getLocalBounds());
 }
 
@@ -99,6 +116,8 @@ bool MainWindow::keyPressed(const juce::KeyPress& key)
 
 bool MainWindow::shortcut(const juce::KeyPress& key)
 {
+    if (program->universePlaying() && universeShortcut(key))
+        return true;
     if (key.getKeyCode() == juce::KeyPress::tabKey)
     {
         panel->showFocusRing();
@@ -146,6 +165,45 @@ bool MainWindow::shortcut(const juce::KeyPress& key)
         present(false);
         return true;
     }
+    if (key == juce::KeyPress('u'))
+    {
+        program->enterUniverse();
+        return true;
+    }
+    return false;
+}
+
+bool MainWindow::universeShortcut(const juce::KeyPress& key)
+{
+    const auto modifiers = key.getModifiers();
+    if (modifiers.isCommandDown() || modifiers.isAltDown())
+        return false;
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::tabKey)
+    {
+        // In presentation view the knobs are out of sight; Tab does there
+        // what it always did.
+        if (presenting())
+            return false;
+        universeView->chooseNextKnob(!modifiers.isShiftDown());
+        return true;
+    }
+    if (code == juce::KeyPress::rightKey || code == juce::KeyPress::upKey)
+    {
+        universeView->turnChosenKnob(1, modifiers.isShiftDown());
+        return true;
+    }
+    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::downKey)
+    {
+        universeView->turnChosenKnob(-1, modifiers.isShiftDown());
+        return true;
+    }
+    // In presentation view Esc leaves it first, back to the knobs.
+    if (code == juce::KeyPress::escapeKey && !presenting())
+    {
+        program->leaveUniverse();
+        return true;
+    }
     return false;
 }
 
@@ -190,7 +248,7 @@ void MainWindow::present(bool on)
     if (on)
     {
         presentation = std::make_unique<PresentationView>();
-        panel->setVisible(false);
+        showChosenView();
         content.addAndMakeVisible(*presentation);
         desktop.setKioskModeComponent(this, false);
         content.resized();
@@ -205,6 +263,14 @@ void MainWindow::present(bool on)
         desktop.setKioskModeComponent(nullptr, false);
         content.removeChildComponent(presentation.get());
         presentation = nullptr;
-        panel->setVisible(true);
+        showChosenView();
     }
+}
+
+void MainWindow::showChosenView()
+{
+    panel->setVisible(!presenting() && !universeShown);
+    universeView->setVisible(!presenting() && universeShown);
+    if (universeView->isVisible())
+        universeView->focusChosenKnob();
 }

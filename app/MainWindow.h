@@ -1,10 +1,12 @@
 // The main window: the control panel in a window titled "Skyhum" (with the
 // name of the data set when the user chose one), the program behind it, the
-// window that shows the panel's tooltips, the keys, and the presentation
-// view that takes the whole screen in the panel's place (F11).
+// window that shows the panel's tooltips, the keys, the universe view that
+// takes the panel's place while one universe plays on its own (U), and the
+// presentation view that takes the whole screen in their place (F11).
 #pragma once
 
 #include "program.h"
+#include "window_display.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -51,8 +53,13 @@ private:
     // stops, 1 to 5 choose the configuration, Left and Right move the
     // position (by 0.01 with Shift), Up and Down the master volume, Ctrl+O
     // chooses another data set's folder, Ctrl+Q quits; F11 enters or leaves presentation view, Esc leaves it. Tab is
-    // left to move the focus, and from then on the panel rings it.
+    // left to move the focus, and from then on the panel rings it. U brings
+    // the universe view.
     bool shortcut(const juce::KeyPress& key);
+    // The keys that act otherwise while a universe plays on its own: Tab
+    // chooses the knob (in its view), the arrows turn the chosen one by its
+    // step (a tenth of it with Shift), Esc goes back to the panel.
+    bool universeShortcut(const juce::KeyPress& key);
     // Brings the remote control's messages from the OSC server's thread to
     // the GUI thread, where the program acts on them.
     class RemoteControlDelivery : private juce::AsyncUpdater
@@ -115,8 +122,8 @@ private:
         bool stopped_ = false;
     };
 
-    // The window's content: the panel at its own size and, while
-    // presenting, the view over all of it. The panel never leaves the
+    // The window's content: the panel, or the universe view, at its own
+    // size and, while presenting, the presentation view over all of it. The panel never leaves the
     // window: its OpenGL view is only hidden, because an OpenGL context
     // taken off its window leaves the window a dangling listener.
     class Content : public juce::Component
@@ -129,11 +136,20 @@ private:
     // screen. Leaving gives back the window's bounds and the panel as it was.
     void present(bool on);
     bool presenting() const { return presentation != nullptr; }
+    // Shows the view the window stands on: the presentation view while
+    // presenting, else the universe view while a universe plays alone, else
+    // the panel. The others are hidden, never taken off the window.
+    void showChosenView();
+
+    // Whether the universe view is the one shown when not presenting.
+    bool universeShown = false;
 
     juce::TooltipWindow tooltips{nullptr, 700};
     Shortcuts shortcuts{*this};
     Content content;
     std::unique_ptr<ControlPanel> panel;
+    std::unique_ptr<UniverseView> universeView;
+    std::unique_ptr<skyhum::app::WindowDisplay> display;
     std::unique_ptr<PresentationView> presentation;
     RemoteControlDelivery delivery;
     AudioOutputWatch audioWatch;

@@ -167,6 +167,11 @@ Keys, when the window has the focus (they win over a focused control):
   Ctrl+Q             quit, as closing the window does
   F11                presentation view on or off (Esc leaves it)
   Tab                move the focus between the controls
+  U                  the universe view: one universe alone, turned with
+                     its seven knobs (at the point of --universe POINT, or
+                     Planck's); Esc goes back to the panel. There Tab
+                     chooses a knob and the arrows turn it by its step (a
+                     tenth of it with Shift)
 )";
 }
 

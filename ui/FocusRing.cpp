@@ -32,7 +32,7 @@ void FocusRing::globalFocusChanged(juce::Component* focused)
     if (!shown_)
         return;
     around_ = focused != nullptr && panel_.isParentOf(focused)
-                  ? panel_.getLocalArea(focused, focused->getLocalBounds()).expanded(ringGap)
+                  ? panel_.getLocalArea(focused, focused->getLocalBounds())
                   : juce::Rectangle<int>();
     repaint();
 }
@@ -41,6 +41,11 @@ void FocusRing::paint(juce::Graphics& g)
 {
     if (!shown_ || around_.isEmpty())
         return;
+    drawFocusRing(g, around_);
+}
+
+void drawFocusRing(juce::Graphics& g, juce::Rectangle<int> control)
+{
     g.setColour(ringColour);
-    g.drawRect(around_.toFloat(), ringThickness);
+    g.drawRect(control.expanded(ringGap).toFloat(), ringThickness);
 }

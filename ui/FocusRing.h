@@ -26,3 +26,7 @@ private:
     // outside it.
     juce::Rectangle<int> around_;
 };
+
+// The ring itself, around a control at `control`, so that every view that
+// marks the control the keys act on marks it alike.
+void drawFocusRing(juce::Graphics& g, juce::Rectangle<int> control);

@@ -87,6 +87,8 @@ int OscController::handle(const char* path, const char* types, lo_arg** argv, in
     const std::string typeString = types;
     if (received.path == skyhum::osc::stateAddress && typeString == skyhum::osc::stateTypes)
         received.state = skyhum::osc::stateFromArguments(argv);
+    else if (received.path == skyhum::osc::universeAddress && typeString == skyhum::osc::universeTypes)
+        received.state.universe = skyhum::osc::universeFromArguments(argv);
     else if (typeString == "s")
         received.text = reinterpret_cast<const char*>(argv[0]);
     controller->received_.push_back(received);
@@ -128,6 +130,33 @@ std::optional<skyhum::core::ShowState> OscController::waitForState(
                 if (wanted(*last))
                     return last;
             }
+    } while (std::chrono::steady_clock::now() < deadline);
+    return last;
+}
+
+std::optional<skyhum::core::ShowState> OscController::waitForWholeState(
+    const std::function<bool(const skyhum::core::ShowState&)>& wanted, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto isState = [](const Received& r) { return r.path == skyhum::osc::stateAddress; };
+    std::optional<skyhum::core::ShowState> last;
+    do
+    {
+        const std::size_t before = received_.size();
+        send(skyhum::osc::stateAddress);
+        send(skyhum::osc::stateAddress);
+        int replies = 0;
+        if (!waitFor([&](const Received& r) { return isState(r) && ++replies == 2; }, std::chrono::milliseconds(500),
+                     before))
+            continue;
+        // The first reply, and what came between it and the second.
+        auto first = std::find_if(received_.begin() + static_cast<std::ptrdiff_t>(before), received_.end(), isState);
+        last = first->state;
+        for (auto between = first + 1; !isState(*between); ++between)
+            if (between->path == skyhum::osc::universeAddress)
+                last->universe = between->state.universe;
+        if (wanted(*last))
+            return last;
     } while (std::chrono::steady_clock::now() < deadline);
     return last;
 }

@@ -35,7 +35,7 @@ public:
     {
         std::string path;
         std::string fromPort;
-        skyhum::core::ShowState state; // for /skyhum/state
+        skyhum::core::ShowState state; // for /skyhum/state; its universe for /skyhum/universe
         std::string text;             // for /skyhum/error
     };
 
@@ -47,6 +47,11 @@ public:
     // Asks for the state until a reply satisfies `wanted`. Returns the last
     // reply (or nothing when none came at all).
     std::optional<skyhum::core::ShowState> waitForState(
+        const std::function<bool(const skyhum::core::ShowState&)>& wanted, std::chrono::milliseconds timeout);
+    // The same with the universe's values in the state while one plays
+    // alone: they come in a message after the reply, which a second
+    // request's reply, sent after it, closes.
+    std::optional<skyhum::core::ShowState> waitForWholeState(
         const std::function<bool(const skyhum::core::ShowState&)>& wanted, std::chrono::milliseconds timeout);
     // The state now.
     std::optional<skyhum::core::ShowState> state(std::chrono::milliseconds timeout = std::chrono::seconds(5));

@@ -108,7 +108,7 @@ std::optional<rig::WindowId> SkyhumSession::windowOf(pid_t pid, rig::Millisecond
     do
     {
         const auto found = rig::runCommand(
-            {"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", "^Skyhum$"}, environment);
+            {"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", "^Skyhum( - .*)?$"}, environment);
         if (found.succeeded() && !found.out.empty())
             return std::stoul(found.out);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -81,7 +81,8 @@ public:
     static void settle(rig::Milliseconds time = std::chrono::milliseconds(600));
 
     static rig::Environment defaultEnvironment();
-    // The "Skyhum" window of the program with this process id, waiting up to
+    // The "Skyhum" window of the program with this process id (titled
+    // "Skyhum - NAME" when it plays a set the user chose), waiting up to
     // `timeout` for it to appear.
     static std::optional<rig::WindowId> windowOf(pid_t pid, rig::Milliseconds timeout);
 

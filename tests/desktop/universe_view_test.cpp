@@ -1,0 +1,170 @@
+// The universe view on the real desktop: started with one universe, the
+// window opens on its knobs, Tab chooses a knob and the arrows turn it by
+// its step (a tenth with Shift) onto its grid, while values that come from
+// the command line or over the network stay as they were written. From the
+// panel, U brings the view and Esc gives the panel back pixel for pixel;
+// a set loaded over the network takes the window back to the panel too.
+// The program listens on a port of its own, so these may run beside others.
+#include "osc_controller.h"
+#include "skyhum_session.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+using namespace std::chrono_literals;
+using skyhum::core::ShowState;
+
+namespace
+{
+using Knobs = std::array<float, skyhum::core::universeKnobCount>;
+
+// The ring around the knob the keys turn, which the panel shows only after Tab.
+const rig::Rgb ringColour = rig::Rgb::fromHex(0xffb000);
+
+// A UDP port that nothing listens on now.
+int freeUdpPort()
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool found = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    if (fd >= 0)
+        close(fd);
+    if (!found)
+        throw std::runtime_error("no free UDP port");
+    return ntohs(address.sin_port);
+}
+
+bool sameKnobs(const ShowState& state, const Knobs& expected)
+{
+    if (!state.universe)
+        return false;
+    for (std::size_t knob = 0; knob < expected.size(); knob++)
+        if (std::fabs((*state.universe)[knob] - expected[knob]) > 1e-6f)
+            return false;
+    return true;
+}
+
+std::string describe(const std::optional<ShowState>& state)
+{
+    if (!state || !state->universe)
+        return "no universe";
+    std::string text;
+    for (const float value : *state->universe)
+        text += std::to_string(value) + " ";
+    return text;
+}
+
+// Waits, checking every 50 ms, until `done` holds or the time is over.
+template <typename Done>
+bool waitUntil(Done done, rig::Milliseconds timeout = 20s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+bool ringed(const SkyhumSession& session)
+{
+    return session.screenshot().count(ringColour) > 0;
+}
+} // namespace
+
+TEST(UniverseView, StartsOnTheKnobsAndTheKeysTurnTheChosenOneOntoItsGrid)
+{
+    const int port = freeUdpPort();
+    SkyhumSession session(std::vector<std::string>{"--universe", "omega_b=0.024", "--osc-port", std::to_string(port)});
+    OscController controller("127.0.0.1", port);
+    auto& desktop = TestServers::get().desktop;
+
+    const auto start = controller.waitForWholeState([](const ShowState& s) { return s.universe.has_value(); }, 20s);
+    ASSERT_TRUE(start && start->universe) << "the knobs are out from the start";
+    EXPECT_FLOAT_EQ((*start->universe)[0], 0.024f);
+    // h starts at Planck's 0.6736, between two points of its 0.005 grid.
+    EXPECT_FLOAT_EQ((*start->universe)[2], 0.6736f);
+    EXPECT_TRUE(ringed(session)) << "the view shows, ω_b ringed";
+
+    // Each row's change to the seven values; the rest stay, off the grid
+    // too. The chosen knob starts at ω_b.
+    const struct
+    {
+        const char* keys;       // pressed, or null for the OSC message
+        std::size_t knob;       // the knob that moves
+        float value;            // where it goes
+    } moves[] = {
+        {"Right", 0, 0.0245f},
+        {"shift+Right", 0, 0.02455f},
+        {"Tab", 0, 0.02455f},
+        {"Right", 1, 0.122f},
+        {"shift+Left", 1, 0.1218f},
+        // From between two points the next one that way, none skipped.
+        {"Down", 1, 0.120f},
+        {nullptr, 3, 0.9612f}, // /skyhum/universe/n_s, shown as it is
+        {"shift+Tab", 3, 0.9612f},
+        {"Left", 0, 0.0245f},
+        {"Up", 0, 0.025f},
+    };
+    Knobs expected = *start->universe;
+    for (const auto& move : moves)
+    {
+        SCOPED_TRACE(move.keys != nullptr ? move.keys : "/skyhum/universe/n_s");
+        if (move.keys != nullptr)
+            desktop.key(session.window(), move.keys);
+        else
+            controller.send(skyhum::core::universeKnobTable[move.knob].oscAddress, "f", {std::to_string(move.value)});
+        expected[move.knob] = move.value;
+        const auto state = controller.waitForWholeState([&](const ShowState& s) { return sameKnobs(s, expected); }, 20s);
+        ASSERT_TRUE(state && sameKnobs(*state, expected)) << describe(state);
+    }
+}
+
+TEST(UniverseView, UBringsItEscapeGivesThePanelBackAndALoadedSetToo)
+{
+    const int port = freeUdpPort();
+    SkyhumSession session(std::vector<std::string>{"--osc-port", std::to_string(port)});
+    OscController controller("127.0.0.1", port);
+    auto& desktop = TestServers::get().desktop;
+    const rig::Image panelBefore = session.screenshot();
+    const auto hasUniverse = [](const ShowState& s) { return s.universe.has_value(); };
+    const auto noUniverse = [](const ShowState& s) { return !s.universe.has_value(); };
+
+    desktop.key(session.window(), "u");
+    const auto entered = controller.waitForWholeState(hasUniverse, 20s);
+    ASSERT_TRUE(entered && entered->universe) << "U puts the knobs out";
+    EXPECT_FLOAT_EQ((*entered->universe)[0], 0.02237f) << "at the default point";
+    ASSERT_TRUE(waitUntil([&] { return ringed(session); })) << "the view takes the panel's place";
+
+    desktop.key(session.window(), "Escape");
+    const auto left = controller.waitForWholeState(noUniverse, 20s);
+    ASSERT_TRUE(left && !left->universe) << "Esc puts them back";
+    ASSERT_TRUE(waitUntil([&] { return session.screenshot() == panelBefore; }))
+        << "the panel comes back pixel for pixel";
+
+    // A point over the network brings the view; a set loaded after it, the panel.
+    controller.send("/skyhum/universe", "s", {"h=0.7"});
+    const auto point = controller.waitForWholeState(hasUniverse, 20s);
+    ASSERT_TRUE(point && point->universe);
+    EXPECT_FLOAT_EQ((*point->universe)[2], 0.7f);
+    ASSERT_TRUE(waitUntil([&] { return ringed(session); }));
+    controller.send("/skyhum/data", "s", {"default"});
+    const auto set = controller.waitForWholeState(noUniverse, 20s);
+    ASSERT_TRUE(set && !set->universe);
+    ASSERT_TRUE(waitUntil([&] { return !ringed(session); })) << "the panel, without a ring before Tab";
+}

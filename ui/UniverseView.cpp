@@ -1,0 +1,271 @@
+#include "UniverseView.h"
+
+#include "FocusRing.h"
+#include "HeardSpectrumView.h"
+#include "glyph_fallback.h"
+#include "knob_steps.h"
+#include "plain_words.h"
+#include "spectrum_geometry.h"
+#include "text_runs_painter.h"
+
+#include <cmath>
+#include <initializer_list>
+
+namespace
+{
+using skyhum::core::universeKnobCount;
+
+const juce::Colour background(0xff003650); // the panel's own blue
+const juce::Colour wordsColour(0xffd3d3d3); // light grey, as the presentation's set name
+const juce::Colour knobColour(0xfff0ffff);  // azure, as the panel's labels
+
+// The panel's size: the window keeps its size and place as the views change.
+constexpr int viewWidth = 700;
+constexpr int viewHeight = 340;
+constexpr int margin = 10;
+const juce::Rectangle<int> spectrumArea{margin, 8, viewWidth - 2 * margin, 110};
+constexpr int axisTextHeight = 14;
+constexpr float axisFontHeight = 12.0f;
+// The knobs in two rows of four cells; the last cell holds master, Play and Stop.
+constexpr int gridTop = 136;
+constexpr int columns = 4;
+constexpr int cellWidth = (viewWidth - 2 * margin) / columns;
+constexpr int cellHeight = 100;
+constexpr int knobSize = 54;
+constexpr int valueTop = 60;
+constexpr int valueHeight = 18;
+constexpr float valueFontHeight = 15.0f;
+constexpr int wordsHeight = 16;
+constexpr float wordsFontHeight = 12.0f;
+constexpr std::size_t controlsCell = universeKnobCount;
+constexpr int buttonWidth = 71; // the panel's
+constexpr int rowHeight = 24;
+constexpr int masterLabelWidth = 50;
+constexpr float masterFontHeight = 14.3f; // the panel's "master"
+} // namespace
+
+UniverseView::Knob::Knob()
+    : juce::Slider(juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox)
+{
+    setColour(rotarySliderFillColourId, knobColour);
+    setColour(rotarySliderOutlineColourId, knobColour.withAlpha(0.6f));
+    setWantsKeyboardFocus(true);
+}
+
+void UniverseView::Knob::turns(std::size_t knob)
+{
+    knob_ = knob;
+    setName(skyhum::core::universeKnobTable.at(knob).name);
+    // No step of the framework's own: it would snap a value the knob is shown.
+    setRange(skyhum::core::knobMinimum(knob), skyhum::core::knobMaximum(knob), 0.0);
+    // A double click brings the knob back to where a universe starts.
+    setDoubleClickReturnValue(true, skyhum::core::knobValue(skyhum::emulator::Parameters{}, knob));
+}
+
+double UniverseView::Knob::snapValue(double attemptedValue, DragMode)
+{
+    return skyhum::ui::knobSnapped(knob_, attemptedValue);
+}
+
+void UniverseView::Knob::mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    if (event.eventTime == lastWheel_)
+        return;
+    lastWheel_ = event.eventTime;
+    const float delta = (std::abs(wheel.deltaX) > std::abs(wheel.deltaY) ? -wheel.deltaX : wheel.deltaY) *
+                        (wheel.isReversed ? -1.0f : 1.0f);
+    if (delta == 0.0f)
+        return;
+    setValue(skyhum::ui::knobStepped(knob_, getValue(), delta > 0.0f ? 1 : -1, event.mods.isShiftDown()),
+             juce::sendNotificationSync);
+}
+
+void UniverseView::Knob::mouseDown(const juce::MouseEvent& event)
+{
+    if (onChosen)
+        onChosen();
+    juce::Slider::mouseDown(event);
+}
+
+void UniverseView::Knob::focusGained(FocusChangeType cause)
+{
+    if (onChosen)
+        onChosen();
+    juce::Slider::focusGained(cause);
+}
+
+UniverseView::UniverseView()
+{
+    for (std::size_t knob = 0; knob < knobs.size(); knob++)
+    {
+        knobs[knob].turns(knob);
+        knobs[knob].setValue(skyhum::core::knobValue(shown_, knob), juce::dontSendNotification);
+        knobs[knob].onChosen = [this, knob] { choose(knob); };
+        knobs[knob].addListener(this);
+        addAndMakeVisible(knobs[knob]);
+    }
+
+    const auto& row = skyhum::core::rowOf(skyhum::core::Control::Master);
+    master.setSliderStyle(juce::Slider::LinearHorizontal);
+    master.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
+    master.setRange(row.minimum, row.maximum, row.step);
+    master.setValue(row.start, juce::dontSendNotification);
+    master.addListener(this);
+    addAndMakeVisible(master);
+
+    playButton.setTooltip(skyhum::ui::words::playTooltip);
+    stopButton.setTooltip(skyhum::ui::words::stopTooltip);
+    for (auto* button : {&playButton, &stopButton})
+    {
+        button->addListener(this);
+        addAndMakeVisible(*button);
+    }
+
+    spectrumView = std::make_unique<HeardSpectrumView>();
+    addAndMakeVisible(*spectrumView);
+
+    // Tab turns from knob to knob only: the keys have nothing to do on the
+    // master or the buttons, which a click leaves the focus off.
+    setFocusContainerType(FocusContainerType::keyboardFocusContainer);
+    for (auto* other : std::initializer_list<juce::Component*>{&master, &playButton, &stopButton})
+        other->setWantsKeyboardFocus(false);
+    setSize(viewWidth, viewHeight);
+}
+
+UniverseView::~UniverseView() = default;
+
+void UniverseView::showControls(const skyhum::core::ControlState& state)
+{
+    master.setValue(state.master, juce::dontSendNotification);
+    master.setTooltip(juce::String::fromUTF8(skyhum::ui::words::masterTooltip(state.master).c_str()));
+    if (!state.universe)
+        return;
+    shown_ = *state.universe;
+    for (auto& knob : knobs)
+        knob.setValue(skyhum::core::knobValue(shown_, knob.knob()), juce::dontSendNotification);
+    repaint();
+}
+
+void UniverseView::showSpectrum(const double* spectrum)
+{
+    spectrumView->showSpectrum(spectrum);
+}
+
+void UniverseView::chooseNextKnob(bool forward)
+{
+    choose((chosen_ + (forward ? 1 : universeKnobCount - 1)) % universeKnobCount);
+    focusChosenKnob();
+}
+
+void UniverseView::turnChosenKnob(int direction, bool fine)
+{
+    if (target_ != nullptr)
+        target_->setKnob(chosen_, skyhum::ui::knobStepped(chosen_, knobs[chosen_].getValue(), direction, fine));
+}
+
+void UniverseView::focusChosenKnob()
+{
+    if (isShowing())
+        knobs[chosen_].grabKeyboardFocus();
+}
+
+void UniverseView::choose(std::size_t knob)
+{
+    if (knob == chosen_)
+        return;
+    chosen_ = knob;
+    repaint();
+}
+
+juce::Rectangle<int> UniverseView::cellOf(std::size_t cell) const
+{
+    const int column = static_cast<int>(cell) % columns;
+    const int row = static_cast<int>(cell) / columns;
+    return {margin + column * cellWidth, gridTop + row * cellHeight, cellWidth, cellHeight};
+}
+
+void UniverseView::paint(juce::Graphics& g)
+{
+    g.fillAll(background);
+
+    // The frequency axis under the spectrum, at the marks the panel has.
+    // A number at either end moves inward only as far as it must.
+    g.setColour(juce::Colours::white);
+    const juce::Font axisFont(axisFontHeight);
+    g.setFont(axisFont);
+    const auto axis = spectrumArea.withY(spectrumArea.getBottom()).withHeight(axisTextHeight);
+    for (const auto& mark : skyhum::ui::axisMarks)
+    {
+        const int x = spectrumArea.getX() +
+                      juce::roundToInt(skyhum::ui::axisFraction(mark.hertz) * spectrumArea.getWidth());
+        const int width = axisFont.getStringWidth(mark.text) + 2;
+        const auto box = juce::Rectangle<int>(x - width / 2, axis.getY(), width, axis.getHeight()).constrainedWithin(axis);
+        g.drawText(mark.text, box, juce::Justification::centred, false);
+    }
+
+    for (const auto& knob : knobs)
+    {
+        const std::size_t k = knob.knob();
+        const auto cell = cellOf(k);
+        // The units' raised signs (10⁻⁹) are not in every face.
+        const auto line = [&](const std::string& utf8, int top, int height, const juce::Font& font) {
+            skyhum::ui::drawTextRuns(g, utf8, cell.withTrimmedTop(top).withHeight(height).reduced(2, 0).toFloat(),
+                                     fontWithGlyphsFor(font, juce::String::fromUTF8(utf8.c_str())),
+                                     juce::Justification::centred);
+        };
+        g.setColour(knobColour);
+        line(skyhum::core::knobText(shown_, k), valueTop, valueHeight, juce::Font(valueFontHeight, juce::Font::bold));
+        g.setColour(wordsColour);
+        line(skyhum::core::universeKnobTable[k].words, valueTop + valueHeight, wordsHeight, juce::Font(wordsFontHeight));
+    }
+    drawFocusRing(g, knobs[chosen_].getBounds());
+
+    g.setColour(knobColour);
+    g.setFont(juce::Font(masterFontHeight));
+    g.drawText("master", master.getBounds().withX(cellOf(controlsCell).getX()).withWidth(masterLabelWidth),
+               juce::Justification::centredLeft, false);
+}
+
+void UniverseView::resized()
+{
+    spectrumView->setBounds(spectrumArea);
+    for (auto& knob : knobs)
+    {
+        const auto cell = cellOf(knob.knob());
+        knob.setBounds(cell.getCentreX() - knobSize / 2, cell.getY() + 4, knobSize, knobSize);
+    }
+    auto controls = cellOf(controlsCell).reduced(margin / 2);
+    auto masterRow = controls.removeFromTop(rowHeight);
+    masterRow.removeFromLeft(masterLabelWidth);
+    master.setBounds(masterRow);
+    controls.removeFromTop(rowHeight);
+    auto buttons = controls.removeFromTop(rowHeight);
+    playButton.setBounds(buttons.removeFromLeft(buttonWidth));
+    stopButton.setBounds(buttons.removeFromRight(buttonWidth));
+}
+
+// A hand moved a knob or the master, which put the value where a hand may:
+// it goes to the program, which shows it back.
+void UniverseView::sliderValueChanged(juce::Slider* slider)
+{
+    if (target_ == nullptr)
+        return;
+    if (slider == &master)
+    {
+        target_->setValue(skyhum::core::Control::Master, master.getValue());
+        return;
+    }
+    for (auto& knob : knobs)
+        if (slider == &knob)
+            target_->setKnob(knob.knob(), knob.getValue());
+}
+
+void UniverseView::buttonClicked(juce::Button* button)
+{
+    if (target_ == nullptr)
+        return;
+    if (button == &playButton)
+        target_->play();
+    else if (button == &stopButton)
+        target_->stop();
+}
