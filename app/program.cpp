@@ -108,7 +108,7 @@ void Program::catchUp()
 
 void Program::showModel()
 {
-    const double* spectrum = controls_.universe ? voice_->spectrum() : engine_->blendSpectrum();
+    const double* spectrum = heardSpectrum();
     panel_.showSpectrum(spectrum);
     if (presentation_ != nullptr)
         presentation_->showSpectrum(spectrum);
@@ -245,7 +245,12 @@ void Program::setPresentation(ui::PresentationDisplay* display)
     if (presentation_ == nullptr)
         return;
     presentation_->showPresentation(presentation());
-    presentation_->showSpectrum(engine_->blendSpectrum());
+    presentation_->showSpectrum(heardSpectrum());
+}
+
+const double* Program::heardSpectrum() const
+{
+    return controls_.universe ? voice_->spectrum() : engine_->blendSpectrum();
 }
 
 ui::Presentation Program::presentation() const
@@ -253,6 +258,9 @@ ui::Presentation Program::presentation() const
     ui::Presentation shown;
     shown.setName = set_.name;
     shown.model = data::modelInWords(set_, controls_.configuration, static_cast<float>(controls_.position));
+    if (controls_.universe)
+        for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
+            shown.universe.push_back(core::knobText(*controls_.universe, knob));
     shown.playing = audio_.playing();
     shown.master = static_cast<float>(controls_.master);
     shown.bandLow = controls_.synthesis.bandLow;

@@ -160,6 +160,8 @@ private:
     void request(core::SetRequest request, std::optional<osc::Peer> sender);
     void refuse(const core::LoadedSet& refused);
     void showModel();
+    // The spectrum of the loop heard: the universe's while one plays alone.
+    const double* heardSpectrum() const;
     // How the callback goes over to a new loop: always faded while a
     // universe plays, as the crossfade control says otherwise.
     void storeFadeFrames();

@@ -3,6 +3,9 @@
 #include "plain_words.h"
 #include "text_runs_painter.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 // The panel's own blue, so that the room sees the same program.
@@ -10,9 +13,21 @@ const juce::Colour background(0xff003650);
 const juce::Colour bandShade(0xff1d5a78);
 const juce::Colour peakColour(0xffffd24a);
 
+// How many of a universe's values the first of its two lines holds.
+constexpr std::size_t valuesOnFirstLine = 4;
+
 juce::String text(const std::string& s)
 {
     return juce::String::fromUTF8(s.c_str());
+}
+
+// Values from `first` up to `end`, apart as the model's words are.
+std::string joined(const std::vector<std::string>& values, std::size_t first, std::size_t end)
+{
+    std::string line;
+    for (std::size_t i = first; i < std::min(end, values.size()); i++)
+        line += (line.empty() ? "" : " \u00b7 ") + values[i];
+    return line;
 }
 
 // The unit every size is a multiple of: a 24th of the view's height, so
@@ -23,7 +38,8 @@ float unitOf(const juce::Component& c)
 }
 
 // A label that draws its text's '_' marks as subscripts (Ω_Λ as Ω with a
-// lowered Λ), keeping the text itself as the set wrote it.
+// lowered Λ), keeping the text itself as the set wrote it, in the font the
+// look gives it: one with every character of the text (a unit's 10⁻⁹).
 class SubscriptLabel : public juce::Label
 {
 public:
@@ -33,7 +49,7 @@ public:
     {
         g.setColour(findColour(textColourId));
         skyhum::ui::drawTextRuns(g, getText().toStdString(), getBorderSize().subtractedFrom(getLocalBounds()).toFloat(),
-                                 getFont(), getJustificationType());
+                                 getLookAndFeel().getLabelFont(*this), getJustificationType());
     }
 };
 } // namespace
@@ -43,6 +59,12 @@ PresentationView::PresentationView()
     addText(setNameText, "set name", juce::Colours::lightgrey);
     modelText = std::make_unique<SubscriptLabel>();
     addText(modelText, "model", juce::Colours::white);
+    for (std::size_t line = 0; line < universeLines.size(); line++)
+    {
+        universeLines[line] = std::make_unique<SubscriptLabel>();
+        addText(universeLines[line], "universe " + juce::String(line + 1), juce::Colours::white);
+        universeLines[line]->setVisible(false);
+    }
     addText(transportText, "transport", juce::Colours::azure);
     addText(masterText, "master", juce::Colours::azure);
     masterText->setJustificationType(juce::Justification::centredRight);
@@ -71,6 +93,13 @@ void PresentationView::showPresentation(const skyhum::ui::Presentation& presenta
     namespace words = skyhum::ui::words;
     setNameText->setText(text(presentation.setName), juce::dontSendNotification);
     modelText->setText(text(presentation.model), juce::dontSendNotification);
+    const bool universe = !presentation.universe.empty();
+    modelText->setVisible(!universe);
+    universeLines[0]->setText(text(joined(presentation.universe, 0, valuesOnFirstLine)), juce::dontSendNotification);
+    universeLines[1]->setText(text(joined(presentation.universe, valuesOnFirstLine, presentation.universe.size())),
+                              juce::dontSendNotification);
+    for (auto& line : universeLines)
+        line->setVisible(universe);
     transportText->setText(text(words::transport(presentation.playing)), juce::dontSendNotification);
     masterText->setText(text(words::masterVolume(presentation.master)), juce::dontSendNotification);
     spectrumPlot->shown = presentation;
@@ -96,7 +125,14 @@ void PresentationView::resized()
     setNameText->setFont(juce::Font(1.1f * unit));
     setNameText->setBounds(row(1.6f));
     modelText->setFont(juce::Font(1.7f * unit, juce::Font::bold));
-    modelText->setBounds(row(2.4f));
+    auto modelRow = row(2.4f);
+    modelText->setBounds(modelRow);
+    const int lineHeight = modelRow.getHeight() / static_cast<int>(universeLines.size());
+    for (auto& line : universeLines)
+    {
+        line->setFont(juce::Font(1.0f * unit, juce::Font::bold));
+        line->setBounds(modelRow.removeFromTop(lineHeight));
+    }
     auto transportRow = row(2.0f);
     transportText->setFont(juce::Font(1.4f * unit, juce::Font::bold));
     masterText->setFont(juce::Font(1.4f * unit));

@@ -1,5 +1,6 @@
 // The presentation view: for a room and a projector, the whole screen in
-// large plain text (the set, the model in words, Playing or Stopped, the
+// large plain text (the set, the model in words or, while one universe
+// plays alone, its seven values on two lines, Playing or Stopped, the
 // master volume) over the spectrum being heard, drawn with the shared
 // geometry of every picture of it: the frequency axis named "multipole l =
 // pitch in Hz", the height named, the sounding band shaded and the
@@ -12,6 +13,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <memory>
 
 class PresentationView : public juce::Component, public skyhum::ui::PresentationDisplay
@@ -48,6 +50,8 @@ private:
 
     std::unique_ptr<juce::Label> setNameText;
     std::unique_ptr<juce::Label> modelText;
+    // The universe's values, in the model's place: the first four, the rest.
+    std::array<std::unique_ptr<juce::Label>, 2> universeLines;
     std::unique_ptr<juce::Label> transportText;
     std::unique_ptr<juce::Label> masterText;
     std::unique_ptr<SpectrumPlot> spectrumPlot;

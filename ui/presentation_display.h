@@ -13,6 +13,10 @@ struct Presentation
     std::string setName;
     // The model in words: "Ω_Λ = 0.7 · Ω_b/Ω_m = 0.16 · closest to our universe".
     std::string model;
+    // While one universe plays on its own, its seven knobs as
+    // core::knobText writes them ("ω_b = 0.02237"), shown in the model's
+    // place; empty otherwise.
+    std::vector<std::string> universe;
     bool playing = false;
     float master = 0.5f;
     // The multipoles that sound.

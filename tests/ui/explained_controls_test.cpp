@@ -174,6 +174,20 @@ TEST(PresentationView, TextsReadAsTheRoomShouldReadThemAndGrowWithTheScreen)
     view.showPresentation(shown);
     EXPECT_EQ(labelNamed(view, "transport").getText(), "Stopped");
 
+    // One universe alone: its seven values on two lines in the model's place.
+    const skyhum::emulator::Parameters point;
+    for (std::size_t knob = 0; knob < skyhum::core::universeKnobCount; knob++)
+        shown.universe.push_back(skyhum::core::knobText(point, knob));
+    view.showPresentation(shown);
+    EXPECT_FALSE(labelNamed(view, "model").isVisible());
+    EXPECT_EQ(labelNamed(view, "universe 1").getText().toStdString(),
+              "ω_b = 0.02237 · ω_cdm = 0.1200 · h = 0.6736 × 100 km/s/Mpc · n_s = 0.9649");
+    EXPECT_EQ(labelNamed(view, "universe 2").getText().toStdString(), "A_s = 2.099 × 10⁻⁹ · τ = 0.0544 · N_eff = 3.044");
+    shown.universe.clear();
+    view.showPresentation(shown);
+    EXPECT_TRUE(labelNamed(view, "model").isVisible());
+    EXPECT_FALSE(labelNamed(view, "universe 1").isVisible());
+
     // Every text and the plot scale with the screen, and stay on it.
     view.setBounds(0, 0, 1024, 768);
     const float smallModel = labelNamed(view, "model").getFont().getHeight();
