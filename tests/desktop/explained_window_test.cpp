@@ -15,20 +15,6 @@ using skyhum::core::ShowState;
 
 namespace
 {
-// Waits, checking every 50 ms, until `done` holds or the time is over.
-template <typename Done>
-bool waitUntil(Done done, rig::Milliseconds timeout = 20s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
-
 // The program's visible windows other than its main one: a tooltip.
 std::vector<rig::WindowId> otherWindows(pid_t pid, rig::WindowId main)
 {

@@ -115,48 +115,51 @@ std::optional<OscController::Received> OscController::waitFor(const std::functio
 std::optional<skyhum::core::ShowState> OscController::waitForState(
     const std::function<bool(const skyhum::core::ShowState&)>& wanted, std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    const auto isState = [](const Received& r) { return r.path == skyhum::osc::stateAddress; };
-    std::optional<skyhum::core::ShowState> last;
-    do
-    {
-        const std::size_t before = received_.size();
-        send(skyhum::osc::stateAddress);
-        waitFor(isState, std::chrono::milliseconds(500), before);
-        for (std::size_t i = before; i < received_.size(); i++)
-            if (isState(received_[i]))
-            {
-                last = received_[i].state;
-                if (wanted(*last))
-                    return last;
-            }
-    } while (std::chrono::steady_clock::now() < deadline);
-    return last;
+    return askForState(false, wanted, timeout);
 }
 
 std::optional<skyhum::core::ShowState> OscController::waitForWholeState(
     const std::function<bool(const skyhum::core::ShowState&)>& wanted, std::chrono::milliseconds timeout)
 {
+    return askForState(true, wanted, timeout);
+}
+
+std::optional<skyhum::core::ShowState> OscController::askForState(
+    bool whole, const std::function<bool(const skyhum::core::ShowState&)>& wanted, std::chrono::milliseconds timeout)
+{
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     const auto isState = [](const Received& r) { return r.path == skyhum::osc::stateAddress; };
+    const int requests = whole ? 2 : 1;
     std::optional<skyhum::core::ShowState> last;
     do
     {
         const std::size_t before = received_.size();
-        send(skyhum::osc::stateAddress);
-        send(skyhum::osc::stateAddress);
+        for (int request = 0; request < requests; request++)
+            send(skyhum::osc::stateAddress);
         int replies = 0;
-        if (!waitFor([&](const Received& r) { return isState(r) && ++replies == 2; }, std::chrono::milliseconds(500),
-                     before))
-            continue;
-        // The first reply, and what came between it and the second.
-        auto first = std::find_if(received_.begin() + static_cast<std::ptrdiff_t>(before), received_.end(), isState);
-        last = first->state;
-        for (auto between = first + 1; !isState(*between); ++between)
-            if (between->path == skyhum::osc::universeAddress)
-                last->universe = between->state.universe;
-        if (wanted(*last))
-            return last;
+        waitFor([&](const Received& r) { return isState(r) && ++replies == requests; }, std::chrono::milliseconds(500),
+                before);
+        for (std::size_t i = before; i < received_.size(); i++)
+        {
+            if (!isState(received_[i]))
+                continue;
+            skyhum::core::ShowState state = received_[i].state;
+            if (whole)
+            {
+                // Whole once the next reply is in: the universe came between.
+                std::size_t next = i + 1;
+                while (next < received_.size() && !isState(received_[next]))
+                    next++;
+                if (next == received_.size())
+                    break;
+                for (std::size_t between = i + 1; between < next; between++)
+                    if (received_[between].path == skyhum::osc::universeAddress)
+                        state.universe = received_[between].state.universe;
+            }
+            last = state;
+            if (wanted(*last))
+                return last;
+        }
     } while (std::chrono::steady_clock::now() < deadline);
     return last;
 }

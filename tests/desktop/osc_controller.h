@@ -61,6 +61,11 @@ public:
     int port() const { return lo_server_get_port(server_); }
 
 private:
+    // Asks for the state until a reply satisfies `wanted`; `whole`: with
+    // the universe's values that follow it.
+    std::optional<skyhum::core::ShowState> askForState(
+        bool whole, const std::function<bool(const skyhum::core::ShowState&)>& wanted,
+        std::chrono::milliseconds timeout);
     static int handle(const char* path, const char* types, lo_arg** argv, int argc, lo_message message, void* self);
 
     std::string host_;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A widget's bounds on the 700 x 340 panel.
@@ -33,6 +34,20 @@ constexpr Bounds view{10, 10, 500, 200};
 constexpr int width = 700;
 constexpr int height = 340;
 } // namespace panel
+
+// Waits, checking every 50 ms, until `done` holds or the time is over.
+template <typename Done>
+bool waitUntil(Done done, rig::Milliseconds timeout = std::chrono::seconds(20))
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
 
 // The program's engine replayed in this process, computed on first use.
 const rig::EngineReplica& programEngine();

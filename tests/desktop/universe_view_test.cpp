@@ -18,7 +18,6 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 using namespace std::chrono_literals;
 using skyhum::core::ShowState;
@@ -65,20 +64,6 @@ std::string describe(const std::optional<ShowState>& state)
     for (const float value : *state->universe)
         text += std::to_string(value) + " ";
     return text;
-}
-
-// Waits, checking every 50 ms, until `done` holds or the time is over.
-template <typename Done>
-bool waitUntil(Done done, rig::Milliseconds timeout = 20s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
 }
 
 bool ringed(const SkyhumSession& session)
