@@ -1,26 +1,20 @@
 // A sweep's cue file: one key a line, `time configuration position [gain]`,
-// the times in seconds rising strictly from a first key at 0. `#` starts a
-// comment and blank lines are ignored.
+// as cue_lines.h reads every cue file.
 #pragma once
 
+#include "cue_lines.h"
+
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace skyhum::render
 {
-struct CueKey
+struct CueKey : CueTiming
 {
-    double time = 0.0;         // seconds
     int configuration = 1;     // 1..5
     double position = 0.0;     // 0..2, unrounded: the sweep rounds what it interpolates
-    std::optional<double> gain; // 0..1; every key gives one or none does
 };
-
-// The longest sweep, the length of the longest --loops render (1000 loops
-// of 3 s), which keeps a sweep's samples well inside memory.
-constexpr double longestSweepSeconds = 3000.0;
 
 // The keys of `text`, read from the file called `name`. Throws UsageError
 // "NAME:LINE: what is wrong" for the first bad line: a value --config,

@@ -150,6 +150,44 @@ TEST(MovieFrames, ShowTheBlendSoundingAtTheirTime)
     EXPECT_LT(meanDifference(frames.front(), frames.back(), panelBottom + 2, axisBottom), 0.5);
 }
 
+// A sweep of one universe's ω_b over two seconds: the first frame shows
+// the spectrum of the first key's universe, the last (block 11, at
+// 1.8786 s) that of ω_b = 0.016 + 0.013 x 1.8786 / 2; the caption's rows of
+// values change with it, where a single universe's picture has its
+// headline.
+TEST(MovieFrames, ShowTheUniverseAndItsValuesAtTheirTime)
+{
+    const TempFolder folder;
+    const auto cues = writeCues(folder, "0 omega_b=0.016\n2 omega_b=0.029\n");
+    ASSERT_EQ(runRender({"--universe", "n_s=0.96", "--sweep", cues.string(), (folder / "sweep.mp4").string()})
+                  .exitCode,
+              0);
+    const double lastOmegaB = 0.016 + 0.013 * (11.0 * 1024 / 5996) / 2.0;
+    ASSERT_EQ(runRender({"--universe", "omega_b=0.016 n_s=0.96", (folder / "first.png").string()}).exitCode, 0);
+    ASSERT_EQ(runRender({"--universe", "omega_b=" + std::to_string(lastOmegaB) + " n_s=0.96",
+                         (folder / "last.png").string()})
+                  .exitCode,
+              0);
+
+    const auto frames = decodePictures(folder / "sweep.mp4");
+    ASSERT_EQ(frames.size(), 60u);
+    const auto first = decodePictures(folder / "first.png");
+    const auto last = decodePictures(folder / "last.png");
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_LT(meanDifference(frames.front(), first[0], panelTop, panelBottom),
+              0.5 * meanDifference(frames.front(), last[0], panelTop, panelBottom));
+    EXPECT_LT(meanDifference(frames.back(), last[0], panelTop, panelBottom),
+              0.5 * meanDifference(frames.back(), first[0], panelTop, panelBottom));
+
+    // A few digits change in the caption, while the axis labels stay.
+    const int captionTop = panelBottom + 76;
+    const int captionBottom = captionTop + 110;
+    EXPECT_GT(meanDifference(frames.front(), frames.back(), captionTop, captionBottom), 0.2);
+    EXPECT_LT(meanDifference(frames.front(), frames.back(), panelBottom + 2, captionTop), 0.1);
+    EXPECT_GT(meanDifference(frames.front(), first[0], captionTop, captionBottom), 2.0);
+}
+
 // The frame's line is the line of the program's view: the points of
 // spectrumLine for the blend's spectrum, placed where the view's square of
 // coordinates lies in the frame.
@@ -164,7 +202,7 @@ TEST(MovieFrames, DrawTheViewsLine)
     const std::vector<ui::LinePoint> viewLine = ui::spectrumLine(spectrum);
     ASSERT_GT(viewLine.size(), 2000u);
 
-    const ui::Figure frame = ui::spectrumFrame(spectrum, ui::Caption{"set", "configuration", {"a", "b", "c"}, 0.7});
+    const ui::Figure frame = ui::spectrumFrame(spectrum, ui::Caption{"set", "configuration", {"a", "b", "c"}, 0.7, true, {}});
     const ui::Polyline* line = nullptr;
     for (const ui::Shape& shape : frame.shapes)
         if (const auto* polyline = std::get_if<ui::Polyline>(&shape))
