@@ -31,16 +31,18 @@ bool timedWell(const std::vector<Key>& keys)
     return true;
 }
 
-void readControls(const std::string& text)
+// The keys `parse` reads from `text`, if it takes them: each timed well and
+// `inRange`.
+template <typename Parse, typename InRange>
+void check(const std::string& text, Parse parse, InRange inRange)
 {
     try
     {
-        const auto keys = render::parseCues(text, "cues.txt");
+        const auto keys = parse(text, "cues.txt");
         if (!timedWell(keys))
             std::abort();
-        // Each where the sliders can stand.
-        for (const render::CueKey& key : keys)
-            if (key.configuration < 1 || key.configuration > 5 || key.position < 0.0 || key.position > 2.0)
+        for (const auto& key : keys)
+            if (!inRange(key))
                 std::abort();
     }
     catch (const render::UsageError&)
@@ -48,31 +50,30 @@ void readControls(const std::string& text)
     }
 }
 
-void readKnobs(const std::string& text)
+// Where the sliders can stand.
+bool onSliders(const render::CueKey& key)
 {
-    try
+    return key.configuration >= 1 && key.configuration <= 5 && key.position >= 0.0 && key.position <= 2.0;
+}
+
+// Each knob a finite number in the box, give or take its rounding.
+bool inBox(const render::UniverseCueKey& key)
+{
+    for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
     {
-        const auto keys = render::parseUniverseCues(text, "cues.txt");
-        if (!timedWell(keys))
-            std::abort();
-        // Each knob a finite number in the box, give or take its rounding.
-        for (const render::UniverseCueKey& key : keys)
-            for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
-                if (key.knobs[knob] && (!std::isfinite(*key.knobs[knob]) ||
-                                        *key.knobs[knob] < 0.999 * core::knobMinimum(knob) ||
-                                        *key.knobs[knob] > 1.001 * core::knobMaximum(knob)))
-                    std::abort();
+        const std::optional<double>& value = key.knobs[knob];
+        if (value && (!std::isfinite(*value) || *value < 0.999 * core::knobMinimum(knob) ||
+                      *value > 1.001 * core::knobMaximum(knob)))
+            return false;
     }
-    catch (const render::UsageError&)
-    {
-    }
+    return true;
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string text(fuzz::textOf(data, size));
-    readControls(text);
-    readKnobs(text);
+    check(text, render::parseCues, onSliders);
+    check(text, render::parseUniverseCues, inBox);
     return 0;
 }

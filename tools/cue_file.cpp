@@ -36,9 +36,4 @@ std::vector<CueKey> parseCues(const std::string& text, const std::string& name)
 {
     return readKeys<CueKey>(text, name, readKey);
 }
-
-std::vector<CueKey> readCueFile(const std::filesystem::path& file)
-{
-    return parseCues(cueFileText(file), file.string());
-}
 } // namespace skyhum::render

@@ -4,7 +4,6 @@
 
 #include "cue_lines.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,4 @@ struct CueKey : CueTiming
 // key not at 0, a wrong number of fields, keys that disagree about giving a
 // gain; and "NAME: ..." for a file with fewer than two keys.
 std::vector<CueKey> parseCues(const std::string& text, const std::string& name);
-
-// The same from the file; throws UsageError when it cannot be read.
-std::vector<CueKey> readCueFile(const std::filesystem::path& file);
 } // namespace skyhum::render

@@ -1,7 +1,8 @@
 // skyhum-render: writes the loop that Skyhum plays, or a sweep through the
-// models or through one universe's parameters, to a WAV file, a movie of the spectrum in step with the sound, or
-// a picture, with no display and no audio device. Exit status 0 on success,
-// 2 for a command line it cannot accept, 1 when the file cannot be written.
+// models or through one universe's parameters, to a WAV file, a movie of the
+// spectrum in step with the sound, or a picture, with no display and no
+// audio device. Exit status 0 on success, 2 for a command line it cannot
+// accept, 1 when the file cannot be written.
 #include "circular_resampler.h"
 #include "cue_file.h"
 #include "loudness.h"
@@ -207,9 +208,11 @@ std::optional<SweepCues> readSweepCues(const RenderOptions& options)
 {
     if (options.cues.empty())
         return std::nullopt;
+    const std::string text = cueFileText(options.cues);
+    const std::string name = options.cues.string();
     if (options.universe && options.universe->isPoint())
-        return readUniverseCueFile(options.cues);
-    return readCueFile(options.cues);
+        return parseUniverseCues(text, name);
+    return parseCues(text, name);
 }
 
 // The sound a render writes, at the engine's rate, and what plays when.

@@ -96,9 +96,4 @@ std::vector<UniverseCueKey> parseUniverseCues(const std::string& text, const std
 {
     return readKeys<UniverseCueKey>(text, name, readKey);
 }
-
-std::vector<UniverseCueKey> readUniverseCueFile(const std::filesystem::path& file)
-{
-    return parseUniverseCues(cueFileText(file), file.string());
-}
 } // namespace skyhum::render

@@ -10,7 +10,6 @@
 #include "core/universe_knobs.h"
 
 #include <array>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,7 +31,4 @@ struct UniverseCueKey : CueTiming
 // emulator's box, which a sweep may not leave; and "NAME: ..." for a file
 // with fewer than two keys.
 std::vector<UniverseCueKey> parseUniverseCues(const std::string& text, const std::string& name);
-
-// The same from the file; throws UsageError when it cannot be read.
-std::vector<UniverseCueKey> readUniverseCueFile(const std::filesystem::path& file);
 } // namespace skyhum::render

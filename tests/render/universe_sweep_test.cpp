@@ -5,7 +5,9 @@
 // and the sweep's rules, not from the tool's code: block b starts at
 // t = b x 1024 / 5996 s; a knob follows the keys that name it, linearly
 // between them and held outside them; a knob no key names keeps the
-// point's value; the gain is interpolated and kept as a float.
+// point's value; the gain is interpolated and kept as a float. The keys'
+// lines are read as written (their refusals are with the other cue files'
+// in sweep_test.cpp).
 #include "render_harness.h"
 
 #include "tools/universe_cues.h"
@@ -205,52 +207,4 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, {{"A_s", 1.488}, {"tau_reio", 0.02}}, 0.5},
                   {2.5, {{"A_s", 2.711}, {"N_eff", 4.5}}, 1.0},
                   {4, {{"omega_cdm", 0.17}, {"h", 0.55}, {"n_s", 1.04}}, 0.0}}}));
-
-struct BadCues
-{
-    const char* name;
-    const char* cues;
-    const char* message; // after "cues.txt:"
-};
-
-void PrintTo(const BadCues& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class UniverseSweepRefusesCues : public ::testing::TestWithParam<BadCues>
-{
-};
-
-// A bad key is refused with one line naming it and status 2, and nothing
-// is written.
-TEST_P(UniverseSweepRefusesCues, NamesTheLineAndWritesNothing)
-{
-    const BadCues& c = GetParam();
-    const TempFolder folder;
-    const std::string cues = (folder / "cues.txt").string();
-    writeText(cues, c.cues);
-    const RunResult run = runRender({"--universe", "h=0.7", "--sweep", cues, (folder / "out.wav").string()});
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, "skyhum-render: " + cues + ":" + c.message + "\n");
-    EXPECT_EQ(folder.entries(), std::vector<std::string>{"cues.txt"});
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Faults, UniverseSweepRefusesCues,
-    ::testing::Values(
-        BadCues{"configuration and position", "0 1 0.5\n1 2 0.5\n",
-                "1: a key of a --universe that is one point is 'time NAME=VALUE ... [gain=G]': a point has no "
-                "configuration or position (got '1')"},
-        BadCues{"unknown name", "0 h=0.7\n1 H0=70\n",
-                "2: unknown parameter 'H0'; a key names omega_b omega_cdm h n_s A_s tau_reio N_eff, or gain"},
-        BadCues{"outside the box", "0 omega_b=0.02\n1 omega_b=0.04\n",
-                "2: omega_b = 0.04 is outside the emulator's box: 0.015 to 0.03, and a sweep may not leave it"},
-        BadCues{"a sweep crossing the box's edge", "0 A_s=2.0\n5 A_s=2.5\n10 A_s=3\n",
-                "3: A_s = 3 is outside the emulator's box: 1.488 to 2.711, and a sweep may not leave it"},
-        BadCues{"gain on some keys only", "0 h=0.7 gain=0.5\n1 h=0.8\n",
-                "2: this key gives no gain and the first does: give every key a gain or none"},
-        BadCues{"a knob twice in one key", "0 h=0.7 h=0.8\n1 h=0.7\n", "1: h is given twice in one key"},
-        BadCues{"no number", "0 h=0.7\n1 h=fast\n", "2: h must be a number (got 'fast')"},
-        BadCues{"a time alone", "0 h=0.7\n1\n", "2: a key is 'time NAME=VALUE ... [gain=G]' (got 1 field)"}));
 } // namespace
