@@ -9,6 +9,7 @@
 #include "audio/output_devices.h"
 #include "core/computed_set.h"
 #include "core/startup.h"
+#include "core/universe_description.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -162,6 +163,9 @@ int main(int argc, char* argv[])
         {
             skyhum::emulator::Emulator emulator(skyhum::core::shippedWeights());
             pendingLaunch->userSet = skyhum::core::computedSet(*launch.options.universe, emulator);
+            const skyhum::core::UniverseDescription universe = skyhum::core::parseUniverse(*launch.options.universe);
+            if (universe.isPoint())
+                pendingLaunch->options.universePoint = universe.point;
         }
         if (pendingLaunch->userSet)
             for (const std::string& warning : pendingLaunch->userSet->warnings)

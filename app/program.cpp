@@ -1,5 +1,7 @@
 #include "program.h"
 
+#include "core/computed_set.h"
+#include "core/universe_description.h"
 #include "data/data_location.h"
 #include "data/model_labels.h"
 
@@ -20,6 +22,7 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
     audio_.setBufferFrames(options.bufferFrames);
     panel_.showLoading();
     set_ = userSet ? std::move(*userSet) : core::readSetToPlay({});
+    setPoint_ = options.universePoint;
     engine_.emplace(core::startEngine(set_, playback_->current(), options.quiet ? nullptr : stdout));
     panel_.showControls(controls_);
     panel_.showReady();
@@ -36,6 +39,13 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
     // Before this returns, and so before the remote control's first
     // delivery: what it received meanwhile waits, and the first reply tells
     // of the launch's state, never of the one before it.
+    if (setPoint_)
+    {
+        // The knobs are out from the start: the first loop heard is theirs.
+        voice_ = std::make_unique<core::UniverseVoice>(core::shippedWeights());
+        controls_.universe = setPoint_;
+        storeFadeFrames();
+    }
     applyStartSettings(options.start);
 }
 
@@ -64,6 +74,19 @@ void Program::watchAudioOutput()
 
 void Program::catchUp()
 {
+    if (controls_.universe)
+    {
+        // The set's own work waits for the knobs to go back in; only the
+        // universe's loop is made, into a loop of its own, and faded to.
+        if (!owed_.universe)
+            return;
+        owed_.universe = false;
+        const int loop = playback_->freeLoop();
+        voice_->makeLoop(*controls_.universe, controls_.synthesis, playback_->loops[static_cast<std::size_t>(loop)]);
+        playback_->choose(loop);
+        showModel();
+        return;
+    }
     const bool blends = owed_.model;
     if (blends && controls_.crossfade > 0.0)
     {
@@ -85,9 +108,10 @@ void Program::catchUp()
 
 void Program::showModel()
 {
-    panel_.showSpectrum(engine_->blendSpectrum());
+    const double* spectrum = controls_.universe ? voice_->spectrum() : engine_->blendSpectrum();
+    panel_.showSpectrum(spectrum);
     if (presentation_ != nullptr)
-        presentation_->showSpectrum(engine_->blendSpectrum());
+        presentation_->showSpectrum(spectrum);
     panel_.showModelLabels(data::configurationInWords(set_, controls_.configuration),
                            data::modelInWords(set_, controls_.configuration, static_cast<float>(controls_.position)));
 }
@@ -130,6 +154,22 @@ SwitchProgress Program::deliverLoadedSet()
         return SwitchProgress::Refused;
     }
 
+    // One universe plays on its own, with its knobs out; any other set as
+    // the panel has it.
+    setPoint_.reset();
+    if (ready->asked.universe)
+    {
+        const core::UniverseDescription universe = core::parseUniverse(ready->asked.argument);
+        if (universe.isPoint())
+            setPoint_ = universe.point;
+    }
+    if (!setPoint_ && controls_.universe)
+    {
+        controls_.universe.reset();
+        storeFadeFrames();
+        panel_.showControls(controls_);
+    }
+
     // Made with the controls' pass of the request; another only if they
     // moved meanwhile. Blended into a loop the callback does not read, and
     // played from its next buffer on.
@@ -145,6 +185,12 @@ SwitchProgress Program::deliverLoadedSet()
     engine_.emplace(std::move(*ready->engine));
     set_ = std::move(ready->set);
     requester_.reset();
+    if (setPoint_)
+    {
+        // The knobs go to the new point, whether they were out or not.
+        controls_.universe.reset();
+        enterUniverse();
+    }
     if (set_.warnings.empty())
         panel_.showReady();
     else
@@ -172,6 +218,7 @@ void Program::applyStartSettings(const StartSettings& start)
 {
     playback_->gain.store(static_cast<float>(controls_.master), std::memory_order_relaxed);
     owed_.synthesis = owed_.model = true;
+    owed_.universe = controls_.universe.has_value();
     catchUp();
     controlsChanged();
 
@@ -212,8 +259,10 @@ ui::Presentation Program::presentation() const
     shown.bandHigh = controls_.synthesis.bandHigh;
     // The peaks of the variant the position is nearest to: a blend sounds
     // mostly like it, and one set of marks stays readable.
-    const int model = (controls_.configuration - 1) * 3 + static_cast<int>(std::lround(static_cast<float>(controls_.position)));
-    const auto& table = engine_->peaks();
+    const int model = controls_.universe ? 0
+                                         : (controls_.configuration - 1) * 3
+                                               + static_cast<int>(std::lround(static_cast<float>(controls_.position)));
+    const auto& table = controls_.universe ? voice_->peaks() : engine_->peaks();
     for (std::size_t slot = 0; slot < table.peak[static_cast<std::size_t>(model)].size(); slot++)
     {
         const int l = table.peak[static_cast<std::size_t>(model)][slot];
@@ -248,13 +297,54 @@ void Program::changed(const core::Changes& changes)
     if (changes.master)
         playback_->gain.store(static_cast<float>(controls_.master), std::memory_order_relaxed);
     if (changes.crossfade)
-        playback_->fadeFrames.store(core::crossfadeFrames(controls_.crossfade), std::memory_order_relaxed);
+        storeFadeFrames();
     owed_.synthesis = owed_.synthesis || changes.synthesis;
     owed_.model = owed_.model || changes.model;
+    // The band and the peak width shape the universe's loop too.
+    owed_.universe = owed_.universe || changes.universe || (controls_.universe && changes.synthesis);
     panel_.showControls(controls_);
     if (!delivering_)
         catchUp();
     controlsChanged();
+}
+
+void Program::storeFadeFrames()
+{
+    const double milliseconds = controls_.universe ? core::knobCrossfadeMilliseconds : controls_.crossfade;
+    playback_->fadeFrames.store(core::crossfadeFrames(milliseconds), std::memory_order_relaxed);
+}
+
+void Program::enterUniverse()
+{
+    if (controls_.universe)
+        return;
+    if (!voice_)
+        voice_ = std::make_unique<core::UniverseVoice>(core::shippedWeights());
+    controls_.universe = setPoint_.value_or(emulator::Parameters{});
+    storeFadeFrames();
+    core::Changes entered;
+    entered.universe = true;
+    changed(entered);
+}
+
+void Program::leaveUniverse()
+{
+    if (!controls_.universe)
+        return;
+    controls_.universe.reset();
+    // The set's loop, as the panel has it, faded to as its own changes are.
+    storeFadeFrames();
+    core::Changes left;
+    left.model = true;
+    changed(left);
+}
+
+bool Program::setKnob(std::size_t knob, double value)
+{
+    if (!controls_.universe)
+        return false;
+    changed(core::setKnob(controls_, knob, value));
+    return true;
 }
 
 void Program::play()
@@ -287,6 +377,13 @@ core::ShowState Program::state() const
     state.bandLow = static_cast<float>(controls_.synthesis.bandLow);
     state.bandHigh = static_cast<float>(controls_.synthesis.bandHigh);
     state.dataSet = set_.name;
+    if (controls_.universe)
+    {
+        std::array<float, core::universeKnobCount> values{};
+        for (std::size_t knob = 0; knob < values.size(); knob++)
+            values[knob] = static_cast<float>(core::knobValue(*controls_.universe, knob));
+        state.universe = values;
+    }
     return state;
 }
 

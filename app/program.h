@@ -16,6 +16,8 @@
 #include "core/set_loader.h"
 #include "core/show_target.h"
 #include "core/startup.h"
+#include "core/universe_voice.h"
+#include "emulator/parameters.h"
 #include "osc/osc_server.h"
 #include "start_settings.h"
 #include "ui/panel_display.h"
@@ -47,6 +49,10 @@ struct ProgramOptions
     // Where the remote control may load data sets from, besides the shipped
     // sets' folder and the folder of the set the user chose (--data-root).
     std::vector<std::filesystem::path> dataRoots;
+    // The point the set the user chose was computed from, when it is one
+    // universe (--universe without axes): the program starts with its
+    // knobs out, at that point.
+    std::optional<emulator::Parameters> universePoint;
 };
 
 // How far a switch to another data set has come, for the window.
@@ -114,6 +120,19 @@ public:
     // A key's step: the control's value moved by `by`, as setValue moves it.
     void nudge(core::Control control, double by);
 
+    // One universe played on its own, its seven knobs turning it: the loop
+    // `skyhum-render --universe POINT` writes for where they stand (with
+    // the panel's band and peak width), remade on every move and faded to
+    // over 20 ms. The knobs start at the point the set was computed from,
+    // when it is one, or else at the default point. Leaving plays the set
+    // again as the panel has it.
+    void enterUniverse();
+    void leaveUniverse();
+    bool universePlaying() const { return controls_.universe.has_value(); }
+    // core::ShowTarget: a knob turned to `value` in its unit, limited to
+    // the box; false, and nothing changes, while no universe plays.
+    bool setKnob(std::size_t knob, double value) override;
+
     bool playing() const;
     std::string dataSetName() const;
     const core::ControlState& controls() const { return controls_; }
@@ -141,6 +160,9 @@ private:
     void request(core::SetRequest request, std::optional<osc::Peer> sender);
     void refuse(const core::LoadedSet& refused);
     void showModel();
+    // How the callback goes over to a new loop: always faded while a
+    // universe plays, as the crossfade control says otherwise.
+    void storeFadeFrames();
 
     bool delivering_ = false;
     // What the engine has not yet been asked for.
@@ -157,6 +179,12 @@ private:
     osc::OscServer remoteControl_;
     data::DataSet set_;
     std::optional<engine::Engine> engine_;
+    // The point the playing set was computed from, when it is one universe.
+    std::optional<emulator::Parameters> setPoint_;
+    // What makes a universe's loop as its knobs move; made the first time
+    // a universe plays, so that a program that never plays one never reads
+    // the emulator's weights here.
+    std::unique_ptr<core::UniverseVoice> voice_;
     // Where the remote control may load from.
     data::DataRoots roots_;
     // Who asked for the latest set over the network, to hear of a refusal.

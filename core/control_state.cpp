@@ -79,6 +79,17 @@ Changes setBand(ControlState& state, double low, double high)
     return changes;
 }
 
+Changes setKnob(ControlState& state, std::size_t knob, double value)
+{
+    Changes changes;
+    if (!state.universe)
+        return changes;
+    const emulator::Parameters turned = withKnob(*state.universe, knob, value);
+    changes.universe = turned.values() != state.universe->values();
+    state.universe = turned;
+    return changes;
+}
+
 void catchUp(engine::Engine& engine, const ControlState& state, Changes& owed, engine::PlayedLoop& played)
 {
     if (owed.synthesis)

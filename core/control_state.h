@@ -5,7 +5,12 @@
 #pragma once
 
 #include "controls.h"
+#include "universe_knobs.h"
+#include "emulator/parameters.h"
 #include "engine/engine.h"
+
+#include <cstddef>
+#include <optional>
 
 namespace skyhum::core
 {
@@ -23,6 +28,9 @@ struct ControlState
     // What the peak-width slider shows; it is in effect once it has moved.
     double peakWidthShown = rowOf(Control::PeakWidth).start;
     bool peakWidthMoved = false;
+    // Where the universe view's knobs stand while one universe plays on its
+    // own; none while the set plays as the panel has it.
+    std::optional<emulator::Parameters> universe;
 
     // The value a single-value control holds, as its slider shows it.
     double value(Control control) const;
@@ -35,14 +43,19 @@ struct Changes
     bool crossfade = false; // how the sound goes over to a new loop
     bool model = false;     // a blend
     bool synthesis = false; // a synthesis pass, then a blend
+    bool universe = false;  // the universe's loop, made again
 
-    bool any() const { return master || crossfade || model || synthesis; }
+    bool any() const { return master || crossfade || model || synthesis || universe; }
 };
 
 // Sets a single-value control (not the band).
 Changes setValue(ControlState& state, Control control, double value);
 // Sets the band's ends (swapped when the high one is below the low one).
 Changes setBand(ControlState& state, double low, double high);
+
+// Turns a knob of the universe playing, limited to the box; nothing while
+// no universe plays.
+Changes setKnob(ControlState& state, std::size_t knob, double value);
 
 // The engine's work that `owed` says the controls still ask for: a
 // synthesis pass with their band and peak width, then their blend into

@@ -1,8 +1,12 @@
 // What a show controller can read back: whether the sound plays, where every
 // control stands and which data set is loaded, as the /skyhum/state message
-// carries it.
+// carries it, and the universe's values as /skyhum/universe carries them.
 #pragma once
 
+#include "universe_knobs.h"
+
+#include <array>
+#include <optional>
 #include <string>
 
 namespace skyhum::core
@@ -17,12 +21,15 @@ struct ShowState
     float bandLow = 0.0f;
     float bandHigh = 0.0f;
     std::string dataSet;
+    // The universe's seven values, in its knobs' order and units, while one
+    // universe plays on its own (/skyhum/universe).
+    std::optional<std::array<float, universeKnobCount>> universe;
 
     bool operator==(const ShowState& other) const
     {
         return playing == other.playing && master == other.master && config == other.config &&
                position == other.position && peakWidth == other.peakWidth && bandLow == other.bandLow &&
-               bandHigh == other.bandHigh && dataSet == other.dataSet;
+               bandHigh == other.bandHigh && dataSet == other.dataSet && universe == other.universe;
     }
     bool operator!=(const ShowState& other) const { return !(*this == other); }
 };

@@ -7,6 +7,8 @@
 #include "controls.h"
 #include "show_state.h"
 
+#include <cstddef>
+
 namespace skyhum::core
 {
 // Called only on the GUI thread (the delivery thread of the remote control).
@@ -20,6 +22,10 @@ public:
     virtual void setValue(Control control, double value) = 0;
     // The band's two ends, each limited to the band's range; low <= high.
     virtual void setBand(double low, double high) = 0;
+    // A knob of the universe playing (universeKnobTable's index), in the
+    // knob's unit, limited to the box; false, changing nothing, while no
+    // universe plays, as for a target that never plays one.
+    virtual bool setKnob(std::size_t, double) { return false; }
     virtual void play() = 0;
     virtual void stop() = 0;
     virtual ShowState state() const = 0;

@@ -39,6 +39,10 @@ struct UniverseKnob
 
 constexpr std::size_t universeKnobCount = emulator::parameterCount;
 
+// While a universe plays on its own, every change of its loop fades over
+// this long (120 frames), so that a knob turned fast does not crackle.
+constexpr double knobCrossfadeMilliseconds = 20.0;
+
 // In the order of emulator::Parameters::values(), which the /skyhum/universe
 // reply keeps.
 inline constexpr std::array<UniverseKnob, universeKnobCount> universeKnobTable{{

@@ -33,4 +33,13 @@ void UniverseVoice::makeLoop(const emulator::Parameters& parameters, const engin
     for (std::size_t t = 0; t < loop_.size(); t++)
         played[t] = engine::blendedSample(loop_[t], loop_[t], playedWeight);
 }
+
+void UniverseVoice::makeLoop(const emulator::Parameters& parameters, const engine::SynthesisSettings& settings,
+                             engine::PlayedLoop& played)
+{
+    makeLoop(parameters, settings, played_);
+    for (std::size_t t = 0; t < played_.size(); t++)
+        played.samples[t].store(played_[t], std::memory_order_relaxed);
+    spectrum_.transform(played_.data());
+}
 } // namespace skyhum::core

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "emulator/emulator.h"
+#include "engine/loop_spectrum.h"
 #include "engine/one_model_pass.h"
 
 #include <vector>
@@ -29,10 +30,21 @@ public:
     // emulator::OutsideBoxError outside the box.
     void makeLoop(const emulator::Parameters& parameters, const engine::SynthesisSettings& settings,
                   std::vector<double>& played);
+    // The same into a loop the callback plays from; its spectrum and peaks
+    // follow in spectrum() and peaks().
+    void makeLoop(const emulator::Parameters& parameters, const engine::SynthesisSettings& settings,
+                  engine::PlayedLoop& played);
+
+    // The last loop's half-complex spectrum, as Engine::blendSpectrum gives
+    // a blend's, and the peaks of its universe (row 0).
+    const double* spectrum() const { return spectrum_.spectrum(); }
+    const engine::PeakTable& peaks() const { return pass_.peaks(); }
 
 private:
     emulator::Emulator emulator_;
     engine::OneModelPass pass_;
     std::vector<double> loop_; // model 0's loop, before the blend
+    std::vector<double> played_; // after it, for the spectrum
+    engine::LoopSpectrum spectrum_;
 };
 } // namespace skyhum::core

@@ -2,34 +2,27 @@
 
 #include "dimensions.h"
 #include "fft_planner.h"
-#include "fftw_array.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace skyhum::engine
 {
-struct LoopSpectrum::State
+LoopSpectrum::LoopSpectrum()
+    : input_(fftwArray<double>(transformLength)), spectrum_(fftwArray<double>(transformLength))
 {
-    FftwArray<double> input = fftwArray<double>(transformLength);
-    FftwArray<double> spectrum = fftwArray<double>(transformLength);
-    fftw_plan plan = makeHalfComplexPlan(input.get(), spectrum.get());
-
-    ~State() { destroyPlan(plan); }
-};
-
-LoopSpectrum::LoopSpectrum() : state_(std::make_unique<State>())
-{
+    std::fill_n(input_.get(), transformLength, 0.0);
+    std::fill_n(spectrum_.get(), transformLength, 0.0);
+    plan_ = makeHalfComplexPlan(input_.get(), spectrum_.get());
 }
 
-LoopSpectrum::~LoopSpectrum() = default;
-
-const double* LoopSpectrum::of(const std::vector<double>& loop)
+LoopSpectrum::~LoopSpectrum()
 {
-    if (loop.size() < static_cast<std::size_t>(transformLength))
-        throw std::invalid_argument("a loop's spectrum needs its first second");
-    std::copy_n(loop.begin(), transformLength, state_->input.get());
-    fftw_execute(state_->plan);
-    return state_->spectrum.get();
+    destroyPlan(plan_);
+}
+
+void LoopSpectrum::transform(const double* loop)
+{
+    std::copy_n(loop, transformLength, input_.get());
+    fftw_execute(plan_);
 }
 } // namespace skyhum::engine

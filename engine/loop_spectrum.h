@@ -1,11 +1,11 @@
-// The spectrum the view shows of a loop that no engine blended, a universe's
-// loop made on its own: the half-complex transform of the loop's first
-// second, as Engine::blend leaves it in blendSpectrum(), made with the same
-// kind of plan so that the two agree.
+// The half-complex spectrum of a loop's first transform's worth of samples,
+// as the engine's blend gives it for the view, for loops made without a
+// whole engine (one universe's, remade as its knobs move).
 #pragma once
 
-#include <memory>
-#include <vector>
+#include "fftw_array.h"
+
+#include <fftw3.h>
 
 namespace skyhum::engine
 {
@@ -17,12 +17,14 @@ public:
     LoopSpectrum(const LoopSpectrum&) = delete;
     LoopSpectrum& operator=(const LoopSpectrum&) = delete;
 
-    // The spectrum of `loop` (loopLength samples): transformLength values,
-    // valid until the next call.
-    const double* of(const std::vector<double>& loop);
+    // Transforms samples 0..transformLength-1 of `loop`; the result is in
+    // spectrum() until the next call.
+    void transform(const double* loop);
+    const double* spectrum() const { return spectrum_.get(); }
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    FftwArray<double> input_;
+    FftwArray<double> spectrum_;
+    fftw_plan plan_ = nullptr;
 };
 } // namespace skyhum::engine

@@ -46,6 +46,21 @@ int osc_value_handler(const char* path, const char*, lo_arg** argv, int, lo_mess
     return 0;
 }
 
+// A universe's knob: any value is taken, limited to the box where it acts,
+// as a slider's is limited to its range.
+int osc_knob_handler(const char* path, const char*, lo_arg** argv, int, lo_message message, void* userData)
+{
+    const auto* method = static_cast<const ShowControl::KnobMethod*>(userData);
+    const float value = floatAt(argv, 0);
+    std::printf("%s <- f:%f \n\n", path, static_cast<double>(value));
+    std::fflush(stdout);
+    if (std::isnan(value))
+        method->owner->refuse(path, "the value is not a number", senderOf(message));
+    else
+        method->owner->postKnob(method->knob, value, senderOf(message));
+    return 0;
+}
+
 int osc_band_handler(const char* path, const char*, lo_arg** argv, int, lo_message message, void* userData)
 {
     auto* control = static_cast<ShowControl*>(userData);
@@ -182,6 +197,8 @@ ShowControl::ShowControl(ShowTarget& target, StatePublisher& publisher, std::fun
 {
     for (std::size_t control = 0; control < core::singleValueControlCount; control++)
         methods_[control] = {this, static_cast<Control>(control)};
+    for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
+        knobMethods_[knob] = {this, knob};
 }
 
 void ShowControl::addMethods(lo_server server)
@@ -193,6 +210,8 @@ void ShowControl::addMethods(lo_server server)
         add(server, core::controlTable[control].oscAddress, "f", osc_value_handler, &methods_[control]);
     }
     add(server, core::rowOf(Control::Band).oscAddress, "ff", osc_band_handler, this);
+    for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
+        add(server, core::universeKnobTable[knob].oscAddress, "f", osc_knob_handler, &knobMethods_[knob]);
     add(server, "/skyhum/play", "", osc_play_handler, this);
     add(server, "/skyhum/stop", "", osc_stop_handler, this);
     // "i" reaches these too, as a float.
@@ -220,6 +239,14 @@ void ShowControl::postValue(Control control, float value)
 {
     Event event{Event::Kind::Values};
     event.values[static_cast<std::size_t>(control)] = value;
+    post(std::move(event));
+}
+
+void ShowControl::postKnob(std::size_t knob, float value, Peer sender)
+{
+    Event event{Event::Kind::Values};
+    event.knobs[knob] = value;
+    event.peer = std::move(sender);
     post(std::move(event));
 }
 
@@ -312,6 +339,12 @@ void ShowControl::queue(Event&& event)
                 run.values[control] = event.values[control];
         if (event.band)
             run.band = event.band;
+        for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
+            if (event.knobs[knob])
+            {
+                run.knobs[knob] = event.knobs[knob];
+                run.peer = event.peer;
+            }
         return;
     }
     if (events_.size() >= maxWaitingEvents)
@@ -355,6 +388,10 @@ void ShowControl::act(const Event& event)
                 target_.setValue(static_cast<Control>(control), static_cast<double>(*event.values[control]));
         if (event.band)
             target_.setBand(static_cast<double>(event.band->first), static_cast<double>(event.band->second));
+        for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
+            if (event.knobs[knob] && !target_.setKnob(knob, static_cast<double>(*event.knobs[knob])))
+                refuse(core::universeKnobTable[knob].oscAddress,
+                       "no universe plays alone; start one with --universe POINT or /skyhum/universe", event.peer);
         return;
     case Event::Kind::Play:
         target_.play();

@@ -68,6 +68,9 @@ public:
     // Server thread: events, in the order received.
     void postValue(Control control, float value);
     void postBand(float low, float high);
+    // A knob of the universe playing, and who turned it, to hear when no
+    // universe plays.
+    void postKnob(std::size_t knob, float value, Peer sender);
     void postTransport(bool play);
     // A show's cue: configuration, position and master, set in that order,
     // then Play when `play` (the play state is left as it is otherwise).
@@ -86,7 +89,8 @@ public:
     // for the changes a delivery makes).
     void stateChanged();
 
-    // Server thread: a message that was not taken. `reason` says why; the
+    // Server or delivery thread: a message that was not taken, or a knob
+    // turned while no universe plays. `reason` says why; the
     // sender and every subscriber are told.
     void refuse(const char* path, const std::string& reason, const Peer& sender);
     // Server thread: the message no method took.
@@ -102,6 +106,11 @@ public:
     {
         ShowControl* owner;
         Control control;
+    };
+    struct KnobMethod
+    {
+        ShowControl* owner;
+        std::size_t knob;
     };
 
 private:
@@ -126,10 +135,12 @@ private:
         // leave, with less work for the delivery thread.
         std::array<std::optional<float>, core::singleValueControlCount> values{};
         std::optional<std::pair<float, float>> band;
+        // The latest value of each knob, likewise; the last one's sender.
+        std::array<std::optional<float>, core::universeKnobCount> knobs{};
         // Cue: configuration, position, master; then whether to play.
         std::array<float, 3> cue{};
         bool cuePlays = false;
-        // Request, and DataSet's and Universe's sender.
+        // Request, and DataSet's, Universe's and a knob's sender.
         Request request = Request::State;
         Peer peer;
         // DataSet's folder or name; Universe's description.
@@ -150,6 +161,7 @@ private:
     std::function<void()> wake_;
     DataSetTarget* dataSets_;
     std::array<ValueMethod, core::singleValueControlCount> methods_;
+    std::array<KnobMethod, core::universeKnobCount> knobMethods_;
 
     AcceptedTypes accepted_; // written before the server runs, then read only
 

@@ -40,6 +40,22 @@ ShowState stateFromArguments(lo_arg** argv)
     return state;
 }
 
+lo_message newUniverseMessage(const std::array<float, core::universeKnobCount>& values)
+{
+    lo_message message = lo_message_new();
+    for (const float value : values)
+        lo_message_add_float(message, value);
+    return message;
+}
+
+std::array<float, core::universeKnobCount> universeFromArguments(lo_arg** argv)
+{
+    std::array<float, core::universeKnobCount> values{};
+    for (std::size_t knob = 0; knob < values.size(); knob++)
+        values[knob] = floatAt(argv, static_cast<int>(knob));
+    return values;
+}
+
 // Sent straight on the server's socket rather than through an lo_address:
 // liblo may be built without IPv6, and then cannot answer a controller on
 // an IPv6 address that the server itself receives from.
@@ -225,8 +241,16 @@ void StatePublisher::handle(const Request& request)
 bool StatePublisher::sendState(const Peer& to, const ShowState& state)
 {
     lo_message message = newStateMessage(state);
-    const bool sent = output_->send(to, stateAddress, message);
+    bool sent = output_->send(to, stateAddress, message);
     lo_message_free(message);
+    // The eight fields keep their meaning; a universe's values follow in a
+    // message of their own.
+    if (sent && state.universe)
+    {
+        message = newUniverseMessage(*state.universe);
+        sent = output_->send(to, universeAddress, message);
+        lo_message_free(message);
+    }
     return sent;
 }
 

@@ -27,7 +27,7 @@ ui::Caption captionOfUniverse(const emulator::Parameters& universe);
 // The frame a movie shows while `engine`'s blend sounds, at the options' size.
 ui::Figure spectrumFigure(const RenderEngine& engine, const ui::Caption& caption, const RenderOptions& options);
 // The same while a loop sounds whose half-complex spectrum (as
-// engine::LoopSpectrum gives it) is `spectrum`.
+// Engine::blendSpectrum gives a blend's) is `spectrum`.
 ui::Figure spectrumFigure(const double* spectrum, const ui::Caption& caption, const RenderOptions& options);
 
 // The set's fifteen spectra, their peaks, and the bins that sound with the

@@ -16,6 +16,6 @@ ui::Figure UniverseSweepFigures::of(long block)
 {
     const emulator::Parameters universe = sweep_.block(block).parameters;
     voice_.makeLoop(universe, synthesisOf(options_), loop_);
-    return spectrumFigure(spectrum_.of(loop_), captionOfUniverse(universe), options_);
+    return spectrumFigure(voice_.spectrum(), captionOfUniverse(universe), options_);
 }
 } // namespace skyhum::render

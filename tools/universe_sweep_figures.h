@@ -7,10 +7,8 @@
 #include "universe_sweep.h"
 
 #include "core/universe_voice.h"
-#include "engine/loop_spectrum.h"
+#include "engine/engine.h"
 #include "ui/figure.h"
-
-#include <vector>
 
 namespace skyhum::render
 {
@@ -27,7 +25,6 @@ private:
     const UniverseSweep& sweep_;
     const RenderOptions& options_;
     core::UniverseVoice voice_;
-    engine::LoopSpectrum spectrum_;
-    std::vector<double> loop_;
+    engine::PlayedLoop loop_;
 };
 } // namespace skyhum::render

@@ -1,6 +1,8 @@
 // A sweep of one universe, block by block, from its voice.
 #include "universe_sweep_samples.h"
 
+#include "core/controls.h"
+#include "core/universe_knobs.h"
 #include "engine/crossfade.h"
 
 #include <optional>
@@ -11,6 +13,7 @@ namespace skyhum::render
 std::vector<float> renderUniverseSweep(core::UniverseVoice& voice, const engine::SynthesisSettings& settings,
                                        const UniverseSweep& sweep)
 {
+    const int fadeFrames = core::crossfadeFrames(core::knobCrossfadeMilliseconds);
     const SweepClock& clock = sweep.clock();
     std::vector<float> samples;
     samples.reserve(static_cast<std::size_t>(clock.frames()));
@@ -32,9 +35,8 @@ std::vector<float> renderUniverseSweep(core::UniverseVoice& voice, const engine:
         for (long f = 0; f < clock.lengthOf(b); f++)
         {
             const auto t = static_cast<std::size_t>(playPosition);
-            const double sample = fades && f < universeSweepFadeFrames
-                                      ? engine::crossfaded(previous[t], current[t], static_cast<int>(f),
-                                                           universeSweepFadeFrames)
+            const double sample = fades && f < fadeFrames
+                                      ? engine::crossfaded(previous[t], current[t], static_cast<int>(f), fadeFrames)
                                       : current[t];
             samples.push_back(engine::playedSample(sample, block.gain));
             if (++playPosition == engine::loopLength)

@@ -7,7 +7,10 @@
 // the publisher's, the engine's workers) touch nothing unguarded.
 #include "app/program.h"
 #include "core/control_state.h"
+#include "core/computed_set.h"
 #include "core/startup.h"
+#include "core/universe_description.h"
+#include "core/universe_voice.h"
 #include "data/set_warnings.h"
 #include "../osc/state_receiver.h"
 
@@ -592,6 +595,99 @@ TEST_F(ProgramTest, TheRemoteControlPlaysAUniverseAndIsToldWhyNot)
     lo_address_free(program);
     ASSERT_TRUE(deliverUntilReplies(receiver, 1));
     EXPECT_EQ(receiver.replies().back().state.dataSet, "x=omega_b:0.015:0.03 h=0.7");
+}
+
+// The loop a universe's point plays, made apart from the program.
+std::unique_ptr<skyhum::engine::PlayedLoop> universeLoop(const skyhum::emulator::Parameters& point,
+                                                         const skyhum::engine::SynthesisSettings& settings)
+{
+    auto loop = std::make_unique<skyhum::engine::PlayedLoop>();
+    skyhum::core::UniverseVoice(skyhum::core::shippedWeights()).makeLoop(point, settings, *loop);
+    return loop;
+}
+
+// Started with one universe, the knobs are out: each move, the band's too,
+// plays the point's own loop, faded to; back in, the set plays as the panel
+// has it and the knobs take nothing.
+TEST_F(ProgramTest, AUniverseStartedAloneTurnsWithItsKnobsUntilTheyGoBackIn)
+{
+    const std::string text = "omega_b=0.024";
+    skyhum::app::ProgramOptions options;
+    options.universePoint = skyhum::core::parseUniverse(text).point;
+    {
+        skyhum::emulator::Emulator emulator(skyhum::core::shippedWeights());
+        start(options, skyhum::core::computedSet(text, emulator));
+    }
+    ASSERT_TRUE(program_->universePlaying());
+    EXPECT_EQ(program_->playback().fadeFrames.load(), 120);
+    const skyhum::engine::SynthesisSettings whole{40, 2999, 1.0};
+    EXPECT_EQ(samplesApart(program_->playback().current(), *universeLoop(*options.universePoint, whole)), 0);
+
+    struct Move
+    {
+        std::size_t knob;
+        double value;
+        double heard; // where the knob stops, in its unit
+    };
+    skyhum::emulator::Parameters point = *options.universePoint;
+    for (const Move move : {Move{0, 0.027, 0.027}, Move{4, 2.5, 2.5}, Move{2, 1e9, 0.85}, Move{6, -1.0, 1.5}})
+    {
+        SCOPED_TRACE(skyhum::core::universeKnobTable[move.knob].name);
+        const int before = program_->playback().chosenLoop();
+        ASSERT_TRUE(program_->setKnob(move.knob, move.value));
+        point = skyhum::core::withKnob(point, move.knob, move.heard);
+        EXPECT_NE(program_->playback().chosenLoop(), before);
+        EXPECT_EQ(samplesApart(program_->playback().current(), *universeLoop(point, whole)), 0);
+        EXPECT_FLOAT_EQ(program_->state().universe.value()[move.knob], static_cast<float>(move.heard));
+    }
+    program_->setBand(100, 2000);
+    EXPECT_EQ(samplesApart(program_->playback().current(), *universeLoop(point, {100, 2000, 1.0})), 0);
+
+    program_->leaveUniverse();
+    EXPECT_FALSE(program_->universePlaying());
+    EXPECT_FALSE(program_->state().universe.has_value());
+    EXPECT_EQ(program_->playback().fadeFrames.load(), 0);
+    EXPECT_FALSE(program_->setKnob(0, 0.02));
+    EXPECT_NE(samplesApart(program_->playback().current(), *universeLoop(point, {100, 2000, 1.0})), 0);
+
+    // Out again: at the point the set was computed from.
+    program_->enterUniverse();
+    EXPECT_EQ(samplesApart(program_->playback().current(), *universeLoop(*options.universePoint, {100, 2000, 1.0})), 0);
+}
+
+// Over the network a knob is refused, with the reason, until a universe
+// plays alone; then it moves, and every state reply carries the universe's
+// values after the eight fields.
+TEST_F(ProgramTest, TheRemoteControlTurnsAKnobOnlyWhileAUniversePlaysAloneAndReadsItBack)
+{
+    start({});
+    StateReceiver receiver;
+    const lo_address program = lo_address_new("127.0.0.1", std::to_string(program_->remoteControlPort()).c_str());
+    lo_send_from(program, receiver.server(), LO_TT_IMMEDIATE, "/skyhum/universe/omega_b", "f", 0.025f);
+    lo_send(program, "/skyhum/state", "i", receiver.port());
+    ASSERT_TRUE(deliverUntilReplies(receiver, 1));
+    ASSERT_TRUE(receiver.receiveErrors(1, std::chrono::seconds(10)));
+    EXPECT_EQ(receiver.errors().back(),
+              "/skyhum/universe/omega_b: no universe plays alone; start one with --universe POINT or /skyhum/universe");
+    EXPECT_FALSE(receiver.replies().back().state.universe.has_value());
+
+    receiver.sendText(program, "/skyhum/universe", "h=0.7");
+    ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << panel_.status();
+    ASSERT_TRUE(program_->universePlaying());
+    lo_send(program, "/skyhum/universe/h", "f", 0.75f);
+    lo_send(program, "/skyhum/universe/A_s", "i", 2);
+    lo_send(program, "/skyhum/universe/tau_reio", "f", 0.5f);
+    lo_send(program, "/skyhum/state", "i", receiver.port());
+    lo_address_free(program);
+    ASSERT_TRUE(deliverUntilReplies(receiver, 2));
+    ASSERT_TRUE(receiver.receiveUniverses(1, std::chrono::seconds(10)));
+    const skyhum::emulator::Parameters planck;
+    const std::array<float, skyhum::core::universeKnobCount> expected{
+        static_cast<float>(planck.omegaB), static_cast<float>(planck.omegaCdm), 0.75f, static_cast<float>(planck.nS),
+        2.0f, 0.1f, static_cast<float>(planck.nUr)};
+    for (std::size_t knob = 0; knob < expected.size(); knob++)
+        EXPECT_FLOAT_EQ(receiver.universes().back()[knob], expected[knob]) << skyhum::core::universeKnobTable[knob].name;
+    EXPECT_EQ(program_->playback().fadeFrames.load(), 120);
 }
 
 // The entries of a folder of /proc/self: the process's open descriptors

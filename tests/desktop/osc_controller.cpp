@@ -87,6 +87,8 @@ int OscController::handle(const char* path, const char* types, lo_arg** argv, in
     const std::string typeString = types;
     if (received.path == skyhum::osc::stateAddress && typeString == skyhum::osc::stateTypes)
         received.state = skyhum::osc::stateFromArguments(argv);
+    else if (received.path == skyhum::osc::universeAddress && typeString == skyhum::osc::universeTypes)
+        received.universe = skyhum::osc::universeFromArguments(argv);
     else if (typeString == "s")
         received.text = reinterpret_cast<const char*>(argv[0]);
     controller->received_.push_back(received);
@@ -125,6 +127,29 @@ std::optional<skyhum::core::ShowState> OscController::waitForState(
             if (isState(received_[i]))
             {
                 last = received_[i].state;
+                if (wanted(*last))
+                    return last;
+            }
+    } while (std::chrono::steady_clock::now() < deadline);
+    return last;
+}
+
+std::optional<std::array<float, skyhum::core::universeKnobCount>> OscController::waitForUniverse(
+    const std::function<bool(const std::array<float, skyhum::core::universeKnobCount>&)>& wanted,
+    std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto isUniverse = [](const Received& r) { return r.path == skyhum::osc::universeAddress; };
+    std::optional<std::array<float, skyhum::core::universeKnobCount>> last;
+    do
+    {
+        const std::size_t before = received_.size();
+        send(skyhum::osc::stateAddress);
+        waitFor(isUniverse, std::chrono::milliseconds(500), before);
+        for (std::size_t i = before; i < received_.size(); i++)
+            if (isUniverse(received_[i]))
+            {
+                last = received_[i].universe;
                 if (wanted(*last))
                     return last;
             }

@@ -7,6 +7,7 @@
 
 #include <lo/lo.h>
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <ostream>
@@ -41,6 +42,8 @@ public:
         lo_server_add_method(server_, skyhum::osc::stateAddress, skyhum::osc::stateTypes, &StateReceiver::handle,
                              this);
         lo_server_add_method(server_, "/skyhum/error", "s", &StateReceiver::handleError, this);
+        lo_server_add_method(server_, skyhum::osc::universeAddress, skyhum::osc::universeTypes,
+                             &StateReceiver::handleUniverse, this);
     }
     ~StateReceiver() { lo_server_free(server_); }
     StateReceiver(const StateReceiver&) = delete;
@@ -80,6 +83,15 @@ public:
             lo_server_recv_noblock(server_, 50);
         return errors_.size() >= count;
     }
+    // The values of the /skyhum/universe messages received, in order.
+    const std::vector<std::array<float, skyhum::core::universeKnobCount>>& universes() const { return universes_; }
+    bool receiveUniverses(std::size_t count, std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (universes_.size() < count && std::chrono::steady_clock::now() < deadline)
+            lo_server_recv_noblock(server_, 50);
+        return universes_.size() >= count;
+    }
     // Sends from this controller's own socket, so that replies come back here.
     void sendText(const lo_address to, const char* path, const std::string& text)
     {
@@ -104,7 +116,14 @@ private:
         return 0;
     }
 
+    static int handleUniverse(const char*, const char*, lo_arg** argv, int, lo_message, void* self)
+    {
+        static_cast<StateReceiver*>(self)->universes_.push_back(skyhum::osc::universeFromArguments(argv));
+        return 0;
+    }
+
     lo_server server_;
     std::vector<Reply> replies_;
+    std::vector<std::array<float, skyhum::core::universeKnobCount>> universes_;
     std::vector<std::string> errors_;
 };
