@@ -133,7 +133,9 @@ Options:
                      km/s/Mpc, A_s in 1e-9, N_eff); x=NAME:FROM:TO spans the
                      five configurations, y=NAME:FROM:TO the three variants;
                      the rest is the Planck 2018 best fit. A value outside
-                     the emulator's box is refused (exit status 2)
+                     the emulator's box is refused (exit status 2). One
+                     universe (no x=) plays alone, its seven knobs turned
+                     with the keys, the mouse or /skyhum/universe/NAME
   --data-root DIR    let the OSC remote control load data sets from folders
                      inside DIR (/skyhum/data); may be given more than once.
                      Shipped sets, and the folder of --data, may always be

@@ -255,7 +255,7 @@ int playLoop(const void*, void* output, unsigned long frameCount, const PaStream
             const double left =
                 state.loops[static_cast<std::size_t>(use.leaving)].samples[static_cast<size_t>(position)].load(
                     std::memory_order_relaxed);
-            sample = crossfaded(left, sample, ++state.fadedFrames, state.fadeLength);
+            sample = engine::crossfaded(left, sample, ++state.fadedFrames, state.fadeLength);
             if (state.fadedFrames == state.fadeLength)
             {
                 endCrossfade(state);

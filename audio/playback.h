@@ -3,6 +3,7 @@
 // rate, playing the loop being played as an endless circle.
 #pragma once
 
+#include "engine/crossfade.h"
 #include "engine/engine.h"
 
 #include <portaudio.h>
@@ -93,14 +94,6 @@ struct PlaybackState
     // first buffer on, with no crossfade left over from before.
     void settle();
 };
-
-// Frame `frame` (1..length) of a crossfade from `from` to `to`: linear, the
-// two weights adding to 1, so frame `length` is `to` alone.
-inline double crossfaded(double from, double to, int frame, int length)
-{
-    const double share = static_cast<double>(frame) / length;
-    return from * (1.0 - share) + to * share;
-}
 
 class AudioOutput
 {

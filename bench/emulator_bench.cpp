@@ -10,7 +10,8 @@
 //                        start-up work and its first pass
 //   UniverseMove         one move of a universe's knobs: its spectrum
 //                        emulated and the loop it plays made again
-//                        (UniverseVoice), each iteration at another point
+//                        (UniverseVoice) into a played loop with its
+//                        spectrum, each iteration at another point
 //
 // The weights are read from emulator/ beside the executable, as the
 // programs find them.
@@ -23,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <stdexcept>
@@ -115,18 +117,20 @@ void UniverseSetReady(benchmark::State& state)
 BENCHMARK(UniverseSetReady)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What a knob's move costs the thread that makes the next loop, with the
-// band and the peak width as they stand after start-up.
+// band and the peak width as they stand after start-up: the loop written
+// where the callback plays from, and its spectrum for the view, as the
+// program does it.
 void UniverseMove(benchmark::State& state)
 {
     skyhum::core::UniverseVoice voice(shippedWeights());
     const auto settings = skyhum::core::ControlState{}.synthesis;
     const auto points = pointsInTheBox(64);
-    std::vector<double> played;
+    const auto played = std::make_unique<skyhum::engine::PlayedLoop>();
     std::size_t next = 0;
     for (auto _ : state)
     {
-        voice.makeLoop(points[next], settings, played);
-        benchmark::DoNotOptimize(played.data());
+        voice.makeLoop(points[next], settings, *played);
+        benchmark::DoNotOptimize(voice.spectrum());
         next = (next + 1) % points.size();
     }
 }

@@ -177,6 +177,57 @@ void PlayHeard(benchmark::State& state)
         [](StateListener& osc) { osc.send("/skyhum/stop"); });
 }
 
+// A knob of a universe playing alone, turned back and forth: the time until
+// the sound leaves the loop it repeated, that is until a recorded frame
+// differs from the one a loop earlier (a dropout's silence aside).
+void KnobMoveHeard(benchmark::State& state)
+{
+    constexpr std::size_t loopFrames = 17988;
+    const auto program = startProgram(state.range(0), {"--universe", "omega_b=0.022", "--play", "--master", "1"});
+    StateListener osc;
+    osc.awaitAnswer();
+    const rig::Recorder recorder(soundServer(), longestWait, recorderLatency);
+    const auto channels = static_cast<std::size_t>(recorder.channels());
+    std::size_t settled = 0; // from here on, the sound repeats a loop
+    bool turned = false;
+    double worst = 0.0;
+    for (auto _ : state)
+    {
+        // Two loops after the last move was heard: its fade is over and a
+        // whole loop of the new sound is there to compare with.
+        if (!recorder.waitForFrames(std::max(settled, loopFrames) + 2 * loopFrames, 2 * longestWait))
+            throw std::runtime_error("the sound server recorded too little");
+        std::size_t from = recorder.frames();
+        const auto sent = std::chrono::steady_clock::now();
+        osc.send("/skyhum/universe/omega_b", turned ? 0.022f : 0.026f);
+        turned = !turned;
+        std::optional<double> seconds;
+        while (!seconds && std::chrono::steady_clock::now() - sent < longestWait)
+        {
+            const std::vector<float> samples = recorder.samplesFrom(from - loopFrames);
+            const std::size_t frames = samples.size() / channels;
+            std::size_t frame = loopFrames;
+            for (; frame < frames && !seconds; frame++)
+            {
+                const float now = samples[frame * channels];
+                const float before = samples[(frame - loopFrames) * channels];
+                if (now != before && now != 0.0f && before != 0.0f)
+                    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+            }
+            if (seconds)
+                settled = from - loopFrames + frame;
+            else
+                from += frames - loopFrames;
+            std::this_thread::sleep_for(1ms);
+        }
+        if (!seconds)
+            throw std::runtime_error("the move was never heard");
+        state.SetIterationTime(*seconds);
+        worst = std::max(worst, *seconds);
+    }
+    state.counters["worst_ms"] = worst * 1000.0;
+}
+
 // Twenty seconds of playing: the silent frames the sound server had to put
 // in because a buffer came late (dropped_frames, in runs of two or more, so
 // that a sample that happens to be 0 does not count), after the first
@@ -214,6 +265,7 @@ void PlaysWithoutDropouts(benchmark::State& state)
 
 // 0: the default buffers, without the option.
 BENCHMARK(MasterChangeHeard)->Arg(0)->Arg(256)->Arg(128)->Arg(64)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(KnobMoveHeard)->Arg(0)->Arg(128)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayHeard)->Arg(0)->Arg(128)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlaysWithoutDropouts)->Arg(128)->Arg(64)->Iterations(1)->Unit(benchmark::kSecond);
 } // namespace

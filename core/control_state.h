@@ -30,7 +30,7 @@ struct ControlState
     bool peakWidthMoved = false;
     // Where the universe view's knobs stand while one universe plays on its
     // own; none while the set plays as the panel has it.
-    std::optional<emulator::Parameters> universe;
+    std::optional<emulator::Parameters> universe{};
 
     // The value a single-value control holds, as its slider shows it.
     double value(Control control) const;

@@ -26,6 +26,15 @@ public:
         if (std::isnan(low) || std::isnan(high))
             std::abort();
     }
+    // A universe plays alone, so that the knobs' messages and the replies
+    // that carry its values are fuzzed too.
+    bool setKnob(std::size_t knob, double value) override
+    {
+        if (std::isnan(value) || knob >= core::universeKnobCount)
+            std::abort();
+        state_.universe->at(knob) = static_cast<float>(value);
+        return true;
+    }
     void play() override { state_.playing = true; }
     void stop() override { state_.playing = false; }
     core::ShowState state() const override { return state_; }
@@ -33,7 +42,7 @@ public:
     void universeRequested(const std::string&, const osc::Peer&) override {}
 
 private:
-    core::ShowState state_;
+    core::ShowState state_{false, 0, 0, 0, 0, 0, 0, "", std::array<float, core::universeKnobCount>{}};
 };
 
 // Replies go nowhere: what matters is that making them is sound.

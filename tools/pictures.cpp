@@ -1,5 +1,6 @@
 #include "pictures.h"
 
+#include "core/universe_knobs.h"
 #include "data/model_labels.h"
 #include "ui/figure_painter.h"
 #include "ui/figure_scale.h"
@@ -36,15 +37,36 @@ ui::Caption captionOf(const data::DataSet& set, int configuration, float positio
     return caption;
 }
 
+ui::Caption captionOfUniverse(const emulator::Parameters& universe)
+{
+    ui::Caption caption;
+    caption.setName = "one universe";
+    caption.showsPosition = false;
+    // The densities and the expansion on one row, the primordial spectrum,
+    // τ and N_eff on the other.
+    constexpr std::size_t firstRowKnobs = 4;
+    caption.valueRows.resize(2);
+    for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
+    {
+        std::string& row = caption.valueRows[knob < firstRowKnobs ? 0 : 1];
+        row += (row.empty() ? "" : " · ") + core::knobText(universe, knob);
+    }
+    return caption;
+}
+
 ui::Figure spectrumFigure(const RenderEngine& engine, const ui::Caption& caption, const RenderOptions& options)
 {
-    return ui::scaledFigure(ui::spectrumFrame(ui::scaledSpectrum(engine.spectrum()), caption), options.width,
-                            options.height);
+    return spectrumFigure(engine.spectrum(), caption, options);
+}
+
+ui::Figure spectrumFigure(const double* spectrum, const ui::Caption& caption, const RenderOptions& options)
+{
+    return ui::scaledFigure(ui::spectrumFrame(ui::scaledSpectrum(spectrum), caption), options.width, options.height);
 }
 
 ui::Figure setFigureOf(const data::DataSet& set, const RenderEngine& engine, const RenderOptions& options)
 {
-    const engine::SynthesisSettings settings{options.bandLow, options.bandHigh, options.peakWidth};
+    const engine::SynthesisSettings settings = synthesisOf(options);
     const engine::PeakTable& peaks = engine.peaks();
     std::array<ui::ModelPanel, engine::modelCount> models;
     for (int m = 0; m < engine::modelCount; m++)

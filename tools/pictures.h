@@ -7,6 +7,7 @@
 #include "render_options.h"
 
 #include "data/data_set.h"
+#include "emulator/parameters.h"
 #include "ui/figure.h"
 #include "ui/spectrum_figures.h"
 
@@ -19,8 +20,15 @@ namespace skyhum::render
 // for a set without labels.
 ui::Caption captionOf(const data::DataSet& set, int configuration, float position);
 
+// The caption of one universe whose parameters move: its seven values as
+// the universe view writes them, in two rows.
+ui::Caption captionOfUniverse(const emulator::Parameters& universe);
+
 // The frame a movie shows while `engine`'s blend sounds, at the options' size.
 ui::Figure spectrumFigure(const RenderEngine& engine, const ui::Caption& caption, const RenderOptions& options);
+// The same while a loop sounds whose half-complex spectrum (as
+// Engine::blendSpectrum gives a blend's) is `spectrum`.
+ui::Figure spectrumFigure(const double* spectrum, const ui::Caption& caption, const RenderOptions& options);
 
 // The set's fifteen spectra, their peaks, and the bins that sound with the
 // options' band and peak width, at the options' size.

@@ -6,6 +6,11 @@
 
 namespace skyhum::render
 {
+engine::SynthesisSettings synthesisOf(const RenderOptions& options)
+{
+    return {options.bandLow, options.bandHigh, options.peakWidth};
+}
+
 // The peak table the start-up prints is no part of a render: it would land
 // in the WAV bytes when they go to standard output.
 RenderEngine::RenderEngine(const RenderOptions& options, const data::DataSet& set)
@@ -14,7 +19,7 @@ RenderEngine::RenderEngine(const RenderOptions& options, const data::DataSet& se
     core::ControlState controls;
     controls.configuration = options.configuration;
     controls.position = options.position;
-    controls.synthesis = {options.bandLow, options.bandHigh, options.peakWidth};
+    controls.synthesis = synthesisOf(options);
     core::applyControls(engine_, controls, played_);
 }
 

@@ -11,6 +11,9 @@
 
 namespace skyhum::render
 {
+// The band and peak width the options ask for.
+engine::SynthesisSettings synthesisOf(const RenderOptions& options);
+
 // The engine behind a render: the program's start-up sequence on `set`,
 // then its controls moved to the options' band, peak width, configuration
 // and position. Then blends on demand, as the program blends when its

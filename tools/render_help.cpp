@@ -83,7 +83,14 @@ Options:
                     line 'l D_l' for l = 2..3000
   --sweep CUES      play the cue file's keys, one a line: 'time configuration
                     position [gain]', times in seconds rising from 0; the
-                    controls follow them once per 1024 frames
+                    controls follow them once per 1024 frames. With a
+                    --universe POINT a key is 'time NAME=VALUE ... [gain=G]',
+                    NAME one of omega_b omega_cdm h n_s A_s tau_reio N_eff
+                    (A_s in 1e-9), inside the emulator's box: each knob moves
+                    linearly between the keys that name it and holds the
+                    first or last such key's value outside them; a knob no
+                    key names keeps the POINT's value. Each block plays that
+                    universe's loop, crossfaded from the last over 120 frames
   --picture V       what a picture shows: spectrum (the loop's, with its
                     caption, as a movie frame; default) or set (the fifteen
                     spectra, their peaks and the bins that sound)

@@ -289,7 +289,7 @@ bool isPicture(OutputKind kind)
 void checkCombinations(const std::set<int>& given, const RenderOptions& options)
 {
     if (options.universe && options.universe->isPoint())
-        for (const int other : {OptConfig, OptPosition, OptSweep})
+        for (const int other : {OptConfig, OptPosition})
             if (given.count(other) != 0)
                 throw UsageError(optionName(other) + " cannot go with a --universe that is one point: it has no "
                                  "configurations or variants (give x=NAME:FROM:TO for a set)");

@@ -1,7 +1,8 @@
 // skyhum-render: writes the loop that Skyhum plays, or a sweep through the
-// models, to a WAV file, a movie of the spectrum in step with the sound, or
-// a picture, with no display and no audio device. Exit status 0 on success,
-// 2 for a command line it cannot accept, 1 when the file cannot be written.
+// models or through one universe's parameters, to a WAV file, a movie of the
+// spectrum in step with the sound, or a picture, with no display and no
+// audio device. Exit status 0 on success, 2 for a command line it cannot
+// accept, 1 when the file cannot be written.
 #include "circular_resampler.h"
 #include "cue_file.h"
 #include "loudness.h"
@@ -12,10 +13,14 @@
 #include "sweep.h"
 #include "spectrum_table.h"
 #include "sweep_samples.h"
+#include "universe_cues.h"
+#include "universe_sweep.h"
+#include "universe_sweep_samples.h"
 #include "wav_output.h"
 #if SKYHUM_MOVIES
 #include "movie_writer.h"
 #include "pictures.h"
+#include "universe_sweep_figures.h"
 #endif
 
 #include "core/computed_set.h"
@@ -41,6 +46,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <variant>
 
 using namespace skyhum::render;
 namespace core = skyhum::core;
@@ -194,15 +200,35 @@ bool silent(const std::vector<float>& samples)
     return std::all_of(samples.begin(), samples.end(), [](float s) { return s == 0.0f; });
 }
 
+// A sweep's keys: the controls' (a set's configuration and position), or
+// the knobs' of a --universe that is one point.
+using SweepCues = std::variant<std::vector<CueKey>, std::vector<UniverseCueKey>>;
+
+std::optional<SweepCues> readSweepCues(const RenderOptions& options)
+{
+    if (options.cues.empty())
+        return std::nullopt;
+    const std::string text = cueFileText(options.cues);
+    const std::string name = options.cues.string();
+    if (options.universe && options.universe->isPoint())
+        return parseUniverseCues(text, name);
+    return parseCues(text, name);
+}
+
 // The sound a render writes, at the engine's rate, and what plays when.
 struct Sound
 {
     std::vector<float> samples; // one loop, or the whole sweep
     int repeats = 1;            // times the samples are written one after another
-    SweepSchedule schedule;
+    std::variant<SweepSchedule, UniverseSweep> plan;
+
+    const SweepClock& clock() const
+    {
+        return std::visit([](const auto& plan) -> const SweepClock& { return plan.clock(); }, plan);
+    }
 };
 
-Sound renderSound(const RenderOptions& options, const std::optional<std::vector<CueKey>>& cues, RenderEngine& renderEngine)
+Sound renderSound(const RenderOptions& options, const std::optional<SweepCues>& sweep, RenderEngine& renderEngine)
 {
     // Asked for a loudness, a silent sound is refused in its own words.
     const auto warnIfSilent = [&options](const std::vector<float>& samples, const char* what) {
@@ -210,9 +236,17 @@ Sound renderSound(const RenderOptions& options, const std::optional<std::vector<
             printError(std::string("warning: the ") + what +
                        " is silent (no peak of these spectra sounds in this band, or the gain is 0)");
     };
-    if (cues)
+    if (sweep && std::holds_alternative<std::vector<UniverseCueKey>>(*sweep))
     {
-        SweepSchedule schedule(*cues, options.gain);
+        UniverseSweep universe(std::get<std::vector<UniverseCueKey>>(*sweep), options.universe->point, options.gain);
+        core::UniverseVoice voice(core::shippedWeights());
+        std::vector<float> samples = renderUniverseSweep(voice, synthesisOf(options), universe);
+        warnIfSilent(samples, "sweep");
+        return {std::move(samples), 1, std::move(universe)};
+    }
+    if (sweep)
+    {
+        SweepSchedule schedule(std::get<std::vector<CueKey>>(*sweep), options.gain);
         std::vector<float> samples = renderSweep(renderEngine, schedule);
         warnIfSilent(samples, "sweep");
         return {std::move(samples), 1, std::move(schedule)};
@@ -255,21 +289,25 @@ void writeMovieOf(OutputTarget& file, const RenderOptions& options, const data::
         scaleToLoudness(samples, 1, movieRate, *options.loudness);
 
     FrameCanvas canvas;
-    const SweepSchedule& schedule = sound.schedule;
+    const SweepClock& clock = sound.clock();
     MoviePictures pictures;
     pictures.width = options.width;
     pictures.height = options.height;
     // Frame n shows time n / 30: as many frames as start before the end.
-    const long framesNeeded = static_cast<long>(movieFramesPerSecond) * schedule.frames();
+    const long framesNeeded = static_cast<long>(movieFramesPerSecond) * clock.frames();
     pictures.count = (framesNeeded + engine::sampleRate - 1) / engine::sampleRate;
-    pictures.keyOf = [&](long n) { return schedule.blockOfVideoFrame(n, movieFramesPerSecond); };
-    pictures.draw = [&](long block) {
-        const BlockSettings settings = schedule.block(block);
+    pictures.keyOf = [&](long n) { return clock.blockOfVideoFrame(n, movieFramesPerSecond); };
+    std::optional<UniverseSweepFigures> universeFigures;
+    if (const auto* universe = std::get_if<UniverseSweep>(&sound.plan))
+        universeFigures.emplace(*universe, options);
+    const auto blendFigure = [&](long block) {
+        const BlockSettings settings = std::get<SweepSchedule>(sound.plan).block(block);
         renderEngine.blend(settings.configuration, settings.position);
+        return spectrumFigure(renderEngine, captionOf(set, settings.configuration, settings.position), options);
+    };
+    pictures.draw = [&](long block) {
         FramePixels pixels;
-        pixels.bgra = canvas.draw(
-            spectrumFigure(renderEngine, captionOf(set, settings.configuration, settings.position), options),
-            pixels.stride);
+        pixels.bgra = canvas.draw(universeFigures ? universeFigures->of(block) : blendFigure(block), pixels.stride);
         return pixels;
     };
     writeMovie(file, options.kind == OutputKind::Mp4 ? MovieContainer::Mp4 : MovieContainer::Matroska, samples,
@@ -290,9 +328,7 @@ void render(const RenderOptions& options)
         requireMovieEncoders(options.kind == OutputKind::Mp4 ? MovieContainer::Mp4 : MovieContainer::Matroska);
 #endif
     // A bad cue file is refused like a bad option, before anything is written.
-    std::optional<std::vector<CueKey>> cues;
-    if (!options.cues.empty())
-        cues = readCueFile(options.cues);
+    const std::optional<SweepCues> cues = readSweepCues(options);
 
     std::optional<data::DataSet> chosen = chooseDataSet(options);
     removeTemporaryOnInterrupt();

@@ -2,23 +2,20 @@
 
 #include "render_options.h"
 
-#include "engine/dimensions.h"
-
 #include <algorithm>
-#include <cmath>
 
 namespace skyhum::render
 {
 SweepSchedule::SweepSchedule(std::vector<CueKey> keys, float defaultGain)
     : keys_(std::move(keys)), defaultGain_(defaultGain),
-      frames_(std::lround(keys_.back().time * engine::sampleRate))
+      clock_(SweepClock::lasting(keys_.back().time))
 {
 }
 
 SweepSchedule SweepSchedule::fixed(const BlockSettings& settings, long frames)
 {
     SweepSchedule schedule;
-    schedule.frames_ = frames;
+    schedule.clock_ = SweepClock(frames);
     schedule.fixed_ = true;
     schedule.fixedSettings_ = settings;
     return schedule;
@@ -28,7 +25,7 @@ BlockSettings SweepSchedule::block(long b) const
 {
     if (fixed_)
         return fixedSettings_;
-    const double t = static_cast<double>(b * sweepBlockFrames) / engine::sampleRate;
+    const double t = clock_.startOf(b);
     // The last key at or before t; the first key is at 0, so there is one.
     const auto after = std::upper_bound(keys_.begin(), keys_.end(), t,
                                         [](double time, const CueKey& key) { return time < key.time; });
@@ -47,11 +44,5 @@ BlockSettings SweepSchedule::block(long b) const
     settings.position = snapPosition(from.position + (to.position - from.position) * share);
     settings.gain = from.gain ? static_cast<float>(*from.gain + (*to.gain - *from.gain) * share) : defaultGain_;
     return settings;
-}
-
-long SweepSchedule::blockOfVideoFrame(long n, int framesPerSecond) const
-{
-    const long block = n * engine::sampleRate / (framesPerSecond * sweepBlockFrames);
-    return std::min(block, std::max(blocks() - 1, 0L));
 }
 } // namespace skyhum::render

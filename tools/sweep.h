@@ -3,15 +3,12 @@
 #pragma once
 
 #include "cue_file.h"
+#include "sweep_clock.h"
 
 #include <vector>
 
 namespace skyhum::render
 {
-// Frames of one block: the program's audio buffer (audio::framesPerBuffer),
-// at whose edges its controls take effect.
-constexpr long sweepBlockFrames = 1024;
-
 // The controls during one block.
 struct BlockSettings
 {
@@ -29,24 +26,18 @@ public:
     // A schedule that holds one setting for `frames` frames.
     static SweepSchedule fixed(const BlockSettings& settings, long frames);
 
-    // round(T x 5996) for the last key's time T.
-    long frames() const { return frames_; }
-    long blocks() const { return (frames_ + sweepBlockFrames - 1) / sweepBlockFrames; }
-    // Block b starts at t = b x 1024 / 5996: the configuration of the last
-    // key at or before t; the position interpolated between the keys on
-    // either side, then rounded as --position rounds; the gain interpolated,
-    // kept as a 32-bit float.
+    const SweepClock& clock() const { return clock_; }
+    // Block b, from the clock's t on: the configuration of the last key at
+    // or before t; the position interpolated between the keys on either
+    // side, then rounded as --position rounds; the gain interpolated, kept
+    // as a 32-bit float.
     BlockSettings block(long b) const;
-    // The block sounding at time n / framesPerSecond, the moment a movie's
-    // frame n shows (whole numbers, so that no rounding moves a frame onto
-    // a neighbouring block).
-    long blockOfVideoFrame(long n, int framesPerSecond) const;
 
 private:
     SweepSchedule() = default;
     std::vector<CueKey> keys_;
     float defaultGain_ = 0.5f;
-    long frames_ = 0;
+    SweepClock clock_;
     bool fixed_ = false;
     BlockSettings fixedSettings_;
 };

@@ -1,5 +1,7 @@
 #include "figure_painter.h"
 
+#include "glyph_fallback.h"
+
 #include "text_runs_painter.h"
 
 namespace skyhum::ui
@@ -56,13 +58,18 @@ struct ShapePainter
     {
         g.setColour(juceColour(text.colour));
         const juce::Rectangle<float> box(text.x, text.y, text.width, text.height);
+        // The default face lacks some characters a caption may hold (A_s's
+        // unit, 10⁻⁹): a text with one of them is drawn in a face that has
+        // them all, and every other text exactly as before.
+        const juce::String written = juce::String::fromUTF8(text.utf8.c_str());
+        const juce::Font font = fontWithGlyphsFor(juce::Font(text.size), written);
         if (text.subscripts)
         {
-            drawTextRuns(g, text.utf8, box, juce::Font(text.size), justificationOf(text.align));
+            drawTextRuns(g, text.utf8, box, font, justificationOf(text.align));
             return;
         }
-        g.setFont(juce::Font(text.size));
-        g.drawText(juce::String::fromUTF8(text.utf8.c_str()), box, justificationOf(text.align), false);
+        g.setFont(font);
+        g.drawText(written, box, justificationOf(text.align), false);
     }
 };
 } // namespace

@@ -3,10 +3,11 @@
 // digits, so a label such as "w₀ = -1" would show a missing-glyph box; the
 // toolkit draws that box instead of asking for another face. Texts that
 // need it are drawn in a face that has every character, found through
-// fontconfig; all other texts keep the panel's typeface.
+// fontconfig; all other texts keep the panel's typeface. Pictures and movie
+// frames choose their faces the same way.
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_graphics/juce_graphics.h>
 
 // `font` itself when its typeface has every character of `text`; otherwise
 // the same size and style in a face fontconfig finds with all of them (or

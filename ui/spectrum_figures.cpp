@@ -96,6 +96,16 @@ void addPositionGauge(Figure& figure, const Caption& caption, float top)
     const float at = trackLeft + trackWidth * static_cast<float>(std::clamp(caption.position, 0.0, 2.0) / 2.0);
     figure.shapes.push_back(Disc{at, top, 9.0f, azure});
 }
+// Rows of values under the set's name, centred, smaller than a headline so
+// that a universe's seven parameters fit in two.
+void addValueRows(Figure& figure, const std::vector<std::string>& rows, float top)
+{
+    constexpr float rowSize = 24.0f;
+    constexpr float rowHeight = rowSize * 1.5f;
+    for (std::size_t r = 0; r < rows.size(); r++)
+        figure.shapes.push_back(Text{rows[r], 0, top + static_cast<float>(r) * rowHeight, figureWidth, rowHeight,
+                                     rowSize, Align::Centre, white, true});
+}
 } // namespace
 
 PanelArea spectrumFramePanel()
@@ -122,8 +132,11 @@ Figure spectrumFrame(const ScaledSpectrum& spectrum, const Caption& caption)
     const float captionTop = panel.top + panel.height + 76.0f;
     figure.shapes.push_back(
         Text{caption.setName, 0, captionTop, figureWidth, 26.0f, 18.0f, Align::Centre, grey});
-    figure.shapes.push_back(
-        Text{caption.configuration, 0, captionTop + 28.0f, figureWidth, 46.0f, 34.0f, Align::Centre, white, true});
+    if (caption.valueRows.empty())
+        figure.shapes.push_back(
+            Text{caption.configuration, 0, captionTop + 28.0f, figureWidth, 46.0f, 34.0f, Align::Centre, white, true});
+    else
+        addValueRows(figure, caption.valueRows, captionTop + 30.0f);
     if (caption.showsPosition)
         addPositionGauge(figure, caption, captionTop + 98.0f);
     return figure;

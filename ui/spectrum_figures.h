@@ -36,6 +36,9 @@ struct Caption
     // Whether the gauge of the position between the variants is drawn: a
     // universe on its own has no variants.
     bool showsPosition = true;
+    // Rows of values drawn in the configuration's place, for a universe
+    // whose parameters move: too many numbers for one headline.
+    std::vector<std::string> valueRows;
 };
 
 // The size of a movie frame and of a picture.

@@ -148,7 +148,7 @@ TEST_F(CallbackTest, PlaysOnlyTheStateItIsHanded)
 // --- Going over to another loop --------------------------------------------
 namespace
 {
-using skyhum::audio::crossfaded;
+using skyhum::engine::crossfaded;
 using skyhum::audio::LoopUse;
 
 // Loops that each hold one value everywhere, so a frame tells which loops

@@ -88,7 +88,7 @@ int OscController::handle(const char* path, const char* types, lo_arg** argv, in
     if (received.path == skyhum::osc::stateAddress && typeString == skyhum::osc::stateTypes)
         received.state = skyhum::osc::stateFromArguments(argv);
     else if (received.path == skyhum::osc::universeAddress && typeString == skyhum::osc::universeTypes)
-        received.state.universe = skyhum::osc::universeFromArguments(argv);
+        received.universe = skyhum::osc::universeFromArguments(argv);
     else if (typeString == "s")
         received.text = reinterpret_cast<const char*>(argv[0]);
     controller->received_.push_back(received);
@@ -154,7 +154,7 @@ std::optional<skyhum::core::ShowState> OscController::askForState(
                     break;
                 for (std::size_t between = i + 1; between < next; between++)
                     if (received_[between].path == skyhum::osc::universeAddress)
-                        state.universe = received_[between].state.universe;
+                        state.universe = received_[between].universe;
             }
             last = state;
             if (wanted(*last))
@@ -162,6 +162,15 @@ std::optional<skyhum::core::ShowState> OscController::askForState(
         }
     } while (std::chrono::steady_clock::now() < deadline);
     return last;
+}
+
+std::optional<std::array<float, skyhum::core::universeKnobCount>> OscController::waitForUniverse(
+    const std::function<bool(const std::array<float, skyhum::core::universeKnobCount>&)>& wanted,
+    std::chrono::milliseconds timeout)
+{
+    const auto state = askForState(
+        true, [&](const skyhum::core::ShowState& s) { return s.universe && wanted(*s.universe); }, timeout);
+    return state ? state->universe : std::nullopt;
 }
 
 std::optional<skyhum::core::ShowState> OscController::state(std::chrono::milliseconds timeout)

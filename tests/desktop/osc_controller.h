@@ -7,6 +7,7 @@
 
 #include <lo/lo.h>
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -35,8 +36,9 @@ public:
     {
         std::string path;
         std::string fromPort;
-        skyhum::core::ShowState state; // for /skyhum/state; its universe for /skyhum/universe
+        skyhum::core::ShowState state; // for /skyhum/state
         std::string text;             // for /skyhum/error
+        std::array<float, skyhum::core::universeKnobCount> universe{}; // for /skyhum/universe
     };
 
     // Waits up to `timeout` for a message that `wanted` accepts, looking at
@@ -53,6 +55,11 @@ public:
     // request's reply, sent after it, closes.
     std::optional<skyhum::core::ShowState> waitForWholeState(
         const std::function<bool(const skyhum::core::ShowState&)>& wanted, std::chrono::milliseconds timeout);
+    // The same for the universe's seven values, which follow each state
+    // reply while a universe plays alone.
+    std::optional<std::array<float, skyhum::core::universeKnobCount>> waitForUniverse(
+        const std::function<bool(const std::array<float, skyhum::core::universeKnobCount>&)>& wanted,
+        std::chrono::milliseconds timeout);
     // The state now.
     std::optional<skyhum::core::ShowState> state(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 

@@ -69,7 +69,7 @@ struct PanelModel
     ShowState state() const
     {
         const auto f = [](const SliderModel& s) { return static_cast<float>(s.value); };
-        return {playing, f(master), f(config), f(position), f(peakWidth), f(bandLow), f(bandHigh), "CMB_Data"};
+        return {playing, f(master), f(config), f(position), f(peakWidth), f(bandLow), f(bandHigh), "CMB_Data", {}};
     }
 };
 

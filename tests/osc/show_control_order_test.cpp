@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -71,6 +72,8 @@ struct Panel : ShowTarget
     bool playing = false;
     std::vector<Transport> transport;
     int valuesSet = 0;
+    std::array<float, skyhum::core::universeKnobCount> knobs{};
+    int knobsSet = 0;
     // Runs the first time the peak width is set.
     std::function<void()> whileSettingPeakWidth;
 
@@ -86,6 +89,13 @@ struct Panel : ShowTarget
             post();
     }
     void setBand(double, double) override {}
+    // A universe plays alone: every knob is taken.
+    bool setKnob(std::size_t knob, double value) override
+    {
+        knobsSet++;
+        knobs.at(knob) = static_cast<float>(value);
+        return true;
+    }
     void play() override
     {
         transport.push_back({true, master});
@@ -187,6 +197,19 @@ TEST(ShowControlOrder, AFloodWaitsInBoundedMemory)
         EXPECT_EQ(d.panel.peakWidth, static_cast<float>(count));
         EXPECT_LE(d.panel.valuesSet, 2);
         EXPECT_EQ(d.panel.transport, (std::vector<Panel::Transport>{{true, static_cast<float>(count - 1)}}));
+    }
+    {
+        // Knobs turned faster than the program takes them: the latest of
+        // each is the one it acts on, once.
+        SCOPED_TRACE("knobs");
+        Delivery d;
+        constexpr int count = 3 * static_cast<int>(ShowControl::maxWaitingEvents);
+        for (int i = 1; i <= count; i++)
+            d.control.postKnob(i % 2 != 0 ? 0 : 4, static_cast<float>(i), {"127.0.0.1", "9000"});
+        d.deliverWhileWoken();
+        EXPECT_EQ(d.panel.knobs[0], static_cast<float>(count - 1));
+        EXPECT_EQ(d.panel.knobs[4], static_cast<float>(count));
+        EXPECT_LE(d.panel.knobsSet, 2);
     }
     {
         SCOPED_TRACE("play and stop");

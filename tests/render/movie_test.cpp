@@ -121,6 +121,38 @@ TEST(MovieSound, MatroskaHoldsTheSweepsWav)
     }
 }
 
+// The 60 frames of the two-second movie that `sweep` writes, each end's
+// spectrum panel nearer the picture `first` or `last` writes of its own
+// moment than to the other's.
+std::vector<GreyPicture> framesBetween(const TempFolder& folder, std::vector<std::string> sweep,
+                                       std::vector<std::string> first, std::vector<std::string> last)
+{
+    sweep.push_back((folder / "sweep.mp4").string());
+    first.push_back((folder / "first.png").string());
+    last.push_back((folder / "last.png").string());
+    for (const auto* arguments : {&sweep, &first, &last})
+    {
+        const RunResult run = runRender(*arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+    }
+    const auto frames = decodePictures(folder / "sweep.mp4");
+    const auto firstPicture = decodePictures(folder / "first.png");
+    const auto lastPicture = decodePictures(folder / "last.png");
+    if (frames.size() != 60u || firstPicture.size() != 1u || lastPicture.size() != 1u)
+    {
+        ADD_FAILURE() << frames.size() << " frames, " << firstPicture.size() << " and " << lastPicture.size()
+                      << " pictures";
+        return {};
+    }
+    const double firstToFirst = meanDifference(frames.front(), firstPicture[0], panelTop, panelBottom);
+    const double firstToLast = meanDifference(frames.front(), lastPicture[0], panelTop, panelBottom);
+    const double lastToLast = meanDifference(frames.back(), lastPicture[0], panelTop, panelBottom);
+    const double lastToFirst = meanDifference(frames.back(), firstPicture[0], panelTop, panelBottom);
+    EXPECT_LT(firstToFirst, 0.5 * firstToLast);
+    EXPECT_LT(lastToLast, 0.5 * lastToFirst);
+    return frames;
+}
+
 // Frame n shows the blend of the block sounding at n / 30: the first frame
 // is the picture of the first key, the last (n = 59, block 11, which starts
 // at 1.8786 s) the picture at position 1.879. The two differ in the
@@ -128,26 +160,35 @@ TEST(MovieSound, MatroskaHoldsTheSweepsWav)
 TEST(MovieFrames, ShowTheBlendSoundingAtTheirTime)
 {
     const TempFolder folder;
-    ASSERT_EQ(runRender({"--sweep", writeCues(folder).string(), (folder / "sweep.mp4").string()}).exitCode, 0);
-    ASSERT_EQ(runRender({"--config", "3", "--position", "0", (folder / "first.png").string()}).exitCode, 0);
-    ASSERT_EQ(runRender({"--config", "3", "--position", "1.879", (folder / "last.png").string()}).exitCode, 0);
-
-    const auto frames = decodePictures(folder / "sweep.mp4");
-    ASSERT_EQ(frames.size(), 60u);
-    const auto first = decodePictures(folder / "first.png");
-    const auto last = decodePictures(folder / "last.png");
-    ASSERT_EQ(first.size(), 1u);
-    ASSERT_EQ(last.size(), 1u);
-
-    const double firstToFirst = meanDifference(frames.front(), first[0], panelTop, panelBottom);
-    const double firstToLast = meanDifference(frames.front(), last[0], panelTop, panelBottom);
-    const double lastToLast = meanDifference(frames.back(), last[0], panelTop, panelBottom);
-    const double lastToFirst = meanDifference(frames.back(), first[0], panelTop, panelBottom);
-    EXPECT_LT(firstToFirst, 0.5 * firstToLast);
-    EXPECT_LT(lastToLast, 0.5 * lastToFirst);
-
+    const auto frames = framesBetween(folder, {"--sweep", writeCues(folder).string()},
+                                      {"--config", "3", "--position", "0"}, {"--config", "3", "--position", "1.879"});
+    ASSERT_FALSE(frames.empty());
     EXPECT_GT(meanDifference(frames.front(), frames.back(), panelTop, panelBottom), 2.0);
     EXPECT_LT(meanDifference(frames.front(), frames.back(), panelBottom + 2, axisBottom), 0.5);
+}
+
+// A sweep of one universe's ω_b over two seconds: the first frame shows
+// the spectrum of the first key's universe, the last (block 11, at
+// 1.8786 s) that of ω_b = 0.016 + 0.013 x 1.8786 / 2. The caption's rows
+// of values change with it, and stand where a single universe's picture
+// has its headline.
+TEST(MovieFrames, ShowTheUniverseAndItsValuesAtTheirTime)
+{
+    const TempFolder folder;
+    const double lastOmegaB = 0.016 + 0.013 * (11.0 * 1024 / 5996) / 2.0;
+    const auto cues = writeCues(folder, "0 omega_b=0.016\n2 omega_b=0.029\n");
+    const auto frames = framesBetween(folder, {"--universe", "n_s=0.96", "--sweep", cues.string()},
+                                      {"--universe", "omega_b=0.016 n_s=0.96"},
+                                      {"--universe", "omega_b=" + std::to_string(lastOmegaB) + " n_s=0.96"});
+    ASSERT_FALSE(frames.empty());
+
+    // A few digits change in the caption, while the axis labels stay.
+    const int captionTop = panelBottom + 76;
+    const int captionBottom = captionTop + 110;
+    EXPECT_GT(meanDifference(frames.front(), frames.back(), captionTop, captionBottom), 0.2);
+    EXPECT_LT(meanDifference(frames.front(), frames.back(), panelBottom + 2, captionTop), 0.1);
+    EXPECT_GT(meanDifference(frames.front(), decodePictures(folder / "first.png").at(0), captionTop, captionBottom),
+              2.0);
 }
 
 // The frame's line is the line of the program's view: the points of
@@ -164,7 +205,8 @@ TEST(MovieFrames, DrawTheViewsLine)
     const std::vector<ui::LinePoint> viewLine = ui::spectrumLine(spectrum);
     ASSERT_GT(viewLine.size(), 2000u);
 
-    const ui::Figure frame = ui::spectrumFrame(spectrum, ui::Caption{"set", "configuration", {"a", "b", "c"}, 0.7});
+    const ui::Figure frame =
+        ui::spectrumFrame(spectrum, ui::Caption{"set", "configuration", {"a", "b", "c"}, 0.7, true, {}});
     const ui::Polyline* line = nullptr;
     for (const ui::Shape& shape : frame.shapes)
         if (const auto* polyline = std::get_if<ui::Polyline>(&shape))

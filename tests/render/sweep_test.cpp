@@ -159,8 +159,9 @@ TEST(Sweep, HeldOverWholeLoopsEqualsLoops)
 struct BadCues
 {
     const char* name;
+    const char* universe; // a --universe that is one point, whose knobs the cues move; empty: none
     const char* cues;
-    const char* message; // after "cues.txt:"
+    const char* message; // after "cues.txt:", the line's start or whole
 };
 
 void PrintTo(const BadCues& c, std::ostream* os)
@@ -172,31 +173,54 @@ class SweepRefusesCues : public ::testing::TestWithParam<BadCues>
 {
 };
 
-// A bad cue file is refused with its line and status 2, and nothing is written.
+// A bad cue file is refused with one line naming the line and status 2, and
+// nothing is written.
 TEST_P(SweepRefusesCues, NamesTheLineAndWritesNothing)
 {
     const BadCues& c = GetParam();
     const TempFolder folder;
-    writeText(folder / "cues.txt", c.cues);
-    const RunResult run = runRender({"--sweep", (folder / "cues.txt").string(), (folder / "out.wav").string()});
+    const std::string cues = (folder / "cues.txt").string();
+    writeText(cues, c.cues);
+    std::vector<std::string> arguments{"--sweep", cues, (folder / "out.wav").string()};
+    if (*c.universe != '\0')
+        arguments.insert(arguments.begin(), {"--universe", c.universe});
+    const RunResult run = runRender(arguments);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find("cues.txt:" + std::string(c.message)), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.rfind("skyhum-render: " + cues + ":" + c.message, 0), 0u) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"cues.txt"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SweepRefusesCues,
-    ::testing::Values(BadCues{"configuration out of range", "0 1 0\n1 9 0\n", "2: the configuration must be"},
-                      BadCues{"position out of range", "0 1 0\n1 1 2.5\n", "2: the position must be"},
-                      BadCues{"gain out of range", "0 1 0 0.5\n1 1 0 1.5\n", "2: the gain must be"},
-                      BadCues{"time not a number", "0 1 0\nsoon 1 0\n", "2: the time must be"},
-                      BadCues{"time that does not rise", "0 1 0\n2 1 1\n# back\n2 1 2\n", "4: the times must rise"},
-                      BadCues{"first key not at 0", "# late\n0.5 1 0\n1 1 1\n", "2: the first key must be at time 0"},
-                      BadCues{"too few fields", "0 1 0\n1 1\n", "2: a key is 'time configuration position [gain]'"},
-                      BadCues{"too many fields", "0 1 0 0.5 9\n1 1 0 0.5\n", "1: a key is"},
-                      BadCues{"gains on some keys only", "0 1 0 0.5\n1 1 1\n", "2: this key gives no gain"},
-                      BadCues{"one key", "0 1 0\n", " a sweep needs at least two keys"}));
+    ::testing::Values(
+        BadCues{"configuration out of range", "", "0 1 0\n1 9 0\n", "2: the configuration must be"},
+        BadCues{"position out of range", "", "0 1 0\n1 1 2.5\n", "2: the position must be"},
+        BadCues{"gain out of range", "", "0 1 0 0.5\n1 1 0 1.5\n", "2: the gain must be"},
+        BadCues{"time not a number", "", "0 1 0\nsoon 1 0\n", "2: the time must be"},
+        BadCues{"time that does not rise", "", "0 1 0\n2 1 1\n# back\n2 1 2\n", "4: the times must rise"},
+        BadCues{"first key not at 0", "", "# late\n0.5 1 0\n1 1 1\n", "2: the first key must be at time 0"},
+        BadCues{"too few fields", "", "0 1 0\n1 1\n", "2: a key is 'time configuration position [gain]'"},
+        BadCues{"too many fields", "", "0 1 0 0.5 9\n1 1 0 0.5\n", "1: a key is"},
+        BadCues{"gains on some keys only", "", "0 1 0 0.5\n1 1 1\n", "2: this key gives no gain"},
+        BadCues{"one key", "", "0 1 0\n", " a sweep needs at least two keys"},
+        // With a --universe that is one point the keys name its knobs; each
+        // line in full.
+        BadCues{"configuration and position with a point", "h=0.7", "0 1 0.5\n1 2 0.5\n",
+                "1: a key of a --universe that is one point is 'time NAME=VALUE ... [gain=G]': a point has no "
+                "configuration or position (got '1')\n"},
+        BadCues{"unknown knob", "h=0.7", "0 h=0.7\n1 H0=70\n",
+                "2: unknown parameter 'H0'; a key names omega_b omega_cdm h n_s A_s tau_reio N_eff, or gain\n"},
+        BadCues{"knob outside the box", "h=0.7", "0 omega_b=0.02\n1 omega_b=0.04\n",
+                "2: omega_b = 0.04 is outside the emulator's box: 0.015 to 0.03, and a sweep may not leave it\n"},
+        BadCues{"a sweep crossing the box's edge", "h=0.7", "0 A_s=2.0\n5 A_s=2.5\n10 A_s=3\n",
+                "3: A_s = 3 is outside the emulator's box: 1.488 to 2.711, and a sweep may not leave it\n"},
+        BadCues{"knob gains on some keys only", "h=0.7", "0 h=0.7 gain=0.5\n1 h=0.8\n",
+                "2: this key gives no gain and the first does: give every key a gain or none\n"},
+        BadCues{"a knob twice in one key", "h=0.7", "0 h=0.7 h=0.8\n1 h=0.7\n", "1: h is given twice in one key\n"},
+        BadCues{"knob not a number", "h=0.7", "0 h=0.7\n1 h=fast\n", "2: h must be a number (got 'fast')\n"},
+        BadCues{"a time alone", "h=0.7", "0 h=0.7\n1\n",
+                "2: a key is 'time NAME=VALUE ... [gain=G]' (got 1 field)\n"}));
 
 TEST(Sweep, RefusesOptionsTheCuesSet)
 {

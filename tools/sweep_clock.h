@@ -1,0 +1,32 @@
+// How a sweep's frames fall into blocks, whatever its keys move: the
+// program's controls take effect at the edges of its audio buffers.
+#pragma once
+
+namespace skyhum::render
+{
+// Frames of one block: the program's audio buffer (audio::framesPerBuffer),
+// at whose edges its controls take effect.
+constexpr long sweepBlockFrames = 1024;
+
+class SweepClock
+{
+public:
+    explicit SweepClock(long frames = 0) : frames_(frames) {}
+    // round(T x 5996) frames for a last key at T.
+    static SweepClock lasting(double seconds);
+
+    long frames() const { return frames_; }
+    long blocks() const { return (frames_ + sweepBlockFrames - 1) / sweepBlockFrames; }
+    // Block b starts at t = b x 1024 / 5996 s.
+    double startOf(long b) const;
+    // 1024 frames, but the last block may be shorter.
+    long lengthOf(long b) const;
+    // The block sounding at time n / framesPerSecond, the moment a movie's
+    // frame n shows (whole numbers, so that no rounding moves a frame onto
+    // a neighbouring block).
+    long blockOfVideoFrame(long n, int framesPerSecond) const;
+
+private:
+    long frames_;
+};
+} // namespace skyhum::render

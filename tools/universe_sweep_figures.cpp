@@ -1,0 +1,21 @@
+#include "universe_sweep_figures.h"
+
+#include "pictures.h"
+#include "played_loop.h"
+
+#include "core/computed_set.h"
+
+namespace skyhum::render
+{
+UniverseSweepFigures::UniverseSweepFigures(const UniverseSweep& sweep, const RenderOptions& options)
+    : sweep_(sweep), options_(options), voice_(core::shippedWeights())
+{
+}
+
+ui::Figure UniverseSweepFigures::of(long block)
+{
+    const emulator::Parameters universe = sweep_.block(block).parameters;
+    voice_.makeLoop(universe, synthesisOf(options_), loop_);
+    return spectrumFigure(voice_.spectrum(), captionOfUniverse(universe), options_);
+}
+} // namespace skyhum::render
