@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace skyhum::osc
@@ -31,33 +32,35 @@ Peer senderOf(lo_message message)
     return {host != nullptr ? host : "", port != nullptr ? port : ""};
 }
 
+// The one value of a control's or a knob's message, traced; none when it is
+// not a number, which has no place on a control (the sender hears so).
+// Infinities end at the range like any other value outside it.
+std::optional<float> numberOf(ShowControl& owner, const char* path, lo_arg** argv, lo_message message)
+{
+    const float value = floatAt(argv, 0);
+    std::printf("%s <- f:%f \n\n", path, static_cast<double>(value));
+    std::fflush(stdout);
+    if (!std::isnan(value))
+        return value;
+    owner.refuse(path, "the value is not a number", senderOf(message));
+    return std::nullopt;
+}
+
 int osc_value_handler(const char* path, const char*, lo_arg** argv, int, lo_message message, void* userData)
 {
     const auto* method = static_cast<const ShowControl::ValueMethod*>(userData);
-    const float value = floatAt(argv, 0);
-    std::printf("%s <- f:%f \n\n", path, static_cast<double>(value));
-    std::fflush(stdout);
-    // A value that is not a number has no place on a control; infinities
-    // end at the control's range like any other value outside it.
-    if (std::isnan(value))
-        method->owner->refuse(path, "the value is not a number", senderOf(message));
-    else
-        method->owner->postValue(method->control, value);
+    if (const auto value = numberOf(*method->owner, path, argv, message))
+        method->owner->postValue(method->control, *value);
     return 0;
 }
 
-// A universe's knob: any value is taken, limited to the box where it acts,
-// as a slider's is limited to its range.
+// A universe's knob: limited to the box where it acts, as a slider's value
+// is limited to its range.
 int osc_knob_handler(const char* path, const char*, lo_arg** argv, int, lo_message message, void* userData)
 {
     const auto* method = static_cast<const ShowControl::KnobMethod*>(userData);
-    const float value = floatAt(argv, 0);
-    std::printf("%s <- f:%f \n\n", path, static_cast<double>(value));
-    std::fflush(stdout);
-    if (std::isnan(value))
-        method->owner->refuse(path, "the value is not a number", senderOf(message));
-    else
-        method->owner->postKnob(method->knob, value, senderOf(message));
+    if (const auto value = numberOf(*method->owner, path, argv, message))
+        method->owner->postKnob(method->knob, *value, senderOf(message));
     return 0;
 }
 
