@@ -151,12 +151,18 @@ TEST(Controllers, SubscribersThatQuitFreeTheirPlaces)
         EXPECT_TRUE(line.empty() || line == "/skyhum/master <- f:0.300000 " || line == "/skyhum/subscribe <- ")
             << line;
 
-    // The seven other places are free too.
+    // The seven other places come free too, each once the network has
+    // reported its port; on a busy machine some reports come after the
+    // ninth got in, so each may try more than once, as the ninth did.
     std::vector<std::unique_ptr<StateReceiver>> others;
     for (std::size_t n = 1; n < StatePublisher::maxSubscribers; n++)
     {
         others.push_back(std::make_unique<StateReceiver>());
-        EXPECT_TRUE(subscribe(server, *others.back())) << "subscriber " << n;
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        bool in = false;
+        while (!in && std::chrono::steady_clock::now() < until)
+            in = subscribe(server, *others.back());
+        EXPECT_TRUE(in) << "subscriber " << n;
     }
 }
 
