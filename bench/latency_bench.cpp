@@ -197,29 +197,32 @@ void KnobMoveHeard(benchmark::State& state)
         // whole loop of the new sound is there to compare with.
         if (!recorder.waitForFrames(std::max(settled, loopFrames) + 2 * loopFrames, 2 * longestWait))
             throw std::runtime_error("the sound server recorded too little");
-        std::size_t from = recorder.frames();
+        const std::size_t from = recorder.frames();
         const auto sent = std::chrono::steady_clock::now();
         osc.send("/skyhum/universe/omega_b", turned ? 0.022f : 0.026f);
         turned = !turned;
+        // The loop before the move, then each poll's new frames only, so
+        // that the measuring takes little from the program's two cores.
+        const std::size_t first = from - loopFrames;
+        std::vector<float> heard = recorder.samplesFrom(first);
+        std::size_t frame = loopFrames;
         std::optional<double> seconds;
         while (!seconds && std::chrono::steady_clock::now() - sent < longestWait)
         {
-            const std::vector<float> samples = recorder.samplesFrom(from - loopFrames);
-            const std::size_t frames = samples.size() / channels;
-            std::size_t frame = loopFrames;
-            for (; frame < frames && !seconds; frame++)
+            for (; frame < heard.size() / channels && !seconds; frame++)
             {
-                const float now = samples[frame * channels];
-                const float before = samples[(frame - loopFrames) * channels];
+                const float now = heard[frame * channels];
+                const float before = heard[(frame - loopFrames) * channels];
                 if (now != before && now != 0.0f && before != 0.0f)
                     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
             }
             if (seconds)
-                settled = from - loopFrames + frame;
-            else
-                from += frames - loopFrames;
+                break;
             std::this_thread::sleep_for(1ms);
+            const std::vector<float> fresh = recorder.samplesFrom(first + heard.size() / channels);
+            heard.insert(heard.end(), fresh.begin(), fresh.end());
         }
+        settled = first + frame;
         if (!seconds)
             throw std::runtime_error("the move was never heard");
         state.SetIterationTime(*seconds);
@@ -265,7 +268,7 @@ void PlaysWithoutDropouts(benchmark::State& state)
 
 // 0: the default buffers, without the option.
 BENCHMARK(MasterChangeHeard)->Arg(0)->Arg(256)->Arg(128)->Arg(64)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(KnobMoveHeard)->Arg(0)->Arg(128)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(KnobMoveHeard)->Arg(0)->Arg(128)->Arg(64)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayHeard)->Arg(0)->Arg(128)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlaysWithoutDropouts)->Arg(128)->Arg(64)->Iterations(1)->Unit(benchmark::kSecond);
 } // namespace
