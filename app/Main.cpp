@@ -162,8 +162,9 @@ int main(int argc, char* argv[])
         if (launch.options.universe)
         {
             skyhum::emulator::Emulator emulator(skyhum::core::shippedWeights());
-            pendingLaunch->userSet = skyhum::core::computedSet(*launch.options.universe, emulator);
-            const skyhum::core::UniverseDescription universe = skyhum::core::parseUniverse(*launch.options.universe);
+            const std::string& text = *launch.options.universe;
+            const skyhum::core::UniverseDescription universe = skyhum::core::parseUniverse(text);
+            pendingLaunch->userSet = skyhum::core::computedSet(universe, skyhum::core::universeName(text), emulator);
             if (universe.isPoint())
                 pendingLaunch->options.universePoint = universe.point;
         }

@@ -1,7 +1,6 @@
 #include "program.h"
 
 #include "core/computed_set.h"
-#include "core/universe_description.h"
 #include "data/data_location.h"
 #include "data/model_labels.h"
 
@@ -42,7 +41,6 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
     if (setPoint_)
     {
         // The knobs are out from the start: the first loop heard is theirs.
-        voice_ = std::make_unique<core::UniverseVoice>(core::shippedWeights());
         controls_.universe = setPoint_;
         storeFadeFrames();
     }
@@ -81,6 +79,8 @@ void Program::catchUp()
         if (!owed_.universe)
             return;
         owed_.universe = false;
+        if (!voice_)
+            voice_ = std::make_unique<core::UniverseVoice>(core::shippedWeights());
         const int loop = playback_->freeLoop();
         voice_->makeLoop(*controls_.universe, controls_.synthesis, playback_->loops[static_cast<std::size_t>(loop)]);
         playback_->choose(loop);
@@ -154,48 +154,41 @@ SwitchProgress Program::deliverLoadedSet()
         return SwitchProgress::Refused;
     }
 
-    // One universe plays on its own, with its knobs out; any other set as
-    // the panel has it.
-    setPoint_.reset();
-    if (ready->asked.universe)
-    {
-        const core::UniverseDescription universe = core::parseUniverse(ready->asked.argument);
-        if (universe.isPoint())
-            setPoint_ = universe.point;
-    }
-    if (!setPoint_ && controls_.universe)
-    {
-        controls_.universe.reset();
-        storeFadeFrames();
-        panel_.showControls(controls_);
-    }
+    // One universe plays on its own, with its knobs out at its point
+    // (whether they were out or not); any other set as the panel has it.
+    const bool knobsWereOut = controls_.universe.has_value();
+    setPoint_ = ready->point;
+    controls_.universe = setPoint_;
+    storeFadeFrames();
 
-    // Made with the controls' pass of the request; another only if they
-    // moved meanwhile. Blended into a loop the callback does not read, and
-    // played from its next buffer on.
-    core::Changes owed;
-    owed.synthesis = controls_.synthesis != ready->asked.settings;
-    owed.model = true;
-    const int loop = playback_->freeLoop();
-    core::catchUp(*ready->engine, controls_, owed, playback_->loops[static_cast<std::size_t>(loop)]);
-    playback_->choose(loop);
-
+    // The engine was made with the controls' pass of the request; another
+    // only if they moved meanwhile.
+    owed_.synthesis = controls_.synthesis != ready->asked.settings;
+    owed_.model = true;
+    owed_.universe = setPoint_.has_value();
     // The old engine may go at once: the callback never read it, only the
-    // PlaybackState's loops.
+    // PlaybackState's loops. The new sound is made into a loop the callback
+    // does not read, and played from its next buffer on.
     engine_.emplace(std::move(*ready->engine));
     set_ = std::move(ready->set);
     requester_.reset();
     if (setPoint_)
     {
-        // The knobs go to the new point, whether they were out or not.
-        controls_.universe.reset();
-        enterUniverse();
+        catchUp();
     }
+    else
+    {
+        const int loop = playback_->freeLoop();
+        core::catchUp(*engine_, controls_, owed_, playback_->loops[static_cast<std::size_t>(loop)]);
+        playback_->choose(loop);
+        showModel();
+    }
+    if (knobsWereOut || setPoint_)
+        panel_.showControls(controls_);
     if (set_.warnings.empty())
         panel_.showReady();
     else
         panel_.showWarning(set_.warnings.front());
-    showModel();
     controlsChanged();
     return SwitchProgress::Switched;
 }
@@ -326,8 +319,6 @@ void Program::enterUniverse()
 {
     if (controls_.universe)
         return;
-    if (!voice_)
-        voice_ = std::make_unique<core::UniverseVoice>(core::shippedWeights());
     controls_.universe = setPoint_.value_or(emulator::Parameters{});
     storeFadeFrames();
     core::Changes entered;

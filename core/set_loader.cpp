@@ -123,13 +123,17 @@ void SetLoader::run()
 
 // A description that cannot be computed is refused as a set that cannot be
 // played is; its line holds nothing but what the sender wrote and the box.
-data::DataSet SetLoader::computed(const std::string& text)
+data::DataSet SetLoader::computed(const std::string& text, std::optional<emulator::Parameters>& point)
 {
     try
     {
+        const UniverseDescription description = parseUniverse(text);
         if (!emulator_)
             emulator_ = std::make_unique<emulator::Emulator>(shippedWeights());
-        return computedSet(text, *emulator_);
+        data::DataSet set = computedSet(description, universeName(text), *emulator_);
+        if (description.isPoint())
+            point = description.point;
+        return set;
     }
     catch (const UniverseError& error)
     {
@@ -149,7 +153,7 @@ LoadedSet SetLoader::make(std::uint64_t number, SetRequest request)
     try
     {
         if (request.universe)
-            result.set = computed(request.argument);
+            result.set = computed(request.argument, result.point);
         else if (request.roots)
         {
             const data::DataRoots& roots = *request.roots;

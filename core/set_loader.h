@@ -57,6 +57,9 @@ struct LoadedSet
     std::unique_ptr<engine::Engine> engine;
     // ...or why the set cannot be played.
     std::optional<data::DataSetError> error;
+    // The universe the set was computed from, when the request was one
+    // universe (no axes): the program plays it with its knobs out.
+    std::optional<emulator::Parameters> point;
 };
 
 // The folder a remote request for `argument` may load: an existing folder
@@ -92,7 +95,7 @@ public:
 private:
     void run();
     LoadedSet make(std::uint64_t number, SetRequest request);
-    data::DataSet computed(const std::string& text);
+    data::DataSet computed(const std::string& text, std::optional<emulator::Parameters>& point);
 
     std::function<void()> wake_;
     std::mutex mutex_;
