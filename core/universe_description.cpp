@@ -3,15 +3,16 @@
 // parameter claimed once, then the axes checked against each other.
 #include "universe_description.h"
 
+#include "finite_number.h"
+
 #include "emulator/box.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <optional>
 #include <cmath>
 #include <sstream>
 #include <string>
-#include <system_error>
 
 namespace skyhum::core
 {
@@ -106,12 +107,10 @@ const AcceptedName& lookUp(std::string_view name, std::string_view field)
 // The whole of `written` as a finite number, or UniverseError.
 double number(std::string_view written, std::string_view field)
 {
-    double value = 0.0;
-    const char* end = written.data() + written.size();
-    const auto [stop, error] = std::from_chars(written.data(), end, value);
-    if (written.empty() || error != std::errc() || stop != end || !std::isfinite(value))
+    const std::optional<double> value = finiteNumber(written);
+    if (!value)
         throw UniverseError("'" + std::string(written) + "' in '" + std::string(field) + "' is not a finite number");
-    return value;
+    return *value;
 }
 
 // `written` in the name's unit, converted to CLASS's and required inside the

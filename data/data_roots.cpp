@@ -1,13 +1,9 @@
 // Deciding whether a path lies inside an allowed data folder.
 #include "data_roots.h"
 
+#include "open_beneath.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <linux/openat2.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 #include <system_error>
 
 namespace skyhum::data
@@ -37,46 +33,6 @@ bool inside(const std::filesystem::path& path, const std::filesystem::path& root
     return true;
 }
 
-// `relative` (no "..", as the resolved path has none) opened beneath `root`.
-OpenedFile openBeneath(const std::filesystem::path& root, const std::filesystem::path& relative)
-{
-    OpenedFile opened;
-    const FileDescriptor folder(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.isOpen())
-    {
-        opened.problem = std::strerror(errno);
-        return opened;
-    }
-    open_how how{};
-    how.flags = static_cast<unsigned long long>(readOpenFlags());
-    // An absolute symlink or one climbing above the root fails (EXDEV), and
-    // /proc's links, which name files by no path at all, fail too (ELOOP).
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    const std::string name = relative.empty() ? "." : relative.string();
-    long fd = -1;
-    // EAGAIN: a rename elsewhere raced the walk, and the kernel asks for
-    // another one rather than vouch for it.
-    for (int attempt = 0; attempt < 8; attempt++)
-    {
-        fd = ::syscall(SYS_openat2, folder.get(), name.c_str(), &how, sizeof how);
-        if (fd >= 0 || errno != EAGAIN)
-            break;
-    }
-    if (fd >= 0)
-    {
-        opened.file = FileDescriptor(static_cast<int>(fd));
-        return opened;
-    }
-    const int error = errno;
-    opened.outside = error == EXDEV;
-    opened.missing = error == ENOENT || error == ENOTDIR;
-    if (error == ENOSYS)
-        opened.problem = "this system cannot open a file only beneath its folder (openat2), so no file "
-                         "a remote request names is read";
-    else
-        opened.problem = opened.missing ? "no such file" : std::strerror(error);
-    return opened;
-}
 } // namespace
 
 void DataRoots::add(const std::filesystem::path& root)
