@@ -3,6 +3,7 @@
 # Does nothing when everything is present.
 #   tools/install-deps.sh build   what building and running the program needs
 #   tools/install-deps.sh test    that, plus what the tests need
+#   tools/install-deps.sh web     what building the page needs (tools/build-web.sh)
 set -euo pipefail
 
 build_packages=(
@@ -22,12 +23,18 @@ test_packages=(
   desktop-file-utils appstream man-db lintian debootstrap
   python3-numpy python3-scipy
   clang-14 libclang-rt-14-dev
+  chromium nodejs
 )
+# Node's own packages (NodeSource's) bring npm with them; Debian's come apart.
+command -v npm >/dev/null || test_packages+=(npm)
+# The page: emscripten, Node for its tools, and what unpacks FFTW's source.
+web_packages=(emscripten nodejs dpkg-dev)
 
-wanted=("${build_packages[@]}")
-if [[ "${1:-build}" == test ]]; then
-  wanted+=("${test_packages[@]}")
-fi
+case "${1:-build}" in
+  web) wanted=("${web_packages[@]}") ;;
+  test) wanted=("${build_packages[@]}" "${test_packages[@]}" "${web_packages[@]}") ;;
+  *) wanted=("${build_packages[@]}") ;;
+esac
 
 missing=()
 for package in "${wanted[@]}"; do

@@ -1,0 +1,207 @@
+// Skyhum's page in Debian's Chromium, driven by puppeteer-core: what
+// window.skyhum.render returns against skyhum-render's float32 WAV for a
+// table of setups (every sample's bits), the page worked by the keyboard
+// alone, axe-core's verdict, and the page opened from disk.
+//   node page_test.js GROUP PAGE_DIR SKYHUM_RENDER NODE_MODULES
+// GROUP: render, keyboard, axe or file. Exits 0 when every check holds.
+'use strict';
+
+const assert = require('assert');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+
+const [group, pageDir, skyhumRender, modules] = process.argv.slice(2);
+const puppeteer = require(path.join(modules, 'puppeteer-core'));
+
+// The page's engine rate and loop, as skyhum-render writes them.
+const sampleRate = 5996;
+
+// A static server for the page's folder on a free port of 127.0.0.1.
+function serve(folder) {
+  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8' };
+  const server = http.createServer((request, response) => {
+    const name = path.join(folder, path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname))
+      .replace(/^([/\\])+/, '') || 'index.html');
+    fs.readFile(name.endsWith(path.sep) || name === folder ? path.join(name, 'index.html') : name, (error, bytes) => {
+      if (error) { response.writeHead(404); response.end(); return; }
+      response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
+      response.end(bytes);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// Channel 0 of a float32 WAV as the bits of each sample.
+function wavChannelBits(file) {
+  const bytes = fs.readFileSync(file);
+  let at = 12;
+  let channels = 0;
+  while (at < bytes.length) {
+    const id = bytes.toString('ascii', at, at + 4);
+    const size = bytes.readUInt32LE(at + 4);
+    if (id === 'fmt ') channels = bytes.readUInt16LE(at + 10);
+    if (id === 'data') {
+      const frames = size / 4 / channels;
+      const bits = new Uint32Array(frames);
+      for (let f = 0; f < frames; f++) bits[f] = bytes.readUInt32LE(at + 8 + f * 4 * channels);
+      return bits;
+    }
+    at += 8 + size + (size % 2);
+  }
+  throw new Error(`${file}: no data chunk`);
+}
+
+// What skyhum-render writes for a setup, in the options the hook mirrors.
+function renderedByTool(setup, scratch) {
+  const args = [];
+  if (setup.universe !== undefined) args.push('--universe', setup.universe);
+  if (setup.set === 'sky') args.push('--data', 'sky');
+  if (setup.configuration !== undefined) args.push('--config', String(setup.configuration));
+  if (setup.position !== undefined) args.push('--position', String(setup.position));
+  if (setup.master !== undefined) args.push('--gain', String(setup.master));
+  if (setup.band) args.push('--band', setup.band.join(':'));
+  if (setup.peakWidth !== undefined) args.push('--peak-width', String(setup.peakWidth));
+  const seconds = setup.seconds === undefined ? 3 : setup.seconds;
+  args.push('--loops', String(Math.ceil(seconds / 3)));
+  const out = path.join(scratch, 'tool.wav');
+  execFileSync(skyhumRender, [...args, out], { stdio: ['ignore', 'ignore', 'inherit'] });
+  return wavChannelBits(out).subarray(0, Math.round(seconds * sampleRate));
+}
+
+async function renderedByPage(page, setup) {
+  const base64 = await page.evaluate(async (given) => {
+    const samples = await window.skyhum.render(given);
+    let text = '';
+    const bytes = new Uint8Array(samples.buffer, samples.byteOffset, samples.byteLength);
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }, setup);
+  const bytes = Buffer.from(base64, 'base64');
+  return new Uint32Array(bytes.buffer, bytes.byteOffset, bytes.length / 4);
+}
+
+function sameBits(page, tool, label) {
+  assert.strictEqual(page.length, tool.length, `${label}: ${page.length} samples, skyhum-render ${tool.length}`);
+  let silent = true;
+  for (let i = 0; i < tool.length; i++) {
+    if (page[i] !== tool[i]) {
+      assert.fail(`${label}: sample ${i} is 0x${page[i].toString(16)}, skyhum-render's 0x${tool[i].toString(16)}`);
+    }
+    silent = silent && (tool[i] & 0x7fffffff) === 0;
+  }
+  assert.ok(!silent, `${label}: both silent, which proves nothing`);
+}
+
+// Points of the box and positions of both sets, with every option the hook
+// takes moved somewhere; a render longer than a loop repeats it.
+const renderCases = [
+  { universe: '' },
+  { universe: 'h=0.7 omega_b=0.025', master: 0.8 },
+  { universe: 'A_s=2.6 n_s=0.93 tau_reio=0.08 N_eff=3.5', band: [100, 2000], peakWidth: 0.5 },
+  { universe: 'omega_cdm=0.13 H0=62', seconds: 4 },
+  { set: 'default' },
+  { set: 'default', configuration: 3, position: 1.5, master: 0.3, band: [60, 2500], peakWidth: 0.8 },
+  { set: 'sky', configuration: 2, position: 0.7 },
+  { set: 'sky', configuration: 5, position: 2, seconds: 1.5 },
+];
+
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(String(error)));
+  await page.goto(url);
+  await page.waitForFunction(() => /Ready/.test(document.getElementById('status').textContent), { timeout: 60000 });
+  assert.deepStrictEqual(problems, []);
+  return page;
+}
+
+const groups = {
+  async render(browser, url, scratch) {
+    const page = await openPage(browser, url);
+    for (const setup of renderCases) {
+      const label = JSON.stringify(setup);
+      sameBits(await renderedByPage(page, setup), renderedByTool(setup, scratch), label);
+      console.log(`ok ${label}`);
+    }
+    // A point outside the box is refused with the tool's own words.
+    const refusal = await page.evaluate(() => window.skyhum.render({ universe: 'h=2' }).then(() => '', (e) => e.message));
+    assert.match(refusal, /h = 2 is outside the box/);
+    console.log('ok a point outside the box is refused');
+  },
+
+  async keyboard(browser, url) {
+    const page = await openPage(browser, url);
+    const focused = () => page.evaluate(() => document.activeElement.id);
+    // Tab reaches the controls in the order they are read.
+    const order = [];
+    for (let i = 0; i < 8; i++) {
+      await page.keyboard.press('Tab');
+      order.push(await focused());
+    }
+    assert.deepStrictEqual(order.slice(0, 6), ['set', 'configuration', 'position', 'band-low', 'band-high', 'peak-width']);
+    // The arrow keys move the slider that has the focus, and its value text
+    // follows with its unit.
+    await page.focus('#position');
+    const before = await page.$eval('#position', (e) => e.getAttribute('aria-valuetext'));
+    await page.keyboard.press('ArrowRight');
+    const after = await page.$eval('#position', (e) => [e.value, e.getAttribute('aria-valuetext')]);
+    assert.notStrictEqual(after[1], before);
+    assert.ok(Number(after[0]) > 0, `position ${after[0]} after ArrowRight`);
+    await page.focus('#knob-h');
+    await page.keyboard.press('ArrowUp');
+    assert.match(await page.$eval('#knob-h', (e) => e.getAttribute('aria-valuetext')), /^h = 0\.67\d\d × 100 km\/s\/Mpc$/);
+    // Space plays and stops, said in the live region.
+    await page.focus('#master');
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'Playing.');
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'Stopped.');
+    // The universe is heard from its button, and said so.
+    await page.focus('#play-universe');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => /one universe/.test(document.getElementById('status').textContent));
+    console.log('ok keyboard: order, arrows, Space, Enter, live region');
+  },
+
+  async axe(browser, url) {
+    const page = await openPage(browser, url);
+    await page.addScriptTag({ path: path.join(modules, 'axe-core', 'axe.min.js') });
+    const result = await page.evaluate(() => window.axe.run(document, { runOnly: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'best-practice'] }));
+    const found = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+    assert.deepStrictEqual(found, []);
+    console.log(`ok axe-core: no violation, ${result.passes.length} rules passed`);
+  },
+
+  async file(browser, url, scratch) {
+    const page = await openPage(browser, 'file://' + path.resolve(pageDir, 'index.html'));
+    const setup = { universe: 'h=0.65' };
+    sameBits(await renderedByPage(page, setup), renderedByTool(setup, scratch), 'from file://');
+    console.log('ok from file://: the engine loads and renders');
+  },
+};
+
+(async () => {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'skyhum-web-'));
+  const server = await serve(pageDir);
+  const browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    userDataDir: path.join(scratch, 'profile'),
+    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
+  });
+  let status = 0;
+  try {
+    await groups[group](browser, `http://127.0.0.1:${server.address().port}/index.html`, scratch);
+  } catch (error) {
+    console.error(`not ok ${group}: ${error.message}`);
+    status = 1;
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(scratch, { recursive: true, force: true });
+  }
+  process.exit(status);
+})();

@@ -1,0 +1,293 @@
+// The page: builds its controls from the engine's own tables, keeps them
+// and the WebAssembly module's controls in step, hands each new loop to the
+// worklet, draws and describes the spectrum heard, and offers
+// window.skyhum.render, which renders a setup through the same worklet in
+// an OfflineAudioContext, as skyhum-render writes it.
+//
+// A classic script, so that the page also runs opened from disk (file://),
+// where browsers load neither module scripts nor the worklet from a file:
+// the worklet comes from a data: URL made of its own source, built in
+// beside this script (skyhumWorkletSource).
+(function () {
+  'use strict';
+
+  const ready = createSkyhumModule();
+  const workletUrl = 'data:text/javascript;charset=utf-8,' + encodeURIComponent(skyhumWorkletSource);
+  let tables = null;
+
+  function check(module, done) {
+    if (!done) throw new Error(module.UTF8ToString(module._skyhum_error()));
+  }
+
+  function loopAt(module, pointer) {
+    return new Float64Array(module.HEAPF64.buffer, pointer, tables.loopLength).slice();
+  }
+
+  function tablesOf(module) {
+    if (!tables) tables = JSON.parse(module.UTF8ToString(module._skyhum_tables()));
+    return tables;
+  }
+
+  // ---- window.skyhum.render -------------------------------------------------
+
+  // The loop skyhum-render writes for `setup`, before its gain.
+  function renderedLoop(module, setup) {
+    const band = setup.band || [tables.controls.band.minimum, tables.controls.band.start];
+    const peakWidth = setup.peakWidth === undefined ? tables.controls.peakWidth.inEffectAtStart : setup.peakWidth;
+    let pointer;
+    if (setup.universe !== undefined) {
+      pointer = module.ccall('skyhum_render_universe', 'number', ['string', 'number', 'number', 'number'],
+        [String(setup.universe), band[0], band[1], peakWidth]);
+    } else {
+      const set = setup.set === 'sky' ? 1 : 0;
+      const configuration = setup.configuration === undefined ? tables.controls.configuration.start : setup.configuration;
+      const position = setup.position === undefined ? tables.controls.position.start : setup.position;
+      pointer = module._skyhum_render_set(set, configuration, position, band[0], band[1], peakWidth);
+    }
+    check(module, pointer);
+    return loopAt(module, pointer);
+  }
+
+  async function render(setup) {
+    const module = await ready;
+    tablesOf(module);
+    const loop = renderedLoop(module, setup || {});
+    const seconds = setup.seconds === undefined ? tables.loopLength / tables.sampleRate : setup.seconds;
+    const master = setup.master === undefined ? tables.controls.master.start : setup.master;
+    const frames = Math.round(seconds * tables.sampleRate);
+    const context = new OfflineAudioContext(1, frames, tables.sampleRate);
+    await context.audioWorklet.addModule(workletUrl);
+    const node = new AudioWorkletNode(context, 'skyhum-player', {
+      numberOfInputs: 0, outputChannelCount: [1],
+      processorOptions: { loop, gain: master, fadeFrames: tables.fadeFrames, playing: true },
+    });
+    node.connect(context.destination);
+    const buffer = await context.startRendering();
+    return buffer.getChannelData(0);
+  }
+
+  window.skyhum = { render, ready, lastLoopMilliseconds: null };
+
+  // ---- the live page ----------------------------------------------------------
+
+  const status = document.getElementById('status');
+  const say = (text) => { status.textContent = text; };
+  let audio = null; // { context, node }
+  let playing = false;
+
+  function decimalsOf(step) {
+    const text = String(step);
+    return text.includes('.') ? text.length - text.indexOf('.') - 1 : 0;
+  }
+
+  // A native slider with its label in words and a value text with its unit.
+  function slider(parent, id, label, range, value, valueText, onInput) {
+    const wrapper = document.createElement('label');
+    wrapper.htmlFor = id;
+    const name = document.createElement('span');
+    name.textContent = label + ': ';
+    const shown = document.createElement('output');
+    shown.htmlFor = id;
+    wrapper.append(name, shown);
+    const input = document.createElement('input');
+    Object.assign(input, { type: 'range', id, min: range.minimum, max: range.maximum, step: range.step });
+    input.value = value;
+    const show = () => {
+      const text = valueText(Number(input.value));
+      shown.textContent = text;
+      input.setAttribute('aria-valuetext', text);
+    };
+    input.addEventListener('input', () => { onInput(Number(input.value)); show(); });
+    show();
+    parent.append(wrapper, input);
+    return { input, show };
+  }
+
+  function build(module) {
+    const c = tables.controls;
+    const setBox = document.getElementById('set-controls');
+    const fixed = (value, step) => value.toFixed(decimalsOf(step));
+    const move = (control, value) => {
+      const bits = module._skyhum_set_value(control.id, value);
+      if (bits & 2) newLoop(module);
+      if (bits & 1) sendGain(module);
+    };
+    slider(setBox, 'configuration', 'Configuration (vacuum energy)', c.configuration, c.configuration.start,
+      (v) => `configuration ${v} of ${c.configuration.maximum}`, (v) => move(c.configuration, v));
+    slider(setBox, 'position', 'Position between the variants: the baryon fraction', c.position, c.position.start,
+      (v) => `${fixed(v, c.position.step)} (0 least baryons, 1 middle, 2 most)`, (v) => move(c.position, v));
+    const lowBand = slider(setBox, 'band-low', 'Lowest multipole heard', c.band, c.band.minimum,
+      (v) => `l = ${v}, ${v} hertz`, () => moveBand());
+    const highBand = slider(setBox, 'band-high', 'Highest multipole heard', c.band, c.band.start,
+      (v) => `l = ${v}, ${v} hertz`, () => moveBand());
+    function moveBand() {
+      if (module._skyhum_set_band(Number(lowBand.input.value), Number(highBand.input.value)) & 2) newLoop(module);
+    }
+    slider(setBox, 'peak-width', 'Peak width (share of each peak heard)', c.peakWidth, c.peakWidth.start,
+      (v) => `${fixed(v, c.peakWidth.step)} of each peak's width`, (v) => move(c.peakWidth, v));
+
+    const soundBox = document.getElementById('sound-controls');
+    slider(soundBox, 'master', 'Master volume', c.master, c.master.start,
+      (v) => `${Math.round(v * 100)} percent`, (v) => move(c.master, v));
+    soundBox.append(document.getElementById('play'), document.getElementById('stop'));
+
+    const universeBox = document.getElementById('universe-controls');
+    const knobs = tables.knobs.map((knob, k) => slider(universeBox, 'knob-' + knob.name,
+      `${knob.words} (${knob.symbol})`, { minimum: knob.minimum, maximum: knob.maximum, step: knob.step / 10 },
+      knob.start, (v) => `${knob.symbol} = ${v.toFixed(knob.decimals)}${knob.unit ? ' ' + knob.unit : ''}`,
+      (v) => moveKnob(module, k, v)));
+    universeBox.append(document.getElementById('play-universe'), document.getElementById('play-set'));
+
+    document.getElementById('set').addEventListener('change', (event) => playSet(module, event.target.value));
+    document.getElementById('play').addEventListener('click', () => play(module));
+    document.getElementById('stop').addEventListener('click', stop);
+    document.getElementById('play-universe').addEventListener('click', () => {
+      const text = tables.knobs.map((knob, k) => `${knob.name}=${knobs[k].input.value}`).join(' ');
+      check(module, module.ccall('skyhum_play_universe', 'number', ['string'], [text]));
+      newLoop(module);
+      say('Now heard: one universe, ' + tables.knobs.map((knob, k) => `${knob.symbol} ${knobs[k].input.value}`).join(', '));
+    });
+    document.getElementById('play-set').addEventListener('click', () => playSet(module, document.getElementById('set').value));
+    // Space plays and stops wherever the focus is, but on a button or a
+    // list, which Space works by itself.
+    document.addEventListener('keydown', (event) => {
+      if (event.key !== ' ' || event.target.closest('button, select')) return;
+      event.preventDefault();
+      if (playing) stop(); else play(module);
+    });
+  }
+
+  function moveKnob(module, knob, value) {
+    if (!module._skyhum_knob_plays()) return;
+    if (module._skyhum_set_knob(knob, value) & 2) newLoop(module);
+  }
+
+  function playSet(module, name) {
+    say('Starting the set…');
+    check(module, module._skyhum_play_set(name === 'sky' ? 1 : 0));
+    newLoop(module);
+    say(name === 'sky' ? 'Now heard: the measured sky set.' : 'Now heard: the computed set.');
+  }
+
+  // The loop the controls ask for, handed to the worklet, and the spectrum
+  // drawn and described.
+  function newLoop(module) {
+    const started = performance.now();
+    const loop = loopAt(module, module._skyhum_loop());
+    window.skyhum.lastLoopMilliseconds = performance.now() - started;
+    if (audio) audio.node.port.postMessage({ loop }, [loop.buffer]);
+    drawSpectrum(module);
+  }
+
+  function sendGain(module) {
+    if (audio) audio.node.port.postMessage({ gain: module._skyhum_value(tables.controls.master.id) });
+  }
+
+  async function play(module) {
+    if (!audio) {
+      // The engine's own rate where the browser allows it.
+      const context = new AudioContext({ sampleRate: tables.sampleRate });
+      await context.audioWorklet.addModule(workletUrl);
+      const node = new AudioWorkletNode(context, 'skyhum-player', {
+        numberOfInputs: 0, outputChannelCount: [2],
+        processorOptions: {
+          loop: loopAt(module, module._skyhum_loop()), gain: module._skyhum_value(tables.controls.master.id),
+          fadeFrames: tables.fadeFrames, playing: false,
+        },
+      });
+      node.connect(context.destination);
+      audio = { context, node };
+    }
+    await audio.context.resume();
+    audio.node.port.postMessage({ playing: true });
+    playing = true;
+    document.getElementById('play').disabled = true;
+    document.getElementById('stop').disabled = false;
+    say('Playing.');
+  }
+
+  function stop() {
+    if (audio) audio.node.port.postMessage({ playing: false });
+    playing = false;
+    document.getElementById('play').disabled = false;
+    document.getElementById('stop').disabled = true;
+    document.getElementById('play').focus();
+    say('Stopped.');
+  }
+
+  // ---- the spectrum ------------------------------------------------------------
+
+  function drawSpectrum(module) {
+    const n = tables.transformLength;
+    const half = module._skyhum_spectrum() / 8;
+    const bins = Math.floor(n / 2) + 1;
+    const magnitude = new Float64Array(bins);
+    for (let k = 0; k < bins; k++) {
+      const re = module.HEAPF64[half + k];
+      const im = k > 0 && k < n - k ? module.HEAPF64[half + n - k] : 0;
+      magnitude[k] = Math.hypot(re, im);
+    }
+    let loudest = 0;
+    for (const m of magnitude) loudest = Math.max(loudest, m);
+    const peaks = new Int32Array(module.HEAP32.buffer, module._skyhum_peaks(), tables.peakSlots);
+    const widths = new Int32Array(module.HEAP32.buffer, module._skyhum_peak_widths(), tables.peakSlots);
+    const low = module._skyhum_band_low();
+    const high = module._skyhum_band_high();
+    const sounding = [];
+    for (let i = 0; i < peaks.length && peaks[i] > 0; i++) {
+      if (widths[i] > 0 && peaks[i] >= low && peaks[i] <= high) {
+        sounding.push({ l: peaks[i], height: loudest > 0 ? magnitude[peaks[i]] / loudest : 0 });
+      }
+    }
+
+    const canvas = document.getElementById('spectrum');
+    const g = canvas.getContext('2d');
+    const left = 60, bottom = canvas.height - 45, top = 15, right = canvas.width - 15;
+    g.fillStyle = '#ffffff';
+    g.fillRect(0, 0, canvas.width, canvas.height);
+    g.strokeStyle = '#1a1a1a';
+    g.beginPath();
+    g.moveTo(left, top); g.lineTo(left, bottom); g.lineTo(right, bottom);
+    g.stroke();
+    g.fillStyle = '#1a1a1a';
+    g.font = '14px sans-serif';
+    g.textAlign = 'center';
+    for (let l = 0; l <= 3000; l += 500) {
+      const x = left + (right - left) * l / bins;
+      g.fillText(String(l), x, bottom + 18);
+    }
+    g.fillText('multipole l (sounds at l hertz)', (left + right) / 2, bottom + 38);
+    g.save();
+    g.translate(18, (top + bottom) / 2);
+    g.rotate(-Math.PI / 2);
+    g.fillText('loudness (share of the loudest)', 0, 0);
+    g.restore();
+    g.strokeStyle = '#0b4f8a';
+    g.beginPath();
+    for (let k = 0; k < bins; k++) {
+      const x = left + (right - left) * k / bins;
+      const y = bottom - (bottom - top) * (loudest > 0 ? magnitude[k] / loudest : 0);
+      if (k === 0) g.moveTo(x, y); else g.lineTo(x, y);
+    }
+    g.stroke();
+    g.fillStyle = '#c24a00';
+    for (const peak of sounding) {
+      const x = left + (right - left) * peak.l / bins;
+      const y = bottom - (bottom - top) * peak.height;
+      g.beginPath();
+      g.arc(x, y, 5, 0, 2 * Math.PI);
+      g.fill();
+    }
+    document.getElementById('spectrum-words').textContent = sounding.length
+      ? `Spectrum of what plays. Peaks that sound: ${sounding.map((p) =>
+        `l ${p.l} at ${Math.round(p.height * 100)} percent`).join('; ')}.`
+      : 'Spectrum of what plays: no peak sounds in this band.';
+  }
+
+  ready.then((module) => {
+    tablesOf(module);
+    build(module);
+    newLoop(module);
+    say('Ready. Press Play or Space to listen.');
+  }, (error) => say('The engine could not start: ' + error));
+})();

@@ -1,0 +1,168 @@
+// The functions the page's script calls in the WebAssembly module: plain C
+// names over the one PageShow, numbers and pointers into the module's
+// memory, and the last error as text. A call that fails returns 0 (or a null
+// pointer) and leaves its one line in skyhum_error().
+#include "page_show.h"
+#include "page_tables.h"
+
+#include "core/universe_description.h"
+
+#include <emscripten/emscripten.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+using skyhum::web::PageSet;
+using skyhum::web::PageShow;
+
+namespace
+{
+std::unique_ptr<PageShow> show;
+std::string lastError;
+std::string tables;
+std::vector<double> rendered;
+
+PageShow& theShow()
+{
+    if (!show)
+        show = std::make_unique<PageShow>();
+    return *show;
+}
+
+PageSet setNumbered(int set)
+{
+    return set == 1 ? PageSet::Sky : PageSet::Default;
+}
+
+// Runs `work`, keeping a thrown error's line for the page.
+template <typename Work>
+int guarded(const Work& work)
+{
+    try
+    {
+        work();
+        return 1;
+    }
+    catch (const std::exception& error)
+    {
+        lastError = error.what();
+        return 0;
+    }
+}
+
+// Which changes a move asked for, as bits: 1 the master, 2 a loop.
+int changeBits(const skyhum::core::Changes& changes)
+{
+    return (changes.master ? 1 : 0) | (changes.model || changes.synthesis || changes.universe ? 2 : 0);
+}
+} // namespace
+
+extern "C"
+{
+EMSCRIPTEN_KEEPALIVE const char* skyhum_error()
+{
+    return lastError.c_str();
+}
+
+// The controls' and the knobs' table as JSON, for the page's widgets.
+EMSCRIPTEN_KEEPALIVE const char* skyhum_tables()
+{
+    if (tables.empty())
+        tables = skyhum::web::tablesJson();
+    return tables.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int skyhum_play_set(int set)
+{
+    return guarded([&] { theShow().playSet(setNumbered(set)); });
+}
+
+EMSCRIPTEN_KEEPALIVE int skyhum_play_universe(const char* text)
+{
+    return guarded([&] { theShow().playUniverse(text); });
+}
+
+EMSCRIPTEN_KEEPALIVE int skyhum_set_value(int control, double value)
+{
+    return changeBits(theShow().setValue(static_cast<skyhum::core::Control>(control), value));
+}
+
+EMSCRIPTEN_KEEPALIVE int skyhum_set_band(double low, double high)
+{
+    return changeBits(theShow().setBand(low, high));
+}
+
+EMSCRIPTEN_KEEPALIVE int skyhum_set_knob(int knob, double value)
+{
+    return changeBits(theShow().setKnob(static_cast<std::size_t>(knob), value));
+}
+
+// Where a single-value control stands now, the band's ends, and a knob in
+// the knob's unit.
+EMSCRIPTEN_KEEPALIVE double skyhum_value(int control)
+{
+    return theShow().state().value(static_cast<skyhum::core::Control>(control));
+}
+
+EMSCRIPTEN_KEEPALIVE int skyhum_band_low()
+{
+    return theShow().state().synthesis.bandLow;
+}
+
+EMSCRIPTEN_KEEPALIVE int skyhum_band_high()
+{
+    return theShow().state().synthesis.bandHigh;
+}
+
+EMSCRIPTEN_KEEPALIVE int skyhum_knob_plays()
+{
+    return theShow().universePlays() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE double skyhum_knob(int knob)
+{
+    const skyhum::core::ControlState& state = theShow().state();
+    return state.universe ? skyhum::core::knobValue(*state.universe, static_cast<std::size_t>(knob)) : 0.0;
+}
+
+// The loop the controls ask for (before the master), its spectrum's
+// half-complex bins, and its peaks: a row of bins and one of widths.
+EMSCRIPTEN_KEEPALIVE const double* skyhum_loop()
+{
+    return theShow().loop().data();
+}
+
+EMSCRIPTEN_KEEPALIVE const double* skyhum_spectrum()
+{
+    return theShow().spectrum();
+}
+
+EMSCRIPTEN_KEEPALIVE const int* skyhum_peaks()
+{
+    return theShow().peaks().peak[static_cast<std::size_t>(theShow().peakModel())].data();
+}
+
+EMSCRIPTEN_KEEPALIVE const int* skyhum_peak_widths()
+{
+    return theShow().peaks().width[static_cast<std::size_t>(theShow().peakModel())].data();
+}
+
+// window.skyhum.render's loops: skyhum-render's, before its gain.
+EMSCRIPTEN_KEEPALIVE const double* skyhum_render_universe(const char* text, int bandLow, int bandHigh,
+                                                          double peakWidth)
+{
+    const int done = guarded([&] { rendered = theShow().renderUniverse(text, {bandLow, bandHigh, peakWidth}); });
+    return done ? rendered.data() : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE const double* skyhum_render_set(int set, int configuration, double position, int bandLow,
+                                                     int bandHigh, double peakWidth)
+{
+    const int done = guarded([&] {
+        rendered = theShow().renderSet(setNumbered(set), configuration, position, {bandLow, bandHigh, peakWidth});
+    });
+    return done ? rendered.data() : nullptr;
+}
+}

@@ -1,0 +1,69 @@
+// The controls, the knobs and the engine's sizes written out as JSON.
+#include "page_tables.h"
+
+#include "core/controls.h"
+#include "core/universe_knobs.h"
+#include "engine/dimensions.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace skyhum::web
+{
+namespace
+{
+// Every digit a double needs, so the page reads back the same number.
+std::string number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+// A text of the table: plain words and symbols, with no quote or backslash.
+std::string quoted(const char* text)
+{
+    return std::string("\"") + text + "\"";
+}
+
+void writeControl(std::ostringstream& out, const char* key, const core::ControlRow& row)
+{
+    out << quoted(key) << ":{\"id\":" << static_cast<int>(row.control) << ",\"words\":" << quoted(row.words)
+        << ",\"minimum\":" << number(row.minimum) << ",\"maximum\":" << number(row.maximum)
+        << ",\"step\":" << number(row.step) << ",\"start\":" << number(row.start)
+        << ",\"inEffectAtStart\":" << number(row.inEffectAtStart)
+        << ",\"keyStep\":" << number(row.keyStep) << ",\"fineKeyStep\":" << number(row.fineKeyStep) << "}";
+}
+} // namespace
+
+std::string tablesJson()
+{
+    using core::Control;
+    std::ostringstream out;
+    out << "{\"controls\":{";
+    writeControl(out, "master", core::rowOf(Control::Master));
+    out << ",";
+    writeControl(out, "configuration", core::rowOf(Control::Configuration));
+    out << ",";
+    writeControl(out, "position", core::rowOf(Control::Position));
+    out << ",";
+    writeControl(out, "peakWidth", core::rowOf(Control::PeakWidth));
+    out << ",";
+    writeControl(out, "band", core::rowOf(Control::Band));
+    out << "},\"knobs\":[";
+    const emulator::Parameters middle{};
+    for (std::size_t k = 0; k < core::universeKnobCount; k++)
+    {
+        const core::UniverseKnob& knob = core::universeKnobTable[k];
+        out << (k ? "," : "") << "{\"name\":" << quoted(knob.name) << ",\"symbol\":" << quoted(knob.symbol)
+            << ",\"words\":" << quoted(knob.words) << ",\"unit\":" << quoted(knob.unit)
+            << ",\"step\":" << number(knob.step) << ",\"decimals\":" << knob.decimals
+            << ",\"minimum\":" << number(core::knobMinimum(k)) << ",\"maximum\":" << number(core::knobMaximum(k))
+            << ",\"start\":" << number(core::knobValue(middle, k)) << "}";
+    }
+    out << "],\"sampleRate\":" << engine::sampleRate << ",\"loopLength\":" << engine::loopLength
+        << ",\"transformLength\":" << engine::transformLength << ",\"peakSlots\":" << engine::peakSlots
+        << ",\"fadeFrames\":" << core::crossfadeFrames(core::knobCrossfadeMilliseconds) << "}";
+    return out.str();
+}
+} // namespace skyhum::web
