@@ -100,7 +100,26 @@
     input.addEventListener('input', () => { onInput(Number(input.value)); show(); });
     show();
     parent.append(wrapper, input);
-    return { input, show };
+    return { input, show, set(value) { input.value = value; onInput(value); show(); } };
+  }
+
+  const keyDirections = { ArrowUp: 1, ArrowRight: 1, ArrowDown: -1, ArrowLeft: -1 };
+
+  // The arrow keys move a slider as the desktop's keys move its control:
+  // `stepped(value, direction, fine)` says where to, Shift being fine.
+  function stepWithKeys(control, stepped) {
+    control.input.addEventListener('keydown', (event) => {
+      const direction = keyDirections[event.key];
+      if (!direction) return;
+      event.preventDefault();
+      control.set(stepped(Number(control.input.value), direction, event.shiftKey));
+    });
+  }
+
+  // The key steps of a control of the table, inside its range.
+  function tableSteps(row) {
+    return (value, direction, fine) => Math.min(row.maximum, Math.max(row.minimum,
+      value + direction * (fine && row.fineKeyStep > 0 ? row.fineKeyStep : row.keyStep)));
   }
 
   function build(module) {
@@ -114,8 +133,9 @@
     };
     slider(setBox, 'configuration', 'Configuration (vacuum energy)', c.configuration, c.configuration.start,
       (v) => `configuration ${v} of ${c.configuration.maximum}`, (v) => move(c.configuration, v));
-    slider(setBox, 'position', 'Position between the variants: the baryon fraction', c.position, c.position.start,
-      (v) => `${fixed(v, c.position.step)} (0 least baryons, 1 middle, 2 most)`, (v) => move(c.position, v));
+    stepWithKeys(slider(setBox, 'position', 'Position between the variants: the baryon fraction', c.position,
+      c.position.start, (v) => `${fixed(v, c.position.step)} (0 least baryons, 1 middle, 2 most)`,
+      (v) => move(c.position, v)), tableSteps(c.position));
     const lowBand = slider(setBox, 'band-low', 'Lowest multipole heard', c.band, c.band.minimum,
       (v) => `l = ${v}, ${v} hertz`, () => moveBand());
     const highBand = slider(setBox, 'band-high', 'Highest multipole heard', c.band, c.band.start,
@@ -127,15 +147,25 @@
       (v) => `${fixed(v, c.peakWidth.step)} of each peak's width`, (v) => move(c.peakWidth, v));
 
     const soundBox = document.getElementById('sound-controls');
-    slider(soundBox, 'master', 'Master volume', c.master, c.master.start,
-      (v) => `${Math.round(v * 100)} percent`, (v) => move(c.master, v));
+    stepWithKeys(slider(soundBox, 'master', 'Master volume', c.master, c.master.start,
+      (v) => `${Math.round(v * 100)} percent`, (v) => move(c.master, v)), tableSteps(c.master));
     soundBox.append(document.getElementById('play'), document.getElementById('stop'));
 
     const universeBox = document.getElementById('universe-controls');
-    const knobs = tables.knobs.map((knob, k) => slider(universeBox, 'knob-' + knob.name,
-      `${knob.words} (${knob.symbol})`, { minimum: knob.minimum, maximum: knob.maximum, step: knob.step / 10 },
-      knob.start, (v) => `${knob.symbol} = ${v.toFixed(knob.decimals)}${knob.unit ? ' ' + knob.unit : ''}`,
-      (v) => moveKnob(module, k, v)));
+    // A knob shows any value (its start is no point of its grid); a key
+    // and a drag let go put it on the universe view's grid.
+    const knobs = tables.knobs.map((knob, k) => {
+      const control = slider(universeBox, 'knob-' + knob.name, `${knob.words} (${knob.symbol})`,
+        { minimum: knob.minimum, maximum: knob.maximum, step: 'any' }, knob.start,
+        (v) => `${knob.symbol} = ${v.toFixed(knob.decimals)}${knob.unit ? ' ' + knob.unit : ''}`,
+        (v) => moveKnob(module, k, v));
+      stepWithKeys(control, (value, direction, fine) => module._skyhum_knob_stepped(k, value, direction, fine ? 1 : 0));
+      control.input.addEventListener('change', () => {
+        const snapped = module._skyhum_knob_snapped(k, Number(control.input.value));
+        if (snapped !== Number(control.input.value)) control.set(snapped);
+      });
+      return control;
+    });
     universeBox.append(document.getElementById('play-universe'), document.getElementById('play-set'));
 
     document.getElementById('set').addEventListener('change', (event) => playSet(module, event.target.value));

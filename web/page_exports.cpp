@@ -6,6 +6,7 @@
 #include "page_tables.h"
 
 #include "core/universe_description.h"
+#include "ui/knob_steps.h"
 
 #include <emscripten/emscripten.h>
 
@@ -125,6 +126,18 @@ EMSCRIPTEN_KEEPALIVE double skyhum_knob(int knob)
 {
     const skyhum::core::ControlState& state = theShow().state();
     return state.universe ? skyhum::core::knobValue(*state.universe, static_cast<std::size_t>(knob)) : 0.0;
+}
+
+// Where a key (direction +1 or -1, fine with Shift) and a drag let go put a
+// knob, on the universe view's grid.
+EMSCRIPTEN_KEEPALIVE double skyhum_knob_stepped(int knob, double value, int direction, int fine)
+{
+    return skyhum::ui::knobStepped(static_cast<std::size_t>(knob), value, direction, fine != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE double skyhum_knob_snapped(int knob, double value)
+{
+    return skyhum::ui::knobSnapped(static_cast<std::size_t>(knob), value);
 }
 
 // The loop the controls ask for (before the master), its spectrum's

@@ -14,7 +14,7 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 
 const [group, pageDir, skyhumRender, modules] = process.argv.slice(2);
-const puppeteer = require(path.join(modules, 'puppeteer-core'));
+const puppeteer = require(path.resolve(modules, 'puppeteer-core'));
 
 // The page's engine rate and loop, as skyhum-render writes them.
 const sampleRate = 5996;
@@ -149,7 +149,8 @@ const groups = {
     await page.keyboard.press('ArrowRight');
     const after = await page.$eval('#position', (e) => [e.value, e.getAttribute('aria-valuetext')]);
     assert.notStrictEqual(after[1], before);
-    assert.ok(Number(after[0]) > 0, `position ${after[0]} after ArrowRight`);
+    // One key step of the desktop's, not one of the slider's thousandths.
+    assert.strictEqual(Number(after[0]), 0.1);
     await page.focus('#knob-h');
     await page.keyboard.press('ArrowUp');
     assert.match(await page.$eval('#knob-h', (e) => e.getAttribute('aria-valuetext')), /^h = 0\.67\d\d × 100 km\/s\/Mpc$/);
