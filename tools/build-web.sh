@@ -3,8 +3,8 @@
 # skyhum.js, holding the WebAssembly engine with the shipped sets and the
 # emulator's weights, the worklet's source and the page's script. The
 # folder works from any static web server and opened from disk (file://).
-# Installs what it needs from Debian (emscripten; FFTW's source, built for
-# WebAssembly once and kept in the build folder).
+# Installs what it needs from Debian (emscripten; the sources of FFTW and
+# libsamplerate, built for WebAssembly once and kept in the build folder).
 #   tools/build-web.sh OUTDIR
 # SKYHUM_WEB_BUILD names the build folder (default: build-web).
 set -euo pipefail
@@ -23,14 +23,14 @@ build=$(cd "$build" && pwd)
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 export NODE_OPTIONS=${NODE_OPTIONS:---no-experimental-fetch}
 
-"$root"/tools/build-web-fftw.sh "$build/fftw" "$build/fftw-work"
+"$root"/tools/build-web-libraries.sh "$build/libraries" "$build/libraries-work"
 
 # JSON's headers alone, without the rest of /usr/include.
 mkdir -p "$build/include"
 ln -sfn /usr/include/nlohmann "$build/include/nlohmann"
 
 emcmake cmake -S "$root" -B "$build/cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DSKYHUM_WEB_FFTW="$build/fftw" -DSKYHUM_WEB_INCLUDE="$build/include" >"$build/configure.log" ||
+  -DSKYHUM_WEB_LIBRARIES="$build/libraries" -DSKYHUM_WEB_INCLUDE="$build/include" >"$build/configure.log" ||
   { cat "$build/configure.log" >&2; exit 1; }
 cmake --build "$build/cmake" -j"$(nproc)" --target skyhum_page
 

@@ -203,10 +203,32 @@
   // drawn and described.
   function newLoop(module) {
     const started = performance.now();
-    const loop = loopAt(module, module._skyhum_loop());
+    let loop = loopAt(module, module._skyhum_loop());
     window.skyhum.lastLoopMilliseconds = performance.now() - started;
-    if (audio) audio.node.port.postMessage({ loop }, [loop.buffer]);
+    if (audio) {
+      if (audio.rate !== tables.sampleRate) loop = resampled(module, audio.rate);
+      audio.node.port.postMessage({ loop }, [loop.buffer]);
+    }
     drawSpectrum(module);
+  }
+
+  // The loop at the context's rate, through skyhum-render's resampler of a
+  // loop, which keeps it seamless.
+  function resampled(module, rate) {
+    const pointer = module._skyhum_resampled_loop(rate);
+    check(module, pointer);
+    return new Float32Array(module.HEAPF32.buffer, pointer, tables.loopLength * rate / tables.sampleRate).slice();
+  }
+
+  // The engine's own rate where the browser allows it (Chromium does),
+  // else the browser's own; `?rate=R` in the address asks for R.
+  function newContext() {
+    const asked = Number(new URLSearchParams(location.search).get('rate')) || tables.sampleRate;
+    try {
+      return new AudioContext({ sampleRate: asked });
+    } catch (error) {
+      return new AudioContext();
+    }
   }
 
   function sendGain(module) {
@@ -215,18 +237,22 @@
 
   async function play(module) {
     if (!audio) {
-      // The engine's own rate where the browser allows it.
-      const context = new AudioContext({ sampleRate: tables.sampleRate });
+      const context = newContext();
+      const rate = context.sampleRate;
       await context.audioWorklet.addModule(workletUrl);
+      const loop = loopAt(module, module._skyhum_loop());
       const node = new AudioWorkletNode(context, 'skyhum-player', {
         numberOfInputs: 0, outputChannelCount: [2],
         processorOptions: {
-          loop: loopAt(module, module._skyhum_loop()), gain: module._skyhum_value(tables.controls.master.id),
-          fadeFrames: tables.fadeFrames, playing: false,
+          loop: rate === tables.sampleRate ? loop : resampled(module, rate),
+          gain: module._skyhum_value(tables.controls.master.id),
+          // The crossfade lasts as long at any rate.
+          fadeFrames: Math.round(tables.fadeFrames * rate / tables.sampleRate), playing: false,
         },
       });
       node.connect(context.destination);
-      audio = { context, node };
+      audio = { context, node, rate };
+      window.skyhum.player = { rate, frames: rate === tables.sampleRate ? loop.length : tables.loopLength * rate / tables.sampleRate };
     }
     await audio.context.resume();
     audio.node.port.postMessage({ playing: true });

@@ -6,6 +6,7 @@
 #include "page_tables.h"
 
 #include "core/universe_description.h"
+#include "tools/circular_resampler.h"
 #include "ui/knob_steps.h"
 
 #include <emscripten/emscripten.h>
@@ -24,6 +25,7 @@ std::unique_ptr<PageShow> show;
 std::string lastError;
 std::string tables;
 std::vector<double> rendered;
+std::vector<float> resampled;
 
 PageShow& theShow()
 {
@@ -160,6 +162,19 @@ EMSCRIPTEN_KEEPALIVE const int* skyhum_peaks()
 EMSCRIPTEN_KEEPALIVE const int* skyhum_peak_widths()
 {
     return theShow().peaks().width[static_cast<std::size_t>(theShow().peakModel())].data();
+}
+
+// The loop skyhum_loop() last gave, at `rate` frames a second, through
+// skyhum-render's resampler of a loop: for a browser that plays at no rate
+// as low as the engine's. Null when the resampler fails.
+EMSCRIPTEN_KEEPALIVE const float* skyhum_resampled_loop(int rate)
+{
+    const int done = guarded([&] {
+        const std::vector<double>& loop = theShow().loop();
+        resampled = skyhum::render::resampleLoop(std::vector<float>(loop.begin(), loop.end()),
+                                                 skyhum::engine::sampleRate, rate);
+    });
+    return done ? resampled.data() : nullptr;
 }
 
 // window.skyhum.render's loops: skyhum-render's, before its gain.

@@ -165,6 +165,13 @@ const groups = {
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => /one universe/.test(document.getElementById('status').textContent));
     console.log('ok keyboard: order, arrows, Space, Enter, live region');
+    // Where the context will not run at the engine's rate, the loop is
+    // resampled to the context's, whole.
+    const elsewhere = await openPage(browser, url + '?rate=44100');
+    await elsewhere.keyboard.press('Space');
+    await elsewhere.waitForFunction(() => document.getElementById('status').textContent === 'Playing.');
+    assert.deepStrictEqual(await elsewhere.evaluate(() => window.skyhum.player), { rate: 44100, frames: 132300 });
+    console.log('ok at 44100 frames a second the loop is resampled');
   },
 
   async axe(browser, url) {
