@@ -12,6 +12,7 @@ const http = require('http');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
+const zlib = require('zlib');
 
 const [group, pageDir, skyhumRender, modules] = process.argv.slice(2);
 const puppeteer = require(path.resolve(modules, 'puppeteer-core'));
@@ -184,6 +185,12 @@ const groups = {
   },
 
   async file(browser, url, scratch) {
+    // The folder holds only what the page needs, small enough to hand out.
+    const files = fs.readdirSync(pageDir).sort();
+    assert.deepStrictEqual(files, ['index.html', 'skyhum.js']);
+    const compressed = files.reduce((sum, name) => sum + zlib.gzipSync(fs.readFileSync(path.join(pageDir, name))).length, 0);
+    assert.ok(compressed <= 6 * 1024 * 1024, `${compressed} bytes compressed`);
+    console.log(`ok the folder: ${files.join(', ')}, ${compressed} bytes compressed`);
     const page = await openPage(browser, 'file://' + path.resolve(pageDir, 'index.html'));
     const setup = { universe: 'h=0.65' };
     sameBits(await renderedByPage(page, setup), renderedByTool(setup, scratch), 'from file://');
