@@ -103,6 +103,11 @@
     return { input, show, set(value) { input.value = value; onInput(value); show(); } };
   }
 
+  // "h = 0.6736 × 100 km/s/Mpc", as the universe view writes a knob.
+  function knobText(knob, value) {
+    return `${knob.symbol} = ${value.toFixed(knob.decimals)}${knob.unit ? ' ' + knob.unit : ''}`;
+  }
+
   const keyDirections = { ArrowUp: 1, ArrowRight: 1, ArrowDown: -1, ArrowLeft: -1 };
 
   // The arrow keys move a slider as the desktop's keys move its control:
@@ -157,7 +162,7 @@
     const knobs = tables.knobs.map((knob, k) => {
       const control = slider(universeBox, 'knob-' + knob.name, `${knob.words} (${knob.symbol})`,
         { minimum: knob.minimum, maximum: knob.maximum, step: 'any' }, knob.start,
-        (v) => `${knob.symbol} = ${v.toFixed(knob.decimals)}${knob.unit ? ' ' + knob.unit : ''}`,
+        (v) => knobText(knob, v),
         (v) => moveKnob(module, k, v));
       stepWithKeys(control, (value, direction, fine) => module._skyhum_knob_stepped(k, value, direction, fine ? 1 : 0));
       control.input.addEventListener('change', () => {
@@ -171,12 +176,13 @@
     document.getElementById('set').addEventListener('change', (event) => playSet(module, event.target.value));
     document.getElementById('play').addEventListener('click', () => play(module));
     document.getElementById('stop').addEventListener('click', stop);
-    document.getElementById('play-universe').addEventListener('click', () => {
+    hearUniverse = () => {
       const text = tables.knobs.map((knob, k) => `${knob.name}=${knobs[k].input.value}`).join(' ');
       check(module, module.ccall('skyhum_play_universe', 'number', ['string'], [text]));
       newLoop(module);
-      say('Now heard: one universe, ' + tables.knobs.map((knob, k) => `${knob.symbol} ${knobs[k].input.value}`).join(', '));
-    });
+      say('Now heard: one universe, ' + tables.knobs.map((knob, k) => knobText(knob, Number(knobs[k].input.value))).join(', '));
+    };
+    document.getElementById('play-universe').addEventListener('click', hearUniverse);
     document.getElementById('play-set').addEventListener('click', () => playSet(module, document.getElementById('set').value));
     // Space plays and stops wherever the focus is, but on a button or a
     // list, which Space works by itself.
@@ -187,9 +193,14 @@
     });
   }
 
+  // A knob turned while the set plays makes its universe the one heard.
+  let hearUniverse = null;
   function moveKnob(module, knob, value) {
-    if (!module._skyhum_knob_plays()) return;
-    if (module._skyhum_set_knob(knob, value) & 2) newLoop(module);
+    if (!module._skyhum_knob_plays()) {
+      if (hearUniverse) hearUniverse();
+    } else if (module._skyhum_set_knob(knob, value) & 2) {
+      newLoop(module);
+    }
   }
 
   function playSet(module, name) {
@@ -292,7 +303,14 @@
     const sounding = [];
     for (let i = 0; i < peaks.length && peaks[i] > 0; i++) {
       if (widths[i] > 0 && peaks[i] >= low && peaks[i] <= high) {
-        sounding.push({ l: peaks[i], height: loudest > 0 ? magnitude[peaks[i]] / loudest : 0 });
+        // The loudest bin of the peak's sounding window: a single bin of a
+        // loop with random phases is no measure of the peak.
+        const reach = Math.max(1, Math.floor(widths[i] / 2));
+        let l = peaks[i];
+        for (let k = Math.max(0, peaks[i] - reach); k <= Math.min(bins - 1, peaks[i] + reach); k++) {
+          if (magnitude[k] > magnitude[l]) l = k;
+        }
+        sounding.push({ l: peaks[i], at: l, height: loudest > 0 ? magnitude[l] / loudest : 0 });
       }
     }
 
@@ -328,7 +346,7 @@
     g.stroke();
     g.fillStyle = '#c24a00';
     for (const peak of sounding) {
-      const x = left + (right - left) * peak.l / bins;
+      const x = left + (right - left) * peak.at / bins;
       const y = bottom - (bottom - top) * peak.height;
       g.beginPath();
       g.arc(x, y, 5, 0, 2 * Math.PI);

@@ -155,6 +155,8 @@ const groups = {
     await page.focus('#knob-h');
     await page.keyboard.press('ArrowUp');
     assert.match(await page.$eval('#knob-h', (e) => e.getAttribute('aria-valuetext')), /^h = 0\.67\d\d × 100 km\/s\/Mpc$/);
+    // A knob turned makes its universe the one heard, and says so.
+    assert.match(await page.$eval('#status', (e) => e.textContent), /^Now heard: one universe, .*h = 0\.67\d\d × 100 km\/s\/Mpc/);
     // Space plays and stops, said in the live region.
     await page.focus('#master');
     await page.keyboard.press('Space');
