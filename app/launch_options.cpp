@@ -11,6 +11,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 namespace skyhum::app
@@ -95,7 +96,7 @@ std::string allowedFor(int id)
     case OptUniverse:
         return "NAME=VALUE fields, with x=NAME:FROM:TO and y=NAME:FROM:TO for a set";
     case OptOscPort:
-        return "a UDP port number from 1 to 65535";
+        return "a UDP port number from 1 to " + std::to_string(osc::highestPort);
     case OptOscListen:
         return "a numeric IPv4 or IPv6 address of this machine, such as 127.0.0.1";
     case OptAudioDevice:
@@ -160,6 +161,145 @@ bool isNumericAddress(const std::string& text)
     return inet_pton(AF_INET, text.c_str(), buffer) == 1 || inet_pton(AF_INET6, text.c_str(), buffer) == 1;
 }
 
+
+// What getopt_long says when an option cannot be taken: a value missing, a
+// value given to an option without one, or an option nobody knows.
+[[noreturn]] void rejectOption(int id, char* argv[])
+{
+    if (id == ':')
+        throw LaunchUsageError(std::string("--") + nameOf(optopt) + " needs a value: it must be " +
+                               allowedFor(optopt));
+    if (optopt >= OptData)
+        throw LaunchUsageError(std::string("--") + nameOf(optopt) + " takes no value (see --help)");
+    throw LaunchUsageError("unknown or ambiguous option '" + std::string(argv[optind - 1]) + "' (see --help)");
+}
+
+std::string nonEmpty(int id, std::string_view value)
+{
+    if (value.empty())
+        reject(id, value);
+    return std::string(value);
+}
+
+std::string checkedUniverse(std::string_view value)
+{
+    try
+    {
+        core::parseUniverse(value);
+    }
+    catch (const core::UniverseError& error)
+    {
+        throw LaunchUsageError("--universe: " + data::printableText(error.what()));
+    }
+    return std::string(value);
+}
+
+int parsePort(std::string_view value)
+{
+    int port = 0;
+    if (!parseWhole(value, port) || port < 1 || port > osc::highestPort)
+        reject(OptOscPort, value);
+    return port;
+}
+
+unsigned long parseBufferFrames(std::string_view value)
+{
+    unsigned long frames = 0;
+    if (!parseWhole(value, frames) || frames < audio::fewestFramesPerBuffer || frames > audio::framesPerBuffer)
+        reject(OptBufferFrames, value);
+    return frames;
+}
+
+// Where the controls start: the option of a control sets its start value.
+void takeStartOption(int id, std::string_view value, StartSettings& start)
+{
+    switch (id)
+    {
+    case OptConfig:
+        start.configuration = parseInteger(id, value);
+        break;
+    case OptPosition:
+        start.position = parseReal(id, value);
+        break;
+    case OptMaster:
+        start.master = parseReal(id, value);
+        break;
+    case OptPeakWidth:
+        start.peakWidth = parseReal(id, value);
+        break;
+    case OptBand:
+        start.band = parseBand(value);
+        break;
+    case OptCrossfade:
+        start.crossfade = parseInteger(id, value);
+        break;
+    case OptPlay:
+        start.play = true;
+        break;
+    default:
+        break;
+    }
+}
+
+// Takes one option with its value into `options`; a command that ends the
+// reading (--help, --version, --list-audio-devices) is returned instead.
+std::optional<LaunchCommand> takeOption(int id, std::string_view value, LaunchOptions& options)
+{
+    switch (id)
+    {
+    case OptHelp:
+        return LaunchCommand::Help;
+    case OptVersion:
+        return LaunchCommand::Version;
+    case OptListAudioDevices:
+        return LaunchCommand::ListAudioDevices;
+    case OptAudioDevice:
+        options.audioDevice = nonEmpty(id, value);
+        break;
+    case OptData:
+        options.dataFolder = std::filesystem::path(nonEmpty(id, value));
+        break;
+    case OptDataRoot:
+        options.dataRoots.emplace_back(nonEmpty(id, value));
+        break;
+    case OptUniverse:
+        options.universe = checkedUniverse(value);
+        break;
+    case OptOscPort:
+        options.oscPort = parsePort(value);
+        break;
+    case OptOscListen:
+        if (!isNumericAddress(std::string(value)))
+            reject(id, value);
+        options.oscListen = std::string(value);
+        break;
+    case OptBufferFrames:
+        options.bufferFrames = parseBufferFrames(value);
+        break;
+    case OptQuiet:
+        options.quiet = true;
+        break;
+    case OptPresent:
+        options.present = true;
+        break;
+    case OptHeadless:
+        options.headless = true;
+        break;
+    default:
+        takeStartOption(id, value, options.start);
+        break;
+    }
+    return std::nullopt;
+}
+
+// The options that each give what another gives too.
+void rejectConflicts(const LaunchOptions& options)
+{
+    if (options.headless && options.present)
+        throw LaunchUsageError("--present shows a window, and --headless opens none: give one of them");
+    if (options.universe && !options.dataFolder.empty())
+        throw LaunchUsageError("--data and --universe each give the spectra to play: give one of them");
+}
 } // namespace
 
 ParsedLaunch parseLaunchCommandLine(int argc, char* argv[])
@@ -170,111 +310,14 @@ ParsedLaunch parseLaunchCommandLine(int argc, char* argv[])
     int id = 0;
     while ((id = getopt_long(argc, argv, ":", longOptions, nullptr)) != -1)
     {
-        if (id == ':')
-            throw LaunchUsageError(std::string("--") + nameOf(optopt) + " needs a value: it must be " +
-                                   allowedFor(optopt));
-        if (id == '?' && optopt >= OptData)
-            throw LaunchUsageError(std::string("--") + nameOf(optopt) + " takes no value (see --help)");
-        if (id == '?')
-            throw LaunchUsageError("unknown or ambiguous option '" + std::string(argv[optind - 1]) +
-                                   "' (see --help)");
-        const std::string_view value = optarg != nullptr ? optarg : "";
-        switch (id)
-        {
-        case OptHelp:
-            return {LaunchCommand::Help, {}};
-        case OptVersion:
-            return {LaunchCommand::Version, {}};
-        case OptListAudioDevices:
-            return {LaunchCommand::ListAudioDevices, {}};
-        case OptAudioDevice:
-            if (value.empty())
-                reject(id, value);
-            parsed.options.audioDevice = std::string(value);
-            break;
-        case OptData:
-            if (value.empty())
-                reject(id, value);
-            parsed.options.dataFolder = std::filesystem::path(value);
-            break;
-        case OptDataRoot:
-            if (value.empty())
-                reject(id, value);
-            parsed.options.dataRoots.emplace_back(value);
-            break;
-        case OptUniverse:
-            try
-            {
-                core::parseUniverse(value);
-            }
-            catch (const core::UniverseError& error)
-            {
-                throw LaunchUsageError("--universe: " + data::printableText(error.what()));
-            }
-            parsed.options.universe = std::string(value);
-            break;
-        case OptOscPort:
-        {
-            int port = 0;
-            const auto [stop, error] = std::from_chars(value.data(), value.data() + value.size(), port);
-            if (error != std::errc() || stop != value.data() + value.size() || port < 1 || port > 65535)
-                reject(id, value);
-            parsed.options.oscPort = port;
-            break;
-        }
-        case OptOscListen:
-            if (!isNumericAddress(std::string(value)))
-                reject(id, value);
-            parsed.options.oscListen = std::string(value);
-            break;
-        case OptConfig:
-            parsed.options.start.configuration = parseInteger(id, value);
-            break;
-        case OptPosition:
-            parsed.options.start.position = parseReal(id, value);
-            break;
-        case OptMaster:
-            parsed.options.start.master = parseReal(id, value);
-            break;
-        case OptPeakWidth:
-            parsed.options.start.peakWidth = parseReal(id, value);
-            break;
-        case OptBand:
-            parsed.options.start.band = parseBand(value);
-            break;
-        case OptCrossfade:
-            parsed.options.start.crossfade = parseInteger(id, value);
-            break;
-        case OptBufferFrames:
-        {
-            unsigned long frames = 0;
-            if (!parseWhole(value, frames) || frames < audio::fewestFramesPerBuffer || frames > audio::framesPerBuffer)
-                reject(id, value);
-            parsed.options.bufferFrames = frames;
-            break;
-        }
-        case OptPlay:
-            parsed.options.start.play = true;
-            break;
-        case OptQuiet:
-            parsed.options.quiet = true;
-            break;
-        case OptPresent:
-            parsed.options.present = true;
-            break;
-        case OptHeadless:
-            parsed.options.headless = true;
-            break;
-        default:
-            break;
-        }
+        if (id == ':' || id == '?')
+            rejectOption(id, argv);
+        if (const auto command = takeOption(id, optarg != nullptr ? optarg : "", parsed.options))
+            return {*command, {}};
     }
     if (optind < argc)
         throw LaunchUsageError("unexpected argument '" + std::string(argv[optind]) + "' (see --help)");
-    if (parsed.options.headless && parsed.options.present)
-        throw LaunchUsageError("--present shows a window, and --headless opens none: give one of them");
-    if (parsed.options.universe && !parsed.options.dataFolder.empty())
-        throw LaunchUsageError("--data and --universe each give the spectra to play: give one of them");
+    rejectConflicts(parsed.options);
     return parsed;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/controls.h"
 #include "data/printable_text.h"
+#include "engine/dimensions.h"
 #include "loudness.h"
 #include "whole_number.h"
 
@@ -57,6 +58,10 @@ struct OptionEntry
     const char* allowed; // what the value must be, for the error messages; empty: its control's range
 };
 
+// The rates a sound file may have: the engine's own, or one of the two
+// common ones the resampler makes.
+const std::string rateAllowed = std::to_string(engine::sampleRate) + ", 44100 or 48000";
+
 const OptionEntry optionTable[] = {
     {rowOf(Control::Configuration).renderOption, required_argument, OptConfig, ""},
     {rowOf(Control::Position).renderOption, required_argument, OptPosition, ""},
@@ -64,7 +69,7 @@ const OptionEntry optionTable[] = {
     {rowOf(Control::PeakWidth).renderOption, required_argument, OptPeakWidth, ""},
     {rowOf(Control::Master).renderOption, required_argument, OptGain, ""},
     {"loops", required_argument, OptLoops, "a whole number from 1 to 1000"},
-    {"rate", required_argument, OptRate, "5996, 44100 or 48000"},
+    {"rate", required_argument, OptRate, rateAllowed.c_str()},
     {"format", required_argument, OptFormat, "float or pcm16"},
     {"data", required_argument, OptData, "a folder holding conf1_min.dat .. conf5_max.dat, or a shipped set's name"},
     {"universe", required_argument, OptUniverse, "NAME=VALUE fields, with x=NAME:FROM:TO and y=NAME:FROM:TO for a set"},
@@ -193,7 +198,7 @@ void applyOption(int id, std::string_view value, RenderOptions& options)
     case OptRate:
     {
         int rate = 0;
-        if (!parseWhole(value, rate) || (rate != 5996 && rate != 44100 && rate != 48000))
+        if (!parseWhole(value, rate) || (rate != engine::sampleRate && rate != 44100 && rate != 48000))
             reject(id, value);
         options.rate = rate;
         break;

@@ -1,0 +1,22 @@
+// What both programs' help texts and the manual pages share beyond the
+// table of controls: the names a universe is written with, from the tables
+// that define them, and a paragraph wrapped the way the help texts wrap.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace skyhum::core
+{
+// The columns a help text's line may fill.
+constexpr std::size_t helpWidth = 77;
+
+// `words` wrapped greedily into lines of at most helpWidth columns, each
+// starting with `indent` spaces and ending in a newline.
+std::string wrappedWords(const std::string& words, std::size_t indent);
+
+// The emulator's parameters by their CLASS names, and the universe's knobs
+// by theirs, in the tables' order, apart by `separator`.
+std::string parameterNamesText(const std::string& separator);
+std::string knobNamesText(const std::string& separator);
+} // namespace skyhum::core
