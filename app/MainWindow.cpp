@@ -28,7 +28,8 @@ void stopListeningToKeys(juce::Component& widget, juce::KeyListener& listener)
 
 MainWindow::MainWindow(const skyhum::app::ProgramOptions& options, std::optional<skyhum::data::DataSet> userSet,
                        bool present)
-    : juce::DocumentWindow(windowTitle(userSet ? &userSet->name : nullptr), juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true)
+    : juce::DocumentWindow(windowTitle(userSet ? &userSet->name : nullptr), juce::Colours::lightgrey,
+                           juce::DocumentWindow::allButtons, true)
 {
     panel = std::make_unique<ControlPanel>();
     listenToKeysOfEvery(*panel, shortcuts);

@@ -32,7 +32,7 @@ TEST(LaunchOptions, NoArgumentsKeepTheDefaults)
     const StartSettings& start = launch.options.start;
     EXPECT_FALSE(start.configuration || start.position || start.master || start.band || start.peakWidth ||
                  start.crossfade);
-    EXPECT_FALSE(launch.options.bufferFrames);
+    EXPECT_EQ(launch.options.bufferFrames, 1024u);
     EXPECT_FALSE(start.play);
     EXPECT_FALSE(launch.options.quiet);
     EXPECT_FALSE(launch.options.present);
