@@ -31,22 +31,22 @@ std::string wrappedWords(const std::string& words, std::size_t indent)
 namespace
 {
 template <typename Names, typename NameOf>
-std::string joined(const Names& names, const std::string& separator, NameOf nameOf)
+std::string joined(const Names& names, const std::string& separator, const std::string& last, NameOf nameOf)
 {
     std::string text;
-    for (const auto& entry : names)
-        text += (text.empty() ? "" : separator) + std::string(nameOf(entry));
+    for (std::size_t at = 0; at < names.size(); at++)
+        text += (at == 0 ? "" : at + 1 == names.size() ? last : separator) + std::string(nameOf(names[at]));
     return text;
 }
 } // namespace
 
-std::string parameterNamesText(const std::string& separator)
+std::string parameterNamesText(const std::string& separator, const std::string& last)
 {
-    return joined(emulator::parameterNames, separator, [](const char* name) { return name; });
+    return joined(emulator::parameterNames, separator, last, [](const char* name) { return name; });
 }
 
-std::string knobNamesText(const std::string& separator)
+std::string knobNamesText(const std::string& separator, const std::string& last)
 {
-    return joined(universeKnobTable, separator, [](const UniverseKnob& knob) { return knob.name; });
+    return joined(universeKnobTable, separator, last, [](const UniverseKnob& knob) { return knob.name; });
 }
 } // namespace skyhum::core

@@ -16,7 +16,8 @@ constexpr std::size_t helpWidth = 77;
 std::string wrappedWords(const std::string& words, std::size_t indent);
 
 // The emulator's parameters by their CLASS names, and the universe's knobs
-// by theirs, in the tables' order, apart by `separator`.
-std::string parameterNamesText(const std::string& separator);
-std::string knobNamesText(const std::string& separator);
+// by theirs, in the tables' order, apart by `separator` but for the last
+// two, apart by `last`: "omega_b, omega_cdm, ... tau_reio and N_ur".
+std::string parameterNamesText(const std::string& separator, const std::string& last);
+std::string knobNamesText(const std::string& separator, const std::string& last);
 } // namespace skyhum::core

@@ -7,6 +7,7 @@
 // cannot ship with a hole in it.
 #include "core/controls.h"
 #include "core/help_words.h"
+#include "core/universe_knobs.h"
 #include "engine/dimensions.h"
 #include "osc/udp_port.h"
 
@@ -50,7 +51,17 @@ bool otherValueText(const std::string& name, std::string& text)
     else if (name == "engine.rate")
         text = std::to_string(skyhum::engine::sampleRate);
     else if (name == "knobs.names")
-        text = skyhum::core::knobNamesText(", ");
+        text = skyhum::core::knobNamesText(", ", ", ");
+    else if (name == "knobs.addresses")
+    {
+        // The first knob's whole address, then the others' last part.
+        for (const auto& knob : skyhum::core::universeKnobTable)
+            text += text.empty() ? std::string("*") + knob.oscAddress + "*" : std::string(", */") + knob.name + "*";
+    }
+    else if (name == "parameters.names")
+        text = skyhum::core::parameterNamesText(", ", ", ");
+    else if (name == "parameters.andnames")
+        text = skyhum::core::parameterNamesText(", ", " and ");
     else
         return false;
     return true;

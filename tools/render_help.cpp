@@ -46,7 +46,7 @@ std::string universeHelp()
 {
     return core::wrappedWords(
         "spectra computed by the emulator instead of read: fields NAME=VALUE apart by spaces, NAME one of " +
-            core::parameterNamesText(" ") +
+            core::parameterNamesText(" ", " ") +
             " (or H0 in km/s/Mpc, A_s in 1e-9, N_eff); x=NAME:FROM:TO spans the five configurations and "
             "y=NAME:FROM:TO the three variants; the rest is the Planck 2018 best fit. Without x it is one "
             "universe (a POINT), on one loudness scale for all",
@@ -132,7 +132,7 @@ std::string sweepOptionsHelp()
                     position [gain]', times in seconds rising from 0; the
                     controls follow them once per 1024 frames. With a
                     --universe POINT a key is 'time NAME=VALUE ... [gain=G]',
-                    NAME one of )" + core::knobNamesText(" ") + R"(
+                    NAME one of )" + core::knobNamesText(" ", " ") + R"(
                     (A_s in 1e-9), inside the emulator's box: each knob moves
                     linearly between the keys that name it and holds the
                     first or last such key's value outside them; a knob no
