@@ -4,7 +4,7 @@
 #pragma once
 
 #include "osc/state_message.h"
-#include "state_arguments.h"
+#include "../common/state_arguments.h"
 
 #include <lo/lo.h>
 
