@@ -13,6 +13,7 @@
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace skyhum::app
 {
@@ -25,12 +26,6 @@ enum OptionId
     OptUniverse,
     OptOscPort,
     OptOscListen,
-    OptConfig,
-    OptPosition,
-    OptMaster,
-    OptPeakWidth,
-    OptBand,
-    OptCrossfade,
     OptBufferFrames,
     OptPlay,
     OptQuiet,
@@ -40,34 +35,42 @@ enum OptionId
     OptListAudioDevices,
     OptHelp,
     OptVersion,
+    // A control's option is this plus its row of the table.
+    OptControl = 512,
 };
 
 using core::Control;
 using core::rowOf;
 
-const option longOptions[] = {
-    {"data", required_argument, nullptr, OptData},
-    {"data-root", required_argument, nullptr, OptDataRoot},
-    {"universe", required_argument, nullptr, OptUniverse},
-    {"osc-port", required_argument, nullptr, OptOscPort},
-    {"osc-listen", required_argument, nullptr, OptOscListen},
-    {rowOf(Control::Configuration).launchOption, required_argument, nullptr, OptConfig},
-    {rowOf(Control::Position).launchOption, required_argument, nullptr, OptPosition},
-    {rowOf(Control::Master).launchOption, required_argument, nullptr, OptMaster},
-    {rowOf(Control::PeakWidth).launchOption, required_argument, nullptr, OptPeakWidth},
-    {rowOf(Control::Band).launchOption, required_argument, nullptr, OptBand},
-    {rowOf(Control::Crossfade).launchOption, required_argument, nullptr, OptCrossfade},
-    {"buffer-frames", required_argument, nullptr, OptBufferFrames},
-    {"play", no_argument, nullptr, OptPlay},
-    {"quiet", no_argument, nullptr, OptQuiet},
-    {"present", no_argument, nullptr, OptPresent},
-    {"headless", no_argument, nullptr, OptHeadless},
-    {"audio-device", required_argument, nullptr, OptAudioDevice},
-    {"list-audio-devices", no_argument, nullptr, OptListAudioDevices},
-    {"help", no_argument, nullptr, OptHelp},
-    {"version", no_argument, nullptr, OptVersion},
-    {nullptr, 0, nullptr, 0},
-};
+// The options getopt_long knows: the launch's own, and one for each
+// control of the table that has an option.
+std::vector<option> makeLongOptions()
+{
+    std::vector<option> options{
+        {"data", required_argument, nullptr, OptData},
+        {"data-root", required_argument, nullptr, OptDataRoot},
+        {"universe", required_argument, nullptr, OptUniverse},
+        {"osc-port", required_argument, nullptr, OptOscPort},
+        {"osc-listen", required_argument, nullptr, OptOscListen},
+        {"buffer-frames", required_argument, nullptr, OptBufferFrames},
+        {"play", no_argument, nullptr, OptPlay},
+        {"quiet", no_argument, nullptr, OptQuiet},
+        {"present", no_argument, nullptr, OptPresent},
+        {"headless", no_argument, nullptr, OptHeadless},
+        {"audio-device", required_argument, nullptr, OptAudioDevice},
+        {"list-audio-devices", no_argument, nullptr, OptListAudioDevices},
+        {"help", no_argument, nullptr, OptHelp},
+        {"version", no_argument, nullptr, OptVersion},
+    };
+    for (std::size_t index = 0; index < core::controlTable.size(); index++)
+        if (core::controlTable[index].launchOption[0] != '\0')
+            options.push_back(
+                {core::controlTable[index].launchOption, required_argument, nullptr, OptControl + static_cast<int>(index)});
+    options.push_back({nullptr, 0, nullptr, 0});
+    return options;
+}
+
+const std::vector<option> longOptions = makeLongOptions();
 
 const char* nameOf(int id)
 {
@@ -144,14 +147,14 @@ int parseInteger(int id, std::string_view text)
     return value;
 }
 
-std::pair<int, int> parseBand(std::string_view text)
+std::pair<int, int> parseBand(int id, std::string_view text)
 {
     const core::ControlRow& band = rowOf(Control::Band);
     const size_t colon = text.find(':');
     int low = 0, high = 0;
     if (colon == std::string_view::npos || !parseWhole(text.substr(0, colon), low) ||
         !parseWhole(text.substr(colon + 1), high) || low < band.minimum || high > band.maximum || low > high)
-        reject(OptBand, text);
+        reject(id, text);
     return {low, high};
 }
 
@@ -210,35 +213,16 @@ unsigned long parseBufferFrames(std::string_view value)
     return frames;
 }
 
-// Where the controls start: the option of a control sets its start value.
+// Where the controls start: the option of a control sets its start value,
+// inside the range of its row.
 void takeStartOption(int id, std::string_view value, StartSettings& start)
 {
-    switch (id)
-    {
-    case OptConfig:
-        start.configuration = parseInteger(id, value);
-        break;
-    case OptPosition:
-        start.position = parseReal(id, value);
-        break;
-    case OptMaster:
-        start.master = parseReal(id, value);
-        break;
-    case OptPeakWidth:
-        start.peakWidth = parseReal(id, value);
-        break;
-    case OptBand:
-        start.band = parseBand(value);
-        break;
-    case OptCrossfade:
-        start.crossfade = parseInteger(id, value);
-        break;
-    case OptPlay:
+    if (id == OptPlay)
         start.play = true;
-        break;
-    default:
-        break;
-    }
+    else if (const core::ControlRow* row = rowFor(id); row != nullptr && row->control == Control::Band)
+        start.band = parseBand(id, value);
+    else if (row != nullptr)
+        start[row->control] = row->whole ? parseInteger(id, value) : parseReal(id, value);
 }
 
 // Takes one option with its value into `options`; a command that ends the
@@ -308,7 +292,7 @@ ParsedLaunch parseLaunchCommandLine(int argc, char* argv[])
     optind = 0;
     opterr = 0;
     int id = 0;
-    while ((id = getopt_long(argc, argv, ":", longOptions, nullptr)) != -1)
+    while ((id = getopt_long(argc, argv, ":", longOptions.data(), nullptr)) != -1)
     {
         if (id == ':' || id == '?')
             rejectOption(id, argv);
