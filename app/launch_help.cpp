@@ -101,10 +101,8 @@ std::string outputOptionsHelp()
 std::string universeHelp()
 {
     return core::wrappedWords(
-        "play spectra the emulator computes instead: fields NAME=VALUE apart by spaces, NAME one of " +
-            core::parameterNamesText(" ", " ") +
-            " (or H0 in km/s/Mpc, A_s in 1e-9, N_eff); x=NAME:FROM:TO spans the five configurations, "
-            "y=NAME:FROM:TO the three variants; the rest is the Planck 2018 best fit. A value outside the "
+        "play spectra the emulator computes instead: fields " + core::universeFieldsWords() +
+            ", y=NAME:FROM:TO the three variants; the rest is the Planck 2018 best fit. A value outside the "
             "emulator's box is refused (exit status 2). One universe (no x=) plays alone, its seven knobs turned "
             "with the keys, the mouse or /skyhum/universe/NAME",
         2 + helpColumn);

@@ -49,4 +49,10 @@ std::string knobNamesText(const std::string& separator, const std::string& last)
 {
     return joined(universeKnobTable, separator, last, [](const UniverseKnob& knob) { return knob.name; });
 }
+
+std::string universeFieldsWords()
+{
+    return "NAME=VALUE apart by spaces, NAME one of " + parameterNamesText(" ", " ") +
+           " (or H0 in km/s/Mpc, A_s in 1e-9, N_eff); x=NAME:FROM:TO spans the five configurations";
+}
 } // namespace skyhum::core

@@ -20,4 +20,8 @@ std::string wrappedWords(const std::string& words, std::size_t indent);
 // two, apart by `last`: "omega_b, omega_cdm, ... tau_reio and N_ur".
 std::string parameterNamesText(const std::string& separator, const std::string& last);
 std::string knobNamesText(const std::string& separator, const std::string& last);
+
+// How --universe's fields are written, as both help texts say it: "NAME=VALUE
+// apart by spaces, NAME one of omega_b ... spans the five configurations".
+std::string universeFieldsWords();
 } // namespace skyhum::core

@@ -45,10 +45,8 @@ std::string nativeRate()
 std::string universeHelp()
 {
     return core::wrappedWords(
-        "spectra computed by the emulator instead of read: fields NAME=VALUE apart by spaces, NAME one of " +
-            core::parameterNamesText(" ", " ") +
-            " (or H0 in km/s/Mpc, A_s in 1e-9, N_eff); x=NAME:FROM:TO spans the five configurations and "
-            "y=NAME:FROM:TO the three variants; the rest is the Planck 2018 best fit. Without x it is one "
+        "spectra computed by the emulator instead of read: fields " + core::universeFieldsWords() +
+            " and y=NAME:FROM:TO the three variants; the rest is the Planck 2018 best fit. Without x it is one "
             "universe (a POINT), on one loudness scale for all",
         optionColumn);
 }
