@@ -48,10 +48,11 @@
     return loopAt(module, pointer);
   }
 
-  async function render(setup) {
+  async function render(given) {
+    const setup = given || {};
     const module = await ready;
     tablesOf(module);
-    const loop = renderedLoop(module, setup || {});
+    const loop = renderedLoop(module, setup);
     const seconds = setup.seconds === undefined ? tables.loopLength / tables.sampleRate : setup.seconds;
     const master = setup.master === undefined ? tables.controls.master.start : setup.master;
     const frames = Math.round(seconds * tables.sampleRate);
