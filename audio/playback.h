@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/crossfade.h"
+#include "engine/dimensions.h"
 #include "engine/engine.h"
 
 #include <portaudio.h>
@@ -16,8 +17,9 @@
 namespace skyhum::audio
 {
 constexpr int outputChannels = 2;
-// Frames per buffer, unless the user asks for fewer (--buffer-frames).
-constexpr unsigned long framesPerBuffer = 1024;
+// Frames per buffer, unless the user asks for fewer (--buffer-frames): the
+// engine's played block, which is also a rendered sweep's block.
+constexpr unsigned long framesPerBuffer = engine::playedBlockFrames;
 constexpr unsigned long fewestFramesPerBuffer = 64;
 // Three loops: the one playing, the one a crossfade leaves, and one for the
 // GUI thread to write the next into.

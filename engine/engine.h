@@ -48,7 +48,7 @@ using MeasuredModels = std::array<bool, modelCount>;
 struct SynthesisSettings
 {
     int bandLow = bandLowest;
-    int bandHigh = bandHighestAtStart;
+    int bandHigh = highestMultipole;
     double peakWidthFactor = 1.0;
 
     // Two passes with equal settings make the same loops.
@@ -59,15 +59,15 @@ struct SynthesisSettings
     bool operator!=(const SynthesisSettings& other) const { return !(*this == other); }
 };
 
-// The loop being played. The blend rewrites it while the audio callback
-// reads it; relaxed atomics make that hand-over race-free and cost nothing
-// on the platforms we target.
 // Whether bin `bin` of model `model` sounds in a pass with `settings`: it
 // lies inside the window of some peak (peak width x factor, halved,
 // strictly greater than the distance) and inside the band. The synthesis
 // keeps exactly these bins; pictures mark them.
 bool binSounds(const PeakTable& table, int model, int bin, const SynthesisSettings& settings);
 
+// A loop the audio callback plays from. Its samples are relaxed atomics, so
+// that a loop written on one thread while another reads it is race-free, at
+// no cost on the platforms we target.
 struct PlayedLoop
 {
     PlayedLoop();

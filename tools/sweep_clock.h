@@ -2,11 +2,14 @@
 // program's controls take effect at the edges of its audio buffers.
 #pragma once
 
+#include "engine/dimensions.h"
+
 namespace skyhum::render
 {
-// Frames of one block: the program's audio buffer (audio::framesPerBuffer),
-// at whose edges its controls take effect.
-constexpr long sweepBlockFrames = 1024;
+// Frames of one block: the engine's played block, which is the program's
+// audio buffer (audio::framesPerBuffer) at whose edges its controls take
+// effect; one number, not two that happen to agree.
+constexpr long sweepBlockFrames = engine::playedBlockFrames;
 
 class SweepClock
 {
