@@ -21,12 +21,6 @@ constexpr int hop = transformLength / 2;          // 2998: segments overlap by h
 constexpr int segmentCount = 6;                   // segments of one loop
 constexpr int loopLength = segmentCount * hop;    // 17988 samples, three seconds
 
-// Frames played between two looks at the controls: the audio output's
-// buffer (unless the user asks for fewer) and a rendered sweep's block are
-// this one number, so that a sweep moves its controls where the program's
-// buffers would.
-constexpr int playedBlockFrames = 1024;
-
 constexpr int peakSlots = 20; // peaks (and minima) recorded per model
 
 // The band: the multipoles a pass keeps, low..high with both ends kept. It

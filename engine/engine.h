@@ -12,6 +12,7 @@
 
 #include "dimensions.h"
 #include "phase_generator.h"
+#include "played_loop.h"
 
 #include <fftw3.h>
 
@@ -64,15 +65,6 @@ struct SynthesisSettings
 // strictly greater than the distance) and inside the band. The synthesis
 // keeps exactly these bins; pictures mark them.
 bool binSounds(const PeakTable& table, int model, int bin, const SynthesisSettings& settings);
-
-// A loop the audio callback plays from. Its samples are relaxed atomics, so
-// that a loop written on one thread while another reads it is race-free, at
-// no cost on the platforms we target.
-struct PlayedLoop
-{
-    PlayedLoop();
-    std::array<std::atomic<double>, loopLength> samples;
-};
 
 struct EngineState;
 
@@ -150,12 +142,5 @@ namespace skyhum::engine
 inline double blendedSample(double low, double high, double weight)
 {
     return (high - low) * weight + low;
-}
-
-// One sample as the audio callback plays it: the gain widened to double,
-// the product narrowed to float.
-inline float playedSample(double sample, float gain)
-{
-    return static_cast<float>(static_cast<double>(gain) * sample);
 }
 } // namespace skyhum::engine

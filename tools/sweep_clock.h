@@ -2,14 +2,14 @@
 // program's controls take effect at the edges of its audio buffers.
 #pragma once
 
-#include "engine/dimensions.h"
+#include "audio/buffer_frames.h"
 
 namespace skyhum::render
 {
-// Frames of one block: the engine's played block, which is the program's
-// audio buffer (audio::framesPerBuffer) at whose edges its controls take
-// effect; one number, not two that happen to agree.
-constexpr long sweepBlockFrames = engine::playedBlockFrames;
+// Frames of one block: the program's audio buffer at its default size, at
+// whose edges its controls take effect. One number, read from the output,
+// not a second that happens to agree with it.
+constexpr long sweepBlockFrames = static_cast<long>(audio::framesPerBuffer);
 
 class SweepClock
 {
