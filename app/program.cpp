@@ -29,7 +29,6 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
     panel_.showReady();
     if (!set_.warnings.empty())
         panel_.showWarning(set_.warnings.front());
-    panel_.showModelLabels(data::configurationInWords(set_, 1), data::modelInWords(set_, 1, 0.0));
 
     for (const auto& root : options.dataRoots)
         roots_.add(root);
@@ -235,8 +234,8 @@ ui::Presentation Program::presentation() const
     // The peaks of the variant the position is nearest to: a blend sounds
     // mostly like it, and one set of marks stays readable.
     const int model = controls_.universe ? 0
-                                         : (controls_.configuration - 1) * 3
-                                               + static_cast<int>(std::lround(static_cast<float>(controls_.position)));
+                                         : engine::modelIndex(controls_.configuration,
+                                                              static_cast<int>(std::lround(static_cast<float>(controls_.position))));
     const auto& table = controls_.universe ? voice_->peaks() : engine_->peaks();
     for (std::size_t slot = 0; slot < table.peak[static_cast<std::size_t>(model)].size(); slot++)
     {

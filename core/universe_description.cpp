@@ -40,17 +40,19 @@ struct AcceptedName
     Unit unit;
 };
 
+// CLASS's names, then the others people write.
+using namespace emulator;
 constexpr std::array<AcceptedName, 10> acceptedNames = {{
-    {"omega_b", 0, Unit::Class},
-    {"omega_cdm", 1, Unit::Class},
-    {"h", 2, Unit::Class},
-    {"H0", 2, Unit::H0},
-    {"n_s", 3, Unit::Class},
-    {"ln10^{10}A_s", 4, Unit::Class},
-    {"A_s", 4, Unit::As1e9},
-    {"tau_reio", 5, Unit::Class},
-    {"N_ur", 6, Unit::Class},
-    {"N_eff", 6, Unit::Class},
+    {parameterNames[omegaBIndex], omegaBIndex, Unit::Class},
+    {parameterNames[omegaCdmIndex], omegaCdmIndex, Unit::Class},
+    {parameterNames[hIndex], hIndex, Unit::Class},
+    {"H0", hIndex, Unit::H0},
+    {parameterNames[nSIndex], nSIndex, Unit::Class},
+    {parameterNames[lnAsIndex], lnAsIndex, Unit::Class},
+    {amplitudeName, lnAsIndex, Unit::As1e9},
+    {parameterNames[tauReioIndex], tauReioIndex, Unit::Class},
+    {parameterNames[nUrIndex], nUrIndex, Unit::Class},
+    {parameterSymbols[nUrIndex], nUrIndex, Unit::Class},
 }};
 
 double toClass(Unit unit, double written)
@@ -75,12 +77,12 @@ double fromClass(Unit unit, double value)
     return value;
 }
 
-const char* unitSuffix(Unit unit)
+std::string unitSuffix(Unit unit)
 {
     switch (unit)
     {
     case Unit::H0: return " km/s/Mpc";
-    case Unit::As1e9: return " (A_s in units of 1e-9)";
+    case Unit::As1e9: return std::string(" (") + amplitudeName + " in units of " + amplitudeUnitText + ")";
     case Unit::Class: break;
     }
     return "";

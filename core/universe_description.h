@@ -1,5 +1,5 @@
-// A universe written as text, `NAME=VALUE` fields separated by single
-// spaces, read into the emulator's parameters: one point of the box, or a
+// A universe written as text, `NAME=VALUE` fields separated by runs of
+// spaces or tabs, read into the emulator's parameters: one point of the box, or a
 // set of fifteen models along one or two axes. Everything that would make
 // the emulator extrapolate or the text mean two things is refused here, with
 // one line saying what is wrong, so that no program has to check it again.
@@ -43,7 +43,11 @@ public:
 emulator::Parameters withParameter(emulator::Parameters parameters, std::size_t index, double value);
 
 // A_s in units of 1e-9, as people write it, and ln(10¹⁰ A_s), as CLASS and
-// the emulator take it.
+// the emulator take it. Its name and unit as the text, the knobs and the
+// messages write them are here once.
+constexpr const char* amplitudeName = "A_s";
+constexpr const char* amplitudeUnitText = "1e-9";     // on a terminal
+constexpr const char* amplitudeUnitSymbol = "× 10⁻⁹"; // after a knob's value
 double lnAsOf(double asIn1e9);
 double asOf(double lnAs);
 

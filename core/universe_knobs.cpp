@@ -13,8 +13,8 @@ namespace skyhum::core
 namespace
 {
 // The one knob whose unit is not CLASS's.
-constexpr std::size_t amplitudeKnob = 4;
-static_assert(std::string_view(universeKnobTable[amplitudeKnob].name) == "A_s", "A_s is written in units of 1e-9");
+constexpr std::size_t amplitudeKnob = emulator::lnAsIndex;
+static_assert(universeKnobTable[amplitudeKnob].name == amplitudeName, "the amplitude's knob is A_s as people write it");
 
 double inKnobUnit(std::size_t knob, double value)
 {

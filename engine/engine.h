@@ -49,7 +49,7 @@ using MeasuredModels = std::array<bool, modelCount>;
 struct SynthesisSettings
 {
     int bandLow = bandLowest;
-    int bandHigh = bandHighestAtStart;
+    int bandHigh = highestMultipole;
     double peakWidthFactor = 1.0;
 
     // Two passes with equal settings make the same loops.

@@ -112,6 +112,15 @@ TEST(ComputedSet, NoLabelForAModelASetDoesNotHave)
         EXPECT_THROW(configurationLabel(description, configuration), std::out_of_range) << configuration;
     for (const int variant : {-1, 3})
         EXPECT_THROW(variantLabel(description, variant), std::out_of_range) << variant;
+    // The refusal counts the grid as people do.
+    try
+    {
+        variantLabel(description, 3);
+    }
+    catch (const std::out_of_range& error)
+    {
+        EXPECT_STREQ(error.what(), "no variant 3 in a set of 5 × 3");
+    }
 }
 
 // The loop of model 0, with the start-up work every program does.
