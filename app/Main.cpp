@@ -8,8 +8,8 @@
 
 #include "audio/output_devices.h"
 #include "core/computed_set.h"
+#include "core/shipped_weights.h"
 #include "core/startup.h"
-#include "core/universe_description.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -161,12 +161,13 @@ int main(int argc, char* argv[])
             pendingLaunch->userSet = skyhum::core::readSetToPlay(launch.options.dataFolder);
         if (launch.options.universe)
         {
-            skyhum::emulator::Emulator emulator(skyhum::core::shippedWeights());
-            const std::string& text = *launch.options.universe;
-            const skyhum::core::UniverseDescription universe = skyhum::core::parseUniverse(text);
-            pendingLaunch->userSet = skyhum::core::computedSet(universe, skyhum::core::universeName(text), emulator);
-            if (universe.isPoint())
-                pendingLaunch->options.universePoint = universe.point;
+            // Read once: the program computes every later universe with them.
+            auto weights = std::make_shared<const skyhum::emulator::Weights>(skyhum::core::shippedWeights());
+            skyhum::emulator::Emulator emulator(*weights);
+            skyhum::core::ComputedUniverse computed = skyhum::core::computeUniverse(*launch.options.universe, emulator);
+            pendingLaunch->userSet = std::move(computed.set);
+            pendingLaunch->options.universePoint = computed.universePoint;
+            pendingLaunch->options.weights = std::move(weights);
         }
         if (pendingLaunch->userSet)
             for (const std::string& warning : pendingLaunch->userSet->warnings)

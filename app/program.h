@@ -14,6 +14,7 @@
 #include "audio/playback.h"
 #include "core/control_state.h"
 #include "core/set_loader.h"
+#include "core/shipped_weights.h"
 #include "core/show_target.h"
 #include "core/startup.h"
 #include "core/universe_voice.h"
@@ -53,6 +54,9 @@ struct ProgramOptions
     // universe (--universe without axes): the program starts with its
     // knobs out, at that point.
     std::optional<emulator::Parameters> universePoint;
+    // The emulator's weights when the launch read them already (for the
+    // set it computed); none: read the first time a universe is computed.
+    std::shared_ptr<const emulator::Weights> weights;
 };
 
 // How far a switch to another data set has come, for the window.
@@ -128,7 +132,7 @@ public:
     // again as the panel has it.
     void enterUniverse();
     void leaveUniverse();
-    bool universePlaying() const { return controls_.universe.has_value(); }
+    bool universePlaying() const { return controls_.universePoint.has_value(); }
     // core::ShowTarget: a knob turned to `value` in its unit, limited to
     // the box; false, and nothing changes, while no universe plays.
     bool setKnob(std::size_t knob, double value) override;
@@ -182,10 +186,13 @@ private:
     data::DataSet set_;
     std::optional<engine::Engine> engine_;
     // The point the playing set was computed from, when it is one universe.
-    std::optional<emulator::Parameters> setPoint_;
+    std::optional<emulator::Parameters> universePoint_;
+    // What every universe is computed with, here and in the loader: read
+    // once, the first time one is needed.
+    core::ShippedWeights weights_;
     // What makes a universe's loop as its knobs move; made the first time
     // a universe plays, so that a program that never plays one never reads
-    // the emulator's weights here.
+    // the emulator's weights.
     std::unique_ptr<core::UniverseVoice> voice_;
     // Where the remote control may load from.
     data::DataRoots roots_;

@@ -13,6 +13,7 @@
 #include "data/data_set.h"
 #include "emulator/emulator.h"
 #include "engine/engine.h"
+#include "shipped_weights.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -35,7 +36,8 @@ constexpr const char* noFolderText = "no data folder given";
 struct SetRequest
 {
     // A folder, or the name of a shipped set (see data::dataSetFolder); or,
-    // with `universe`, a universe description for the emulator to compute.
+    // with `describesUniverse`, a universe's text for the emulator to
+    // compute.
     std::string argument;
     // For a request from the remote control: the only folders it may read
     // from, the set's folder and every file its manifest names. None: the
@@ -43,7 +45,7 @@ struct SetRequest
     std::optional<data::DataRoots> roots;
     // The pass to make after the start-up work.
     engine::SynthesisSettings settings;
-    bool universe = false;
+    bool describesUniverse = false;
 };
 
 struct LoadedSet
@@ -59,7 +61,7 @@ struct LoadedSet
     std::optional<data::DataSetError> error;
     // The universe the set was computed from, when the request was one
     // universe (no axes): the program plays it with its knobs out.
-    std::optional<emulator::Parameters> point;
+    std::optional<emulator::Parameters> universePoint;
 };
 
 // The folder a remote request for `argument` may load: an existing folder
@@ -78,8 +80,9 @@ class SetLoader
 {
 public:
     // `wake` is called on the loader's thread when a result is ready; it
-    // must lead to take() on the thread that asks.
-    explicit SetLoader(std::function<void()> wake);
+    // must lead to take() on the thread that asks. `weights` are what a
+    // universe is computed with; they must outlive the loader.
+    SetLoader(std::function<void()> wake, ShippedWeights& weights);
     // Waits for a load under way to end (an engine cannot be stopped half
     // way) and drops what waits.
     ~SetLoader();
@@ -95,9 +98,10 @@ public:
 private:
     void run();
     LoadedSet make(std::uint64_t number, SetRequest request);
-    data::DataSet computed(const std::string& text, std::optional<emulator::Parameters>& point);
+    data::DataSet computed(const std::string& text, std::optional<emulator::Parameters>& universePoint);
 
     std::function<void()> wake_;
+    ShippedWeights& weights_;
     std::mutex mutex_;
     std::condition_variable work_;
     std::optional<SetRequest> waiting_;
