@@ -6,6 +6,7 @@ one no source includes yet is held to the same rule."""
 import os
 import shlex
 import subprocess
+import sys
 
 
 class IncludesUnknown(Exception):
@@ -41,3 +42,13 @@ def reached(entry, header=None):
 def reaches(dependencies, header):
     """Whether a dependency list holds `header` ("lo/lo.h", "fftw3.h")."""
     return any(d == header or d.endswith("/" + header) for d in dependencies)
+
+
+def reaches_or_exit(entry, path, forbidden, header=None):
+    """Whether the entry's source (or `header`) reaches `forbidden`; a file
+    whose includes cannot be listed ends the check, named by `path`."""
+    try:
+        return reaches(reached(entry, header), forbidden)
+    except IncludesUnknown as error:
+        print(f"{path}: cannot list its includes: {error}")
+        sys.exit(1)

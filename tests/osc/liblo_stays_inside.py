@@ -9,7 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "common"))
-from reached_headers import IncludesUnknown, reached, reaches  # noqa: E402
+from reached_headers import reaches_or_exit  # noqa: E402
 
 commands = json.load(open(sys.argv[1]))
 source_root = os.path.realpath(sys.argv[2])
@@ -18,13 +18,8 @@ for entry in commands:
     path = os.path.relpath(os.path.realpath(entry["file"]), source_root)
     if path.startswith(("..", "osc/", "tests/", "fuzz/", "bench/latency_bench.cpp")):
         continue
-    try:
-        dependencies = reached(entry)
-    except IncludesUnknown as error:
-        print(f"{path}: cannot list its includes: {error}")
-        sys.exit(1)
     checked += 1
-    if reaches(dependencies, "lo/lo.h"):
+    if reaches_or_exit(entry, path, "lo/lo.h"):
         reaching.append(path)
 
 print(f"{checked} source files outside osc/ checked")

@@ -12,7 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "common"))
-from reached_headers import IncludesUnknown, reached, reaches  # noqa: E402
+from reached_headers import reaches_or_exit  # noqa: E402
 
 FOLDERS = ("ui", "audio")
 
@@ -33,13 +33,8 @@ for entry in commands:
         continue
     if len(entry.get("command", "")) > len(flags_of_folder.get(folder, {}).get("command", "")):
         flags_of_folder[folder] = entry
-    try:
-        dependencies = reached(entry)
-    except IncludesUnknown as error:
-        print(f"{path}: cannot list its includes: {error}")
-        sys.exit(1)
     checked += 1
-    if reaches(dependencies, "fftw3.h"):
+    if reaches_or_exit(entry, path, "fftw3.h"):
         reaching.append(path)
 
 for folder in FOLDERS:
@@ -48,13 +43,8 @@ for folder in FOLDERS:
         sys.exit(1)
     for header in sorted(glob.glob(os.path.join(source_root, folder, "*.h"))):
         path = os.path.relpath(header, source_root)
-        try:
-            dependencies = reached(flags_of_folder[folder], header)
-        except IncludesUnknown as error:
-            print(f"{path}: cannot list its includes: {error}")
-            sys.exit(1)
         checked += 1
-        if reaches(dependencies, "fftw3.h"):
+        if reaches_or_exit(flags_of_folder[folder], path, "fftw3.h", header):
             reaching.append(path)
 
 print(f"{checked} files of {', '.join(f + '/' for f in FOLDERS)} checked")
