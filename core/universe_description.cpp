@@ -3,6 +3,8 @@
 // parameter claimed once, then the axes checked against each other.
 #include "universe_description.h"
 
+#include "universe_knobs.h"
+
 #include "emulator/box.h"
 
 #include <algorithm>
@@ -20,8 +22,6 @@ namespace
 using emulator::parameterCount;
 
 constexpr double h0PerH = 100.0;     // km/s/Mpc
-// A_s is written in units of 1e-9, so 10¹⁰ A_s is ten times the number written.
-constexpr double writtenAsToTenTenAs = 10.0;
 // Fields are separated by any run of spaces or tabs, as a shell user types them.
 constexpr std::string_view fieldSeparators = " \t";
 constexpr char axisSeparator = ':';
@@ -165,26 +165,6 @@ UniverseAxis axis(std::string_view value, std::string_view field)
     return {accepted.parameter, from, to};
 }
 } // namespace
-
-double lnAsOf(double asIn1e9)
-{
-    return std::log(writtenAsToTenTenAs * asIn1e9);
-}
-
-double asOf(double lnAs)
-{
-    return std::exp(lnAs) / writtenAsToTenTenAs;
-}
-
-emulator::Parameters withParameter(emulator::Parameters parameters, std::size_t index, double value)
-{
-    using emulator::Parameters;
-    static constexpr std::array<double Parameters::*, parameterCount> members = {
-        &Parameters::omegaB, &Parameters::omegaCdm, &Parameters::h,       &Parameters::nS,
-        &Parameters::lnAs,   &Parameters::tauReio,  &Parameters::nUr};
-    parameters.*members.at(index) = value;
-    return parameters;
-}
 
 UniverseDescription parseUniverse(std::string_view text)
 {

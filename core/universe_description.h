@@ -39,17 +39,11 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
-// `parameters` with entry `index` of Parameters::values() set to `value`.
-emulator::Parameters withParameter(emulator::Parameters parameters, std::size_t index, double value);
-
-// A_s in units of 1e-9, as people write it, and ln(10¹⁰ A_s), as CLASS and
-// the emulator take it. Its name and unit as the text, the knobs and the
-// messages write them are here once.
+// A_s in units of 1e-9, as people write it: its name and unit as the text,
+// the knobs and the messages write them are here once.
 constexpr const char* amplitudeName = "A_s";
 constexpr const char* amplitudeUnitText = "1e-9";     // on a terminal
 constexpr const char* amplitudeUnitSymbol = "× 10⁻⁹"; // after a knob's value
-double lnAsOf(double asIn1e9);
-double asOf(double lnAs);
 
 // Names accepted: CLASS's (omega_b omega_cdm h n_s ln10^{10}A_s tau_reio
 // N_ur), H0 in km/s/Mpc, A_s in units of 1e-9 and N_eff for N_ur; an axis is

@@ -65,6 +65,15 @@ inline constexpr std::array<UniverseKnob, universeKnobCount> universeKnobTable{{
      "effective number of neutrino species", "", "/skyhum/universe/N_eff", 0.05, 3},
 }};
 
+// `parameters` with entry `index` of Parameters::values() set to `value`
+// (CLASS's unit), as a knob or a universe's text sets it.
+emulator::Parameters withParameter(emulator::Parameters parameters, std::size_t index, double value);
+
+// A_s in units of 1e-9, as people write it, and ln(10¹⁰ A_s), as CLASS and
+// the emulator take it.
+double lnAsOf(double asIn1e9);
+double asOf(double lnAs);
+
 // The knob's value at a point of the box, in the knob's unit.
 double knobValue(const emulator::Parameters& point, std::size_t knob);
 // `point` with the knob turned to `value` (the knob's unit), limited to the

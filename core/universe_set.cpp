@@ -2,6 +2,8 @@
 // steps, the ends landing exactly on the values written.
 #include "universe_set.h"
 
+#include "universe_knobs.h"
+
 #include <array>
 #include <sstream>
 #include <stdexcept>

@@ -139,9 +139,9 @@ void UniverseView::showControls(const skyhum::core::ControlState& state)
 {
     master.setValue(state.master, juce::dontSendNotification);
     master.setTooltip(juce::String::fromUTF8(skyhum::ui::words::masterTooltip(state.master).c_str()));
-    if (!state.universe)
+    if (!state.universePoint)
         return;
-    shown_ = *state.universe;
+    shown_ = *state.universePoint;
     for (auto& knob : knobs)
         knob.setValue(skyhum::core::knobValue(shown_, knob.knob()), juce::dontSendNotification);
     repaint();
