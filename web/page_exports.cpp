@@ -127,7 +127,7 @@ EMSCRIPTEN_KEEPALIVE int skyhum_knob_plays()
 EMSCRIPTEN_KEEPALIVE double skyhum_knob(int knob)
 {
     const skyhum::core::ControlState& state = theShow().state();
-    return state.universe ? skyhum::core::knobValue(*state.universe, static_cast<std::size_t>(knob)) : 0.0;
+    return state.universePoint ? skyhum::core::knobValue(*state.universePoint, static_cast<std::size_t>(knob)) : 0.0;
 }
 
 // Where a key (direction +1 or -1, fine with Shift) and a drag let go put a

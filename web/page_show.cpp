@@ -2,6 +2,7 @@
 // started and caught up by core/, and one universe made by its voice.
 #include "page_show.h"
 
+#include "core/engine_catch_up.h"
 #include "core/startup.h"
 #include "core/universe_description.h"
 #include "data/data_set.h"
@@ -64,7 +65,7 @@ PageShow::~PageShow() = default;
 
 void PageShow::playSet(PageSet set)
 {
-    state_.universe.reset();
+    state_.universePoint.reset();
     engine_ = std::make_unique<engine::Engine>(core::startEngine(readSet(set), *played_, nullptr));
     core::applyControls(*engine_, state_, *played_);
     owed_ = {};
@@ -73,7 +74,7 @@ void PageShow::playSet(PageSet set)
 
 void PageShow::playUniverse(const std::string& text)
 {
-    state_.universe = pointOf(text);
+    state_.universePoint = pointOf(text);
     owed_ = {};
     owed_.universe = true;
 }
@@ -108,7 +109,7 @@ const std::vector<double>& PageShow::loop()
     {
         if (owed_.universe)
         {
-            universeVoice().makeLoop(*state_.universe, state_.synthesis, *played_);
+            universeVoice().makeLoop(*state_.universePoint, state_.synthesis, *played_);
             copyLoop(*played_, loop_);
         }
         owed_ = {};

@@ -38,7 +38,7 @@ public:
     // The universe written as text (a point, as --universe takes it) now
     // heard, its knobs where the text puts them. Throws core::UniverseError.
     void playUniverse(const std::string& text);
-    bool universePlays() const { return state_.universe.has_value(); }
+    bool universePlays() const { return state_.universePoint.has_value(); }
 
     core::Changes setValue(core::Control control, double value);
     core::Changes setBand(double low, double high);
