@@ -220,7 +220,7 @@ TEST(SetPicture, LabelsClearTheCurvesAndPeaksStayWhole)
     render::RenderOptions options;
     const skyhum::data::DataSet set = skyhum::core::readSetToPlay({});
     const render::RenderEngine engine(options, set);
-    const ui::Figure frame = render::spectrumFigure(engine, render::captionOf(set, 1, 0.0f), options);
+    const ui::Figure frame = render::spectrumFigure(engine, render::captionOf(set, options, 1, 0.0f), options);
     for (const ui::Shape& shape : frame.shapes)
         if (const auto* line = std::get_if<ui::Polyline>(&shape))
         {
