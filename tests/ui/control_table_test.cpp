@@ -404,8 +404,8 @@ TEST(ControlTable, UniverseKnobsTurnOnTheirRowsGrids)
             if (i + 1 == walk.size())
                 continue;
             const std::string text = skyhum::core::shortestText(walk[i]);
-            const auto point = text.find('.');
-            EXPECT_LE(point == std::string::npos ? 0 : text.size() - point - 1, stepDecimals) << text;
+            const auto decimalPoint = text.find('.');
+            EXPECT_LE(decimalPoint == std::string::npos ? 0 : text.size() - decimalPoint - 1, stepDecimals) << text;
         }
 
         EXPECT_NEAR(knobSnapped(knob, point(3.4)), point(3), step * 1e-9);
