@@ -344,6 +344,19 @@ TEST(ControlTable, KeysStepTheirControlByTheRowsSteps)
     EXPECT_EQ(withKeys, 3) << "the configuration, the position and the master volume have keys";
 }
 
+namespace
+{
+// A key's or a wheel's turn of a knob: from a value, up or down, by a step
+// or a tenth, and where it lands.
+struct KnobTurn
+{
+    double from;
+    int direction;
+    bool fine;
+    double to;
+};
+} // namespace
+
 // A key or a wheel goes to the next point of the knob's grid that way (the
 // whole multiples of its step, tenths with Shift, and the two ends), never
 // past one and never past an end; a drag lets go on the nearest point. The
@@ -364,13 +377,7 @@ TEST(ControlTable, UniverseKnobsTurnOnTheirRowsGrids)
         const double first = std::floor(low / step + 1e-6) + 1.0;
         const auto point = [&](double steps) { return (first + steps) * step; };
         const double lastBelowHigh = (std::ceil(high / step - 1e-6) - 1.0) * step;
-        const struct
-        {
-            double from;
-            int direction;
-            bool fine;
-            double to;
-        } turns[] = {
+        const KnobTurn turns[] = {
             {point(3), 1, false, point(4)},     {point(3), -1, false, point(2)},
             {point(3), 1, true, point(3.1)},    {point(3), -1, true, point(2.9)},
             {point(3.4), 1, false, point(4)},   {point(3.6), -1, false, point(3)},
@@ -424,13 +431,7 @@ TEST(ControlTable, AsKnobTurnsOnRoundValuesAndReachesItsEnds)
     const std::size_t as = skyhum::core::knobNamed("A_s");
     const double low = skyhum::core::knobMinimum(as);
     const double high = skyhum::core::knobMaximum(as);
-    const struct
-    {
-        double from;
-        int direction;
-        bool fine;
-        double to;
-    } turns[] = {
+    const KnobTurn turns[] = {
         {low, 1, false, 1.5},  {1.5, -1, false, low}, {2.1, 1, false, 2.12}, {2.1, -1, false, 2.08},
         {2.1, 1, true, 2.102}, {2.109, 1, false, 2.12}, {high, -1, false, 2.7}, {2.7, 1, false, high},
     };
