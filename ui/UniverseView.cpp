@@ -44,6 +44,9 @@ constexpr int masterLabelWidth = 50;
 constexpr float masterFontHeight = 14.3f; // the panel's "master"
 constexpr float transportFontHeight = 15.0f; // the panel's status line
 constexpr float statusFontHeight = 12.0f;
+// How far a long status (a warning) is squeezed before its end is cut; the
+// whole of it is in its tooltip.
+constexpr float statusNarrowest = 0.7f;
 } // namespace
 
 UniverseView::Knob::Knob()
@@ -130,7 +133,7 @@ UniverseView::UniverseView()
     transportText.setFont(juce::Font(transportFontHeight, juce::Font::bold));
     statusText.setName("status");
     statusText.setFont(juce::Font(statusFontHeight));
-    statusText.setMinimumHorizontalScale(0.7f);
+    statusText.setMinimumHorizontalScale(statusNarrowest);
     for (auto* label : {&transportText, &statusText})
     {
         label->setColour(juce::Label::textColourId, knobColour);
