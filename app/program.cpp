@@ -215,19 +215,13 @@ void Program::applyStartSettings(const StartSettings& start)
     catchUp();
     controlsChanged();
 
-    using core::Control;
-    if (start.crossfade)
-        setValue(Control::Crossfade, *start.crossfade);
-    if (start.configuration)
-        setValue(Control::Configuration, *start.configuration);
-    if (start.position)
-        setValue(Control::Position, *start.position);
-    if (start.master)
-        setValue(Control::Master, *start.master);
-    if (start.band)
-        setBand(start.band->first, start.band->second);
-    if (start.peakWidth)
-        setValue(Control::PeakWidth, *start.peakWidth);
+    for (const core::Control control : startOrder)
+    {
+        if (control == core::Control::Band && start.band)
+            setBand(start.band->first, start.band->second);
+        else if (const std::optional<double>& value = start[control])
+            setValue(control, *value);
+    }
     if (start.play)
         play();
 }

@@ -19,7 +19,7 @@
 #include "core/universe_voice.h"
 #include "emulator/parameters.h"
 #include "osc/osc_server.h"
-#include "start_settings.h"
+#include "program_options.h"
 #include "ui/panel_display.h"
 #include "ui/presentation_display.h"
 
@@ -32,29 +32,6 @@
 
 namespace skyhum::app
 {
-struct ProgramOptions
-{
-    // Where the remote control listens: a UDP port, and an interface
-    // address (empty: every interface).
-    int oscPort = 7770;
-    std::string oscListen;
-    // The output device's name; empty: the default output.
-    std::string audioDevice;
-    // Frames of each audio buffer.
-    unsigned long bufferFrames = audio::framesPerBuffer;
-    // Where the controls start, and whether the peak
-    // table stays off standard output.
-    StartSettings start;
-    bool quiet = false;
-    // Where the remote control may load data sets from, besides the shipped
-    // sets' folder and the folder of the set the user chose (--data-root).
-    std::vector<std::filesystem::path> dataRoots;
-    // The point the set the user chose was computed from, when it is one
-    // universe (--universe without axes): the program starts with its
-    // knobs out, at that point.
-    std::optional<emulator::Parameters> universePoint;
-};
-
 // How far a switch to another data set has come, for the window.
 enum class SwitchProgress
 {
@@ -89,6 +66,9 @@ public:
     // device went away under a playing stream, the panel shows it and the
     // remote control's subscribers learn that the sound stopped.
     void watchAudioOutput();
+    // How often the window (or the headless loop) calls watchAudioOutput():
+    // well within the two seconds a show's operator waits to be told.
+    static constexpr int audioOutputWatchMilliseconds = 250;
     // GUI thread: another data set, which the user chose (a folder or a
     // shipped set's name; its manifest may name files anywhere). It is made
     // ready off this thread while the current one plays on; the latest

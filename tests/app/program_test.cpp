@@ -230,11 +230,11 @@ public:
 TEST_F(ProgramTest, StartSettingsFollowTheStartValuesAndThePanelAndPresentationShowThem)
 {
     skyhum::app::ProgramOptions options;
-    options.start.configuration = 4;
-    options.start.position = 1.0;
-    options.start.master = 0.8;
+    options.start[Control::Configuration] = 4;
+    options.start[Control::Position] = 1.0;
+    options.start[Control::Master] = 0.8;
     options.start.band = std::make_pair(100, 1000);
-    options.start.peakWidth = 0.3;
+    options.start[Control::PeakWidth] = 0.3;
     start(options);
     PresentationRecord presentation;
     program_->setPresentation(&presentation);
@@ -425,7 +425,7 @@ TEST_F(ProgramTest, AChangeGoesIntoTheLoopPlayingOrWithACrossfadeIntoAnotherOne)
         SCOPED_TRACE(crossfade);
         skyhum::app::ProgramOptions options;
         if (crossfade > 0)
-            options.start.crossfade = crossfade;
+            options.start[Control::Crossfade] = crossfade;
         start(options);
         EXPECT_EQ(program_->playback().fadeFrames.load(), crossfade > 0 ? 120 : 0);
         const int before = program_->playback().chosenLoop();
