@@ -22,7 +22,9 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
     panel_.showLoading();
     set_ = userSet ? std::move(*userSet) : core::readSetToPlay({});
     setPoint_ = options.universePoint;
-    engine_.emplace(core::startEngine(set_, playback_->current(), options.quiet ? nullptr : stdout));
+    playback_->playNext([&](engine::PlayedLoop& loop) {
+        engine_.emplace(core::startEngine(set_, loop, options.quiet ? nullptr : stdout));
+    });
     panel_.showControls(controls_);
     panel_.showReady();
     if (!set_.warnings.empty())
@@ -38,7 +40,7 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
     // Before this returns, and so before the remote control's first
     // delivery: what it received meanwhile waits, and the first reply tells
     // of the launch's state, never of the one before it.
-    if (setPoint_)
+    if (setPoint_ && voiceReady())
     {
         // The knobs are out from the start: the first loop heard is theirs.
         controls_.universe = setPoint_;
@@ -79,31 +81,19 @@ void Program::catchUp()
         if (!owed_.universe)
             return;
         owed_.universe = false;
-        if (!voice_)
-            voice_ = std::make_unique<core::UniverseVoice>(core::shippedWeights());
-        const int loop = playback_->freeLoop();
-        voice_->makeLoop(*controls_.universe, controls_.synthesis, playback_->loops[static_cast<std::size_t>(loop)]);
-        playback_->choose(loop);
+        playback_->playNext([this](engine::PlayedLoop& loop) {
+            voice_->makeLoop(*controls_.universe, controls_.synthesis, loop);
+        });
         showModel();
         return;
     }
-    const bool blends = owed_.model;
-    if (blends && controls_.crossfade > 0.0)
-    {
-        // The new blend goes into a loop of its own, and the sound fades
-        // over to it from the one playing.
-        const int loop = playback_->freeLoop();
-        core::catchUp(*engine_, controls_, owed_, playback_->loops[static_cast<std::size_t>(loop)]);
-        playback_->choose(loop);
-    }
-    else
-    {
-        // At once, as the program always played a change: into the loop
-        // being played, while it plays.
-        core::catchUp(*engine_, controls_, owed_, playback_->current());
-    }
-    if (blends)
-        showModel();
+    // A pass is owed only with the blend that makes it heard. The blend goes
+    // into a loop the callback does not read, which takes over at its next
+    // buffer, at once or faded to as the crossfade control says.
+    if (!owed_.model)
+        return;
+    playback_->playNext([this](engine::PlayedLoop& loop) { core::catchUp(*engine_, controls_, owed_, loop); });
+    showModel();
 }
 
 void Program::showModel()
@@ -158,31 +148,21 @@ SwitchProgress Program::deliverLoadedSet()
     // (whether they were out or not); any other set as the panel has it.
     const bool knobsWereOut = controls_.universe.has_value();
     setPoint_ = ready->point;
-    controls_.universe = setPoint_;
+    controls_.universe = setPoint_ && voiceReady() ? setPoint_ : std::nullopt;
     storeFadeFrames();
 
     // The engine was made with the controls' pass of the request; another
     // only if they moved meanwhile.
     owed_.synthesis = controls_.synthesis != ready->asked.settings;
     owed_.model = true;
-    owed_.universe = setPoint_.has_value();
+    owed_.universe = controls_.universe.has_value();
     // The old engine may go at once: the callback never read it, only the
     // PlaybackState's loops. The new sound is made into a loop the callback
     // does not read, and played from its next buffer on.
     engine_.emplace(std::move(*ready->engine));
     set_ = std::move(ready->set);
     requester_.reset();
-    if (setPoint_)
-    {
-        catchUp();
-    }
-    else
-    {
-        const int loop = playback_->freeLoop();
-        core::catchUp(*engine_, controls_, owed_, playback_->loops[static_cast<std::size_t>(loop)]);
-        playback_->choose(loop);
-        showModel();
-    }
+    catchUp();
     if (knobsWereOut || setPoint_)
         panel_.showControls(controls_);
     if (set_.warnings.empty())
@@ -309,9 +289,26 @@ void Program::storeFadeFrames()
     playback_->fadeFrames.store(core::crossfadeFrames(milliseconds), std::memory_order_relaxed);
 }
 
+bool Program::voiceReady()
+{
+    if (voice_)
+        return true;
+    try
+    {
+        voice_ = std::make_unique<core::UniverseVoice>(core::shippedWeights());
+        return true;
+    }
+    catch (const emulator::WeightsError& error)
+    {
+        std::fprintf(stderr, "skyhum: %s\n", error.what());
+        panel_.showRefused(error.what());
+        return false;
+    }
+}
+
 void Program::enterUniverse()
 {
-    if (controls_.universe)
+    if (controls_.universe || !voiceReady())
         return;
     controls_.universe = setPoint_.value_or(emulator::Parameters{});
     storeFadeFrames();

@@ -11,7 +11,7 @@
 // server thread hands over (through the server's own queue).
 #pragma once
 
-#include "audio/playback.h"
+#include "audio/audio_output.h"
 #include "core/control_state.h"
 #include "core/set_loader.h"
 #include "core/show_target.h"
@@ -105,7 +105,8 @@ public:
     // the panel's band and peak width), remade on every move and faded to
     // over 20 ms. The knobs start at the point the set was computed from,
     // when it is one, or else at the default point. Leaving plays the set
-    // again as the panel has it.
+    // again as the panel has it. Without the emulator's weights nothing
+    // changes but the status line, and stderr says why.
     void enterUniverse();
     void leaveUniverse();
     bool universePlaying() const { return controls_.universe.has_value(); }
@@ -145,6 +146,10 @@ private:
     // How the callback goes over to a new loop: always faded while a
     // universe plays, as the crossfade control says otherwise.
     void storeFadeFrames();
+    // Whether the universe's voice is there, made now if need be; when the
+    // emulator's weights are missing or damaged, false, and the one line
+    // that says so goes to stderr and the status line.
+    bool voiceReady();
 
     bool delivering_ = false;
     // What the engine has not yet been asked for.
@@ -165,7 +170,7 @@ private:
     std::optional<emulator::Parameters> setPoint_;
     // What makes a universe's loop as its knobs move; made the first time
     // a universe plays, so that a program that never plays one never reads
-    // the emulator's weights here.
+    // the emulator's weights here. No universe plays while it is missing.
     std::unique_ptr<core::UniverseVoice> voice_;
     // Where the remote control may load from.
     data::DataRoots roots_;

@@ -5,8 +5,10 @@
 // band and peak width), without the peak table.
 //
 // The latest request wins: a request not yet begun is replaced by a newer
-// one, and the result of one overtaken while it ran is thrown away, never
-// handed out.
+// one, and the result of one overtaken, while it ran or while it waited to
+// be taken, is thrown away, never handed out. The loader's own thread
+// throws it away, outside its lock: an engine's end joins its workers and
+// frees its plans, which the asking thread (the window's) must not wait for.
 #pragma once
 
 #include "data/data_roots.h"
@@ -78,10 +80,12 @@ class SetLoader
 {
 public:
     // `wake` is called on the loader's thread when a result is ready; it
-    // must lead to take() on the thread that asks.
-    explicit SetLoader(std::function<void()> wake);
+    // must lead to take() on the thread that asks. `dropped`, for tests, is
+    // called on the loader's thread each time it has destroyed a result
+    // that will never be handed out, outside its lock.
+    explicit SetLoader(std::function<void()> wake, std::function<void()> dropped = {});
     // Waits for a load under way to end (an engine cannot be stopped half
-    // way) and drops what waits.
+    // way) and drops what waits, on the loader's thread.
     ~SetLoader();
     SetLoader(const SetLoader&) = delete;
     SetLoader& operator=(const SetLoader&) = delete;
@@ -95,13 +99,18 @@ public:
 private:
     void run();
     LoadedSet make(std::uint64_t number, SetRequest request);
+    // The loader's thread, outside the lock: `result`, if any, goes.
+    void drop(std::optional<LoadedSet>& result);
     data::DataSet computed(const std::string& text, std::optional<emulator::Parameters>& point);
 
     std::function<void()> wake_;
+    std::function<void()> dropped_;
     std::mutex mutex_;
     std::condition_variable work_;
     std::optional<SetRequest> waiting_;
     std::uint64_t latest_ = 0;
+    // The latest result made; overtaken when latest_ has moved on, and then
+    // dropped by the loader's thread as it takes the next request.
     std::optional<LoadedSet> done_;
     bool stopping_ = false;
     // Where startEngine's first, silent blend goes; the loader's alone.

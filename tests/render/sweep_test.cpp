@@ -7,7 +7,7 @@
 // the blend from the play position on.
 #include "render_harness.h"
 
-#include "audio/playback.h"
+#include "audio/buffer_frames.h"
 #include "core/control_state.h"
 #include "core/startup.h"
 #include "engine/engine.h"
