@@ -6,7 +6,7 @@
 
 #include "start_settings.h"
 
-#include "audio/playback.h"
+#include "audio/buffer_frames.h"
 #include "emulator/parameters.h"
 #include "osc/udp_port.h"
 
