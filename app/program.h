@@ -14,6 +14,7 @@
 #include "audio/audio_output.h"
 #include "core/control_state.h"
 #include "core/set_loader.h"
+#include "core/shipped_weights.h"
 #include "core/show_target.h"
 #include "core/startup.h"
 #include "core/universe_voice.h"
@@ -109,7 +110,7 @@ public:
     // changes but the status line, and stderr says why.
     void enterUniverse();
     void leaveUniverse();
-    bool universePlaying() const { return controls_.universe.has_value(); }
+    bool universePlaying() const { return controls_.universePoint.has_value(); }
     // core::ShowTarget: a knob turned to `value` in its unit, limited to
     // the box; false, and nothing changes, while no universe plays.
     bool setKnob(std::size_t knob, double value) override;
@@ -167,7 +168,10 @@ private:
     data::DataSet set_;
     std::optional<engine::Engine> engine_;
     // The point the playing set was computed from, when it is one universe.
-    std::optional<emulator::Parameters> setPoint_;
+    std::optional<emulator::Parameters> universePoint_;
+    // What every universe is computed with, here and in the loader: read
+    // once, the first time one is needed.
+    core::ShippedWeights weights_;
     // What makes a universe's loop as its knobs move; made the first time
     // a universe plays, so that a program that never plays one never reads
     // the emulator's weights here. No universe plays while it is missing.

@@ -8,9 +8,11 @@
 
 #include "audio/buffer_frames.h"
 #include "emulator/parameters.h"
+#include "emulator/weights.h"
 #include "osc/udp_port.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,5 +40,8 @@ struct ProgramOptions
     // universe (--universe without axes): the program starts with its
     // knobs out, at that point.
     std::optional<emulator::Parameters> universePoint;
+    // The emulator's weights when the launch read them already (for the
+    // set it computed); none: read the first time a universe is computed.
+    std::shared_ptr<const emulator::Weights> weights;
 };
 } // namespace skyhum::app

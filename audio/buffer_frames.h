@@ -5,7 +5,8 @@
 
 namespace skyhum::audio
 {
-// Frames per buffer, unless the user asks for fewer (--buffer-frames).
+// Frames per buffer, unless the user asks for fewer (--buffer-frames). Also
+// a rendered sweep's block (tools/sweep_clock.h): one number, not two.
 constexpr unsigned long framesPerBuffer = 1024;
 constexpr unsigned long fewestFramesPerBuffer = 64;
 } // namespace skyhum::audio

@@ -2,6 +2,7 @@
 #include "set_loader.h"
 
 #include "computed_set.h"
+#include "universe_description.h"
 #include "startup.h"
 
 #include "data/printable_text.h"
@@ -50,8 +51,12 @@ std::string remoteErrorText(const data::DataSetError& error, const std::filesyst
     return data::printableText(file + line + ": " + error.kind());
 }
 
-SetLoader::SetLoader(std::function<void()> wake, std::function<void()> dropped)
-    : wake_(std::move(wake)), dropped_(std::move(dropped)), scratch_(std::make_unique<engine::PlayedLoop>()), thread_([this] { run(); })
+SetLoader::SetLoader(std::function<void()> wake, ShippedWeights& weights, std::function<void()> dropped)
+    : wake_(std::move(wake)),
+      weights_(weights),
+      dropped_(std::move(dropped)),
+      scratch_(std::make_unique<engine::PlayedLoop>()),
+      thread_([this] { run(); })
 {
 }
 
@@ -138,17 +143,15 @@ void SetLoader::drop(std::optional<LoadedSet>& result)
 
 // A description that cannot be computed is refused as a set that cannot be
 // played is; its line holds nothing but what the sender wrote and the box.
-data::DataSet SetLoader::computed(const std::string& text, std::optional<emulator::Parameters>& point)
+data::DataSet SetLoader::computed(const std::string& text, std::optional<emulator::Parameters>& universePoint)
 {
     try
     {
-        const UniverseDescription description = parseUniverse(text);
         if (!emulator_)
-            emulator_ = std::make_unique<emulator::Emulator>(shippedWeights());
-        data::DataSet set = computedSet(description, universeName(text), *emulator_);
-        if (description.isPoint())
-            point = description.point;
-        return set;
+            emulator_ = std::make_unique<emulator::Emulator>(*weights_.get());
+        ComputedUniverse computed = computeUniverse(text, *emulator_);
+        universePoint = computed.universePoint;
+        return std::move(computed.set);
     }
     catch (const UniverseError& error)
     {
@@ -167,8 +170,8 @@ LoadedSet SetLoader::make(std::uint64_t number, SetRequest request)
     result.request = number;
     try
     {
-        if (request.universe)
-            result.set = computed(request.argument, result.point);
+        if (request.describesUniverse)
+            result.set = computed(request.argument, result.universePoint);
         else if (request.roots)
         {
             const data::DataRoots& roots = *request.roots;

@@ -15,6 +15,7 @@
 #include "data/data_set.h"
 #include "emulator/emulator.h"
 #include "engine/engine.h"
+#include "shipped_weights.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -37,7 +38,8 @@ constexpr const char* noFolderText = "no data folder given";
 struct SetRequest
 {
     // A folder, or the name of a shipped set (see data::dataSetFolder); or,
-    // with `universe`, a universe description for the emulator to compute.
+    // with `describesUniverse`, a universe's text for the emulator to
+    // compute.
     std::string argument;
     // For a request from the remote control: the only folders it may read
     // from, the set's folder and every file its manifest names. None: the
@@ -45,7 +47,7 @@ struct SetRequest
     std::optional<data::DataRoots> roots;
     // The pass to make after the start-up work.
     engine::SynthesisSettings settings;
-    bool universe = false;
+    bool describesUniverse = false;
 };
 
 struct LoadedSet
@@ -61,7 +63,7 @@ struct LoadedSet
     std::optional<data::DataSetError> error;
     // The universe the set was computed from, when the request was one
     // universe (no axes): the program plays it with its knobs out.
-    std::optional<emulator::Parameters> point;
+    std::optional<emulator::Parameters> universePoint;
 };
 
 // The folder a remote request for `argument` may load: an existing folder
@@ -80,10 +82,11 @@ class SetLoader
 {
 public:
     // `wake` is called on the loader's thread when a result is ready; it
-    // must lead to take() on the thread that asks. `dropped`, for tests, is
-    // called on the loader's thread each time it has destroyed a result
-    // that will never be handed out, outside its lock.
-    explicit SetLoader(std::function<void()> wake, std::function<void()> dropped = {});
+    // must lead to take() on the thread that asks. `weights` are what a
+    // universe is computed with; they must outlive the loader. `dropped`,
+    // for tests, is called on the loader's thread each time it has
+    // destroyed a result that will never be handed out, outside its lock.
+    SetLoader(std::function<void()> wake, ShippedWeights& weights, std::function<void()> dropped = {});
     // Waits for a load under way to end (an engine cannot be stopped half
     // way) and drops what waits, on the loader's thread.
     ~SetLoader();
@@ -101,9 +104,10 @@ private:
     LoadedSet make(std::uint64_t number, SetRequest request);
     // The loader's thread, outside the lock: `result`, if any, goes.
     void drop(std::optional<LoadedSet>& result);
-    data::DataSet computed(const std::string& text, std::optional<emulator::Parameters>& point);
+    data::DataSet computed(const std::string& text, std::optional<emulator::Parameters>& universePoint);
 
     std::function<void()> wake_;
+    ShippedWeights& weights_;
     std::function<void()> dropped_;
     std::mutex mutex_;
     std::condition_variable work_;

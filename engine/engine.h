@@ -13,6 +13,7 @@
 #include "dimensions.h"
 #include "phase_generator.h"
 #include "played_loop.h"
+#include "synthesis_settings.h"
 
 #include <fftw3.h>
 
@@ -43,22 +44,6 @@ struct PeakTable
 // Which models hold measured spectra (true) rather than computed ones:
 // their peaks are found on a smoothed copy. Indexed by model.
 using MeasuredModels = std::array<bool, modelCount>;
-
-// What a synthesis pass keeps of each spectrum: the bins within a peak's
-// width (times the factor) of a peak, inside the band low..high.
-struct SynthesisSettings
-{
-    int bandLow = bandLowest;
-    int bandHigh = bandHighestAtStart;
-    double peakWidthFactor = 1.0;
-
-    // Two passes with equal settings make the same loops.
-    bool operator==(const SynthesisSettings& other) const
-    {
-        return bandLow == other.bandLow && bandHigh == other.bandHigh && peakWidthFactor == other.peakWidthFactor;
-    }
-    bool operator!=(const SynthesisSettings& other) const { return !(*this == other); }
-};
 
 // Whether bin `bin` of model `model` sounds in a pass with `settings`: it
 // lies inside the window of some peak (peak width x factor, halved,

@@ -6,8 +6,9 @@
 // the sanitizers, this also shows the threads involved (the OSC server's,
 // the publisher's, the engine's workers) touch nothing unguarded.
 #include "app/program.h"
-#include "core/control_state.h"
+#include "core/engine_catch_up.h"
 #include "core/computed_set.h"
+#include "core/shipped_weights.h"
 #include "core/startup.h"
 #include "core/universe_description.h"
 #include "core/universe_voice.h"
@@ -497,7 +498,8 @@ bool waitForWakes(const std::atomic<int>& wakes, int count)
 TEST(SetLoader, AResultOvertakenBeforeItIsTakenIsDropped)
 {
     std::atomic<int> wakes{0};
-    skyhum::core::SetLoader loader([&wakes] { wakes++; });
+    skyhum::core::ShippedWeights weights;
+    skyhum::core::SetLoader loader([&wakes] { wakes++; }, weights);
     const auto waitForWake = [&wakes](int count) { return waitForWakes(wakes, count); };
     loader.load({"sky", std::nullopt, {}});
     ASSERT_TRUE(waitForWake(1));
@@ -521,7 +523,8 @@ TEST(SetLoader, AnOvertakenResultIsDestroyedOnTheLoadersThreadWhileTheAskerIsAns
     std::optional<std::thread::id> droppedOn;
     bool answered = false;
     bool answeredMeanwhile = false;
-    skyhum::core::SetLoader loader([&wakes] { wakes++; }, [&] {
+    skyhum::core::ShippedWeights weights;
+    skyhum::core::SetLoader loader([&wakes] { wakes++; }, weights, [&] {
         std::unique_lock<std::mutex> lock(mutex);
         if (droppedOn)
             return; // the end of the loader, after the test
@@ -674,11 +677,14 @@ TEST_F(ProgramTest, AUniverseStartedAloneTurnsWithItsKnobsUntilTheyGoBackIn)
 {
     const std::string text = "omega_b=0.024";
     skyhum::app::ProgramOptions options;
-    options.universePoint = skyhum::core::parseUniverse(text).point;
-    {
-        skyhum::emulator::Emulator emulator(skyhum::core::shippedWeights());
-        start(options, skyhum::core::computedSet(text, emulator));
-    }
+    // As the launch hands them over: the set, its point and the weights it
+    // was computed with.
+    options.weights = std::make_shared<const skyhum::emulator::Weights>(skyhum::core::shippedWeights());
+    skyhum::emulator::Emulator emulator(*options.weights);
+    skyhum::core::ComputedUniverse computed = skyhum::core::computeUniverse(text, emulator);
+    options.universePoint = computed.universePoint;
+    ASSERT_EQ(options.universePoint->values(), skyhum::core::parseUniverse(text).point.values());
+    start(options, std::move(computed.set));
     ASSERT_TRUE(program_->universePlaying());
     EXPECT_EQ(program_->playback().fadeFrames.load(), 120);
     const skyhum::engine::SynthesisSettings whole{40, 2999, 1.0};

@@ -13,7 +13,7 @@
 // does, until it is lost (printing "output lost"); then waits for GO_FILE
 // to exist, starts again (printing "playing again") and plays for a second.
 #include "audio/audio_output.h"
-#include "core/control_state.h"
+#include "core/engine_catch_up.h"
 #include "core/startup.h"
 
 #include <chrono>
