@@ -160,7 +160,7 @@ TEST(ComputedSet, APointsPeakTableIsPrintedOnceASetsForEveryModel)
     for (const Case& row : cases)
     {
         SCOPED_TRACE(row.text);
-        const data::DataSet set = computedSet(row.text, sharedEmulator());
+        const data::DataSet set = computedSet(parseUniverse(row.text), universeName(row.text), sharedEmulator());
         const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
         engine::PlayedLoop played;
         const engine::Engine engine = startEngine(set, played, out.get());
