@@ -59,8 +59,7 @@ if [[ ! -f $prefix/fftw/lib/libfftw3.a || ! -f $prefix/fftw/include/fftw3.h ]]; 
   cd "$source_dir"
   logged "$log" emconfigure ./configure --disable-fortran --disable-threads --disable-openmp \
     --disable-shared --enable-static CFLAGS=-O3
-  # The library alone: FFTW's own tests and tools would double the time.
-  logged "$log" emmake make -j"$(nproc)" libfftw3.la
+  logged "$log" emmake make -j"$(nproc)"
   mkdir -p "$prefix/fftw/lib" "$prefix/fftw/include"
   cp api/fftw3.h "$prefix/fftw/include/"
   cp .libs/libfftw3.a "$prefix/fftw/lib/"
