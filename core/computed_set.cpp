@@ -22,6 +22,12 @@ emulator::Weights shippedWeights()
         data::shippedPathCandidates(data::executableFolder(), emulator::shippedWeightsPath));
 }
 
+emulator::TextbookWeights shippedTextbookWeights()
+{
+    return emulator::TextbookWeights::fromFirstFound(
+        data::shippedPathCandidates(data::executableFolder(), emulator::shippedTextbookWeightsPath));
+}
+
 std::vector<double> spectrumBins(emulator::Emulator& emulator, const emulator::Parameters& parameters)
 {
     const std::vector<double>& emulated = emulator.spectrum(parameters);

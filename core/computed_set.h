@@ -9,6 +9,7 @@
 
 #include "data/data_set.h"
 #include "emulator/emulator.h"
+#include "emulator/textbook_weights.h"
 #include "emulator/weights.h"
 
 #include <string>
@@ -29,6 +30,9 @@ constexpr double universeFullScale = 1.04e6;
 // ../share/skyhum/ from it. Throws emulator::WeightsError naming where it
 // looked.
 emulator::Weights shippedWeights();
+
+// The textbook box's emulator weights, found the same way.
+emulator::TextbookWeights shippedTextbookWeights();
 
 // The emulated spectrum of `parameters` on the engine's bins (bin k is
 // multipole l = k; l = 0 and 1 silent, l above the last bin left out), in μK².
