@@ -15,7 +15,8 @@ blended by hat functions in ln x that sum to one, so the spectrum never
 jumps where one band hands over to the next.
 
 Within a band, ln D over its nodes is compressed onto principal
-components, and the radial functions interpolate the components."""
+components, and the radial functions fit the components (all but exactly:
+see SMOOTHING)."""
 import numpy as np
 from scipy.linalg import solve
 
@@ -24,6 +25,12 @@ LEAST_BAND_MODELS = 12    # a band needs this many universes to be fitted
 COORDINATE_SCALES = np.array([0.4, 0.6, 0.3])  # ln omega_m, ln omega_b, ln l_A
 MOST_COMPONENTS = 40
 COMPONENT_TOLERANCE = 1e-4  # components are kept down to this share of the largest
+# CLASS's spectra carry numerical noise of their own (its default precision),
+# which a fit that passes exactly through every training universe would
+# carry to its neighbours: the radial functions are let off each universe
+# by this much. Measured on the held-out universes, 1e-5 lowers the median
+# error by a tenth; 1e-3 smooths away what is real.
+SMOOTHING = 1e-5
 
 
 def kernel(distances):
@@ -93,7 +100,7 @@ def fit(coordinates, values, reached, nodes):
         components = (band_values - mean) @ basis.T
         band_centres = centres[:models]
         terms = polynomial(band_centres)
-        system = np.block([[kernel(distances(band_centres, band_centres)), terms],
+        system = np.block([[kernel(distances(band_centres, band_centres)) + SMOOTHING * np.eye(models), terms],
                            [terms.T, np.zeros((terms.shape[1], terms.shape[1]))]])
         right = np.vstack([components, np.zeros((terms.shape[1], count))])
         solution = solve(system, right)
