@@ -21,23 +21,19 @@ double slack(double bound)
 
 std::string whyOutsideTextbookBox(const TextbookParameters& parameters)
 {
-    std::ostringstream line;
-    line.precision(10);
     const auto values = parameters.values();
     for (std::size_t i = 0; i < textbookParameterCount; ++i)
     {
         const auto [lower, upper] = textbookBox[i];
         const double value = values[i];
         if (!(std::isfinite(value) && value >= lower - slack(lower) && value <= upper + slack(upper)))
-        {
-            line << textbookParameterNames[i] << " = " << value << " lies outside the textbook box [" << lower
-                 << ", " << upper << "]";
-            return line.str();
-        }
+            return outsideRangeLine(textbookParameterNames[i], value, textbookBox[i], "the textbook box");
     }
     const double matter = parameters.omegaM();
     if (!(matter >= textbookLeastMatter - slack(textbookLeastMatter)))
     {
+        std::ostringstream line;
+        line.precision(10);
         line << textbookMatterName << " = 1 - Omega_Lambda - Omega_k = " << matter << " lies below the textbook box's "
              << textbookLeastMatter;
         return line.str();

@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace skyhum::emulator
 {
@@ -47,15 +46,8 @@ bool matches(double inFile, double expected)
 
 TextbookWeights TextbookWeights::fromBytes(const std::vector<unsigned char>& bytes, const std::string& origin)
 {
-    if (bytes.size() < headerSize + weightsHashSize)
-        refuse(origin, "too short to be a weights file (" + std::to_string(bytes.size()) + " bytes)");
-    if (std::memcmp(bytes.data(), magic, magicSize) != 0)
-        refuse(origin, "not a textbook emulator weights file");
-    ByteReader reader(bytes.data() + magicSize);
-    const std::uint32_t version = reader.u32();
-    if (version != formatVersion)
-        refuse(origin, "format version " + std::to_string(version) + ", this program reads "
-                           + std::to_string(formatVersion));
+    ByteReader reader
+        = openWeights(bytes, origin, {magic, formatVersion, "not a textbook emulator weights file", headerSize});
     const std::uint32_t coordinates = reader.u32();
     const std::uint32_t nodeCount = reader.u32();
     const std::uint32_t modelCount = reader.u32();
@@ -66,9 +58,7 @@ TextbookWeights TextbookWeights::fromBytes(const std::vector<unsigned char>& byt
         || modelCount < textbookPolynomialTerms || modelCount > maximumModels || bandCount == 0
         || bandCount > maximumBands)
         refuse(origin, "its counts are inconsistent (damaged header)");
-    if (first != firstMultipole || last != lastMultipole)
-        refuse(origin, "made for multipoles " + std::to_string(first) + ".." + std::to_string(last) + ", not "
-                           + std::to_string(firstMultipole) + ".." + std::to_string(lastMultipole));
+    requireMultipoles(origin, first, last);
     const std::size_t tableEnd = headerSize + 4 * bandCounts * std::size_t{bandCount};
     if (bytes.size() < tableEnd + weightsHashSize)
         refuse(origin, std::to_string(bytes.size()) + " bytes, too few for its " + std::to_string(bandCount)
@@ -92,11 +82,7 @@ TextbookWeights TextbookWeights::fromBytes(const std::vector<unsigned char>& byt
         weights.mostComponents_ = std::max(weights.mostComponents_, band.components);
     }
     const std::size_t expected = tableEnd + 8 * doubles + weightsHashSize;
-    if (bytes.size() != expected)
-        refuse(origin, std::to_string(bytes.size()) + " bytes where its header promises " + std::to_string(expected)
-                           + (bytes.size() < expected ? " (truncated)" : ""));
-    if (!sealIntact(bytes))
-        refuse(origin, "its checksum does not match (damaged)");
+    requireWhole(bytes, origin, expected);
 
     weights.scaleReference_ = reader.f64();
     const double hubble = reader.f64();

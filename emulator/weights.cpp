@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace skyhum::emulator
 {
@@ -38,15 +37,7 @@ constexpr double boxMatch = 1e-12;
 
 Weights Weights::fromBytes(const std::vector<unsigned char>& bytes, const std::string& origin)
 {
-    if (bytes.size() < headerSize + hashSize)
-        refuse(origin, "too short to be a weights file (" + std::to_string(bytes.size()) + " bytes)");
-    if (std::memcmp(bytes.data(), magic, magicSize) != 0)
-        refuse(origin, "not an emulator weights file");
-    ByteReader reader(bytes.data() + magicSize);
-    const std::uint32_t version = reader.u32();
-    if (version != formatVersion)
-        refuse(origin, "format version " + std::to_string(version) + ", this program reads "
-                           + std::to_string(formatVersion));
+    ByteReader reader = openWeights(bytes, origin, {magic, formatVersion, "not an emulator weights file", headerSize});
     const std::uint32_t parameters = reader.u32();
     const std::uint32_t degree = reader.u32();
     const std::uint32_t termCount = reader.u32();
@@ -58,17 +49,11 @@ Weights Weights::fromBytes(const std::vector<unsigned char>& bytes, const std::s
         || termCount != polynomialTermCount(parameterCount, degree) || components == 0 || components > termCount
         || nodeCount < 4 || nodeCount > maximumNodes)
         refuse(origin, "its counts are inconsistent (damaged header)");
-    if (first != firstMultipole || last != lastMultipole)
-        refuse(origin, "made for multipoles " + std::to_string(first) + ".." + std::to_string(last) + ", not "
-                           + std::to_string(firstMultipole) + ".." + std::to_string(lastMultipole));
+    requireMultipoles(origin, first, last);
     const std::size_t doubles = 2 * parameterCount + 2 * std::size_t{nodeCount}
                                 + std::size_t{components} * nodeCount + std::size_t{termCount} * components;
     const std::size_t expected = headerSize + 8 * doubles + hashSize;
-    if (bytes.size() != expected)
-        refuse(origin, std::to_string(bytes.size()) + " bytes where its header promises " + std::to_string(expected)
-                           + (bytes.size() < expected ? " (truncated)" : ""));
-    if (!sealIntact(bytes))
-        refuse(origin, "its checksum does not match (damaged)");
+    requireWhole(bytes, origin, expected);
 
     Weights weights;
     weights.degree_ = degree;

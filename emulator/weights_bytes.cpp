@@ -1,6 +1,8 @@
 // The checks and reads every weights file shares.
 #include "weights_bytes.h"
 
+#include "multipoles.h"
+
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -41,6 +43,37 @@ bool allFinite(const std::vector<double>& values)
         if (!std::isfinite(value))
             return false;
     return true;
+}
+
+ByteReader openWeights(const std::vector<unsigned char>& bytes, const std::string& origin, const WeightsKind& kind)
+{
+    constexpr std::size_t magicSize = 8;
+    if (bytes.size() < kind.headerSize + weightsHashSize)
+        refuseWeights(origin, "too short to be a weights file (" + std::to_string(bytes.size()) + " bytes)");
+    if (std::memcmp(bytes.data(), kind.magic, magicSize) != 0)
+        refuseWeights(origin, kind.notOneMessage);
+    ByteReader reader(bytes.data() + magicSize);
+    const std::uint32_t version = reader.u32();
+    if (version != kind.version)
+        refuseWeights(origin, "format version " + std::to_string(version) + ", this program reads "
+                                  + std::to_string(kind.version));
+    return reader;
+}
+
+void requireMultipoles(const std::string& origin, std::uint32_t first, std::uint32_t last)
+{
+    if (first != firstMultipole || last != lastMultipole)
+        refuseWeights(origin, "made for multipoles " + std::to_string(first) + ".." + std::to_string(last)
+                                  + ", not " + std::to_string(firstMultipole) + ".." + std::to_string(lastMultipole));
+}
+
+void requireWhole(const std::vector<unsigned char>& bytes, const std::string& origin, std::size_t expected)
+{
+    if (bytes.size() != expected)
+        refuseWeights(origin, std::to_string(bytes.size()) + " bytes where its header promises "
+                                  + std::to_string(expected) + (bytes.size() < expected ? " (truncated)" : ""));
+    if (!sealIntact(bytes))
+        refuseWeights(origin, "its checksum does not match (damaged)");
 }
 
 std::vector<unsigned char> readWeightsFile(const std::filesystem::path& file)

@@ -3,6 +3,7 @@
 // emulator/training/textbook_weights_file.py), never read past its end nor
 // used; and it is found where the ΛCDM weights are.
 #include "core/computed_set.h"
+#include "damaged_weights.h"
 #include "data/data_location.h"
 
 #include "emulator/textbook_emulator.h"
@@ -12,22 +13,17 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
-#include <random>
 
 namespace skyhum::emulator::testing
 {
 namespace
 {
-using Bytes = std::vector<unsigned char>;
-
 constexpr std::size_t versionOffset = 8;
 constexpr std::size_t bandCountOffset = 24;
 constexpr std::size_t bandTableOffset = 36;
-constexpr std::size_t hashSize = 8;
+constexpr std::size_t hashSize = weightsHashSize;
 
 std::uint32_t u32At(const Bytes& bytes, std::size_t offset)
 {
@@ -44,23 +40,7 @@ std::size_t constantsOffset(const Bytes& bytes)
 
 Bytes shippedBytes()
 {
-    const auto candidates = data::shippedPathCandidates(data::executableFolder(), shippedTextbookWeightsPath);
-    std::ifstream in(candidates.front(), std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void reseal(Bytes& bytes)
-{
-    std::uint64_t hash = 0xCBF29CE484222325ull;
-    for (std::size_t i = 0; i + hashSize < bytes.size(); ++i)
-        hash = (hash ^ bytes[i]) * 0x100000001B3ull;
-    for (std::size_t i = 0; i < hashSize; ++i)
-        bytes[bytes.size() - hashSize + i] = static_cast<unsigned char>(hash >> (8 * i));
-}
-
-void putDouble(Bytes& bytes, std::size_t offset, double value)
-{
-    std::memcpy(&bytes[offset], &value, sizeof value);
+    return fileBytes(data::shippedPathCandidates(data::executableFolder(), shippedTextbookWeightsPath).front());
 }
 
 // The last double before the checksum: the last band's last polynomial
@@ -123,18 +103,7 @@ TEST_P(DamagedTextbookWeights, AreRefusedWithOneLine)
     auto bytes = shippedBytes();
     ASSERT_NO_THROW(TextbookWeights::fromBytes(bytes, "shipped"));
     GetParam().apply(bytes);
-    try
-    {
-        TextbookWeights::fromBytes(bytes, "damaged.bin");
-        FAIL() << "damaged weights were accepted";
-    }
-    catch (const WeightsError& error)
-    {
-        const std::string message = error.what();
-        EXPECT_NE(message.find("damaged.bin"), std::string::npos) << message;
-        EXPECT_NE(message.find(GetParam().messagePart), std::string::npos) << message;
-        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
-    }
+    expectRefusedWithOneLine(bytes, GetParam().messagePart, TextbookWeights::fromBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Emulator, DamagedTextbookWeights, ::testing::ValuesIn(damages),
@@ -147,29 +116,12 @@ INSTANTIATE_TEST_SUITE_P(Emulator, DamagedTextbookWeights, ::testing::ValuesIn(d
 TEST(TextbookWeights, DamageBehindAValidChecksumIsRefusedOrHarmless)
 {
     const auto original = shippedBytes();
-    std::mt19937 random(20261218);
+    const auto use = [](const Bytes& bytes, int trial) {
+        TextbookEmulator emulator(TextbookWeights::fromBytes(bytes, "fuzzed"));
+        EXPECT_EQ(emulator.spectrum(TextbookParameters{}).size(), multipoleCount) << "trial " << trial;
+    };
     constexpr int trials = 200;
-    const std::size_t headerAndTable = constantsOffset(original);
-    int refused = 0;
-    for (int trial = 0; trial < trials; ++trial)
-    {
-        auto bytes = original;
-        const std::size_t end = trial % 4 == 0 ? bytes.size() - hashSize : headerAndTable;
-        for (int changes = 1 + trial % 3; changes > 0; --changes)
-            bytes[std::uniform_int_distribution<std::size_t>(0, end - 1)(random)]
-                = static_cast<unsigned char>(std::uniform_int_distribution<int>(0, 255)(random));
-        reseal(bytes);
-        try
-        {
-            TextbookEmulator emulator(TextbookWeights::fromBytes(bytes, "fuzzed"));
-            EXPECT_EQ(emulator.spectrum(TextbookParameters{}).size(), multipoleCount) << "trial " << trial;
-        }
-        catch (const WeightsError&)
-        {
-            ++refused;
-        }
-    }
-    EXPECT_GT(refused, trials / 2);
+    EXPECT_GT(refusedOfSealedDamage(original, 20261218, trials, constantsOffset(original), use), trials / 2);
 }
 
 TEST(TextbookWeights, AreFoundWhereTheLambdaCdmWeightsAre)
