@@ -23,7 +23,7 @@ from textbook_weights_file import textbook_weights_bytes
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPOSITORY = os.path.dirname(os.path.dirname(HERE))
 
-SPLIT_SEED = 20261218
+SPLIT_DRAW = 20261218
 HELD_OUT_MODELS = 60  # of the Latin hypercube's universes with Omega_m >= LEAST_MATTER
 
 
@@ -75,7 +75,7 @@ def main():
 
     matter = 1.0 - cube_parameters[:, 0] - cube_parameters[:, 2]
     candidates = np.flatnonzero(matter >= axis.LEAST_MATTER)
-    held_out = np.sort(np.random.default_rng(SPLIT_SEED).permutation(candidates)[:HELD_OUT_MODELS])
+    held_out = np.sort(np.random.default_rng(SPLIT_DRAW).permutation(candidates)[:HELD_OUT_MODELS])
     training = np.setdiff1d(np.arange(len(names)), held_out)
 
     nodes = axis.grid()
@@ -95,7 +95,7 @@ def main():
         out.write(data)
     with open(options.held_out, "w") as out:
         out.write("# Models the textbook emulator never saw in training (split %d): %d of the Latin hypercube's"
-                  " with Omega_m >= %g\n" % (SPLIT_SEED, HELD_OUT_MODELS, axis.LEAST_MATTER))
+                  " with Omega_m >= %g\n" % (SPLIT_DRAW, HELD_OUT_MODELS, axis.LEAST_MATTER))
         out.writelines(names[i] + "\n" for i in held_out)
     print(f"{len(training)} training models, {len(nodes)} nodes, {len(bands)} bands,"
           f" {sum(len(b['basis']) for b in bands)} components, {len(data)} bytes, {time.time() - started:.1f} s")

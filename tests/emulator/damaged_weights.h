@@ -64,9 +64,9 @@ void expectRefusedWithOneLine(const Bytes& bytes, const char* messagePart, Load 
 // mostly before `headerEnd`, where one byte changes the meaning of all
 // that follows; every fourth anywhere. What is not refused, `use` runs.
 template <typename Use>
-int refusedOfSealedDamage(const Bytes& original, unsigned seed, int trials, std::size_t headerEnd, Use use)
+int refusedOfSealedDamage(const Bytes& original, unsigned randomStart, int trials, std::size_t headerEnd, Use use)
 {
-    std::mt19937 random(seed);
+    std::mt19937 random(randomStart);
     int refused = 0;
     for (int trial = 0; trial < trials; ++trial)
     {
