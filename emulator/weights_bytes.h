@@ -32,28 +32,6 @@ bool sealIntact(const std::vector<unsigned char>& bytes);
 
 bool allFinite(const std::vector<double>& values);
 
-// What each kind of weights file opens with: 8 bytes naming the kind, then
-// its format version.
-struct WeightsKind
-{
-    const char* magic;           // 8 characters
-    std::uint32_t version;
-    const char* notOneMessage;   // the refusal when the magic is another
-    std::size_t headerSize;      // its fixed header, magic included
-};
-
-class ByteReader;
-
-// Refuses bytes too short for the kind's header and a seal, of another
-// kind or another version; the reader is then just past the version.
-ByteReader openWeights(const std::vector<unsigned char>& bytes, const std::string& origin, const WeightsKind& kind);
-
-// Refuses a file made for other multipoles than the emulators compute.
-void requireMultipoles(const std::string& origin, std::uint32_t first, std::uint32_t last);
-
-// Refuses bytes of another size than `expected`, or whose seal is broken.
-void requireWhole(const std::vector<unsigned char>& bytes, const std::string& origin, std::size_t expected);
-
 // The whole file; WeightsError when it is missing, not a file or unreadable.
 std::vector<unsigned char> readWeightsFile(const std::filesystem::path& file);
 
@@ -95,4 +73,24 @@ private:
     const unsigned char* data_;
     std::size_t offset_ = 0;
 };
+
+// What each kind of weights file opens with: 8 bytes naming the kind, then
+// its format version.
+struct WeightsKind
+{
+    const char* magic;           // 8 characters
+    std::uint32_t version;
+    const char* notOneMessage;   // the refusal when the magic is another
+    std::size_t headerSize;      // its fixed header, magic included
+};
+
+// Refuses bytes too short for the kind's header and a seal, of another
+// kind or another version; the reader is then just past the version.
+ByteReader openWeights(const std::vector<unsigned char>& bytes, const std::string& origin, const WeightsKind& kind);
+
+// Refuses a file made for other multipoles than the emulators compute.
+void requireMultipoles(const std::string& origin, std::uint32_t first, std::uint32_t last);
+
+// Refuses bytes of another size than `expected`, or whose seal is broken.
+void requireWhole(const std::vector<unsigned char>& bytes, const std::string& origin, std::size_t expected);
 } // namespace skyhum::emulator
