@@ -44,7 +44,8 @@ layout)
     share/skyhum/sky/README.md share/skyhum/sky/skyhum-data.json
     share/skyhum/sky/planck-2018-tt-full.txt
     share/skyhum/sky/planck-2018-best-fit-lcdm.txt
-    share/skyhum/emulator/tt_weights.bin share/skyhum/emulator/README.md
+    share/skyhum/emulator/tt_weights.bin share/skyhum/emulator/textbook_weights.bin
+    share/skyhum/emulator/README.md
     "share/applications/$app_id.desktop"
     lib/systemd/user/skyhum.service
     "share/metainfo/$app_id.metainfo.xml"
