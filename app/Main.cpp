@@ -4,12 +4,13 @@
 #include "headless.h"
 #include "launch_options.h"
 #include "quit_signals.h"
+#include "window_name.h"
 #include "ui/LookAndFeel.h"
 
 #include "audio/output_devices.h"
 #include "core/computed_set.h"
+#include "core/shipped_weights.h"
 #include "core/startup.h"
-#include "core/universe_description.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,9 +27,8 @@ namespace
 // What main() read before the framework started, for the application.
 struct Launch
 {
-    skyhum::app::ProgramOptions options;
+    skyhum::app::LaunchOptions options;
     std::optional<skyhum::data::DataSet> userSet;
-    bool present = false;
 };
 } // namespace
 
@@ -42,7 +42,7 @@ public:
     {
         // First, so that a signal during the start-up quits once it is done.
         quitSignals = std::make_unique<QuitSignals>();
-        mainWindow = std::make_unique<MainWindow>(launch_.options, std::move(launch_.userSet), launch_.present);
+        mainWindow = std::make_unique<MainWindow>(launch_.options, std::move(launch_.userSet), launch_.options.present);
     }
 
     void shutdown() override
@@ -53,7 +53,7 @@ public:
         releaseDefaultLookAndFeel();
     }
 
-    const juce::String getApplicationName() override { return "Skyhum"; }
+    const juce::String getApplicationName() override { return applicationName; }
     const juce::String getApplicationVersion() override { return SKYHUM_VERSION; }
     bool moreThanOneInstanceAllowed() override { return true; }
     void anotherInstanceStarted(const juce::String&) override {}
@@ -115,6 +115,69 @@ bool audioDeviceExists(const std::string& name)
     const auto names = skyhum::audio::listOutputDevices();
     return names && std::find(names->begin(), names->end(), name) != names->end();
 }
+
+// What the launch asks for instead of a show (--help, --version,
+// --list-audio-devices), done; its exit status.
+int runCommand(skyhum::app::LaunchCommand command)
+{
+    using skyhum::app::LaunchCommand;
+    switch (command)
+    {
+    case LaunchCommand::Help:
+        return printAndExit(skyhum::app::launchHelpText());
+    case LaunchCommand::Version:
+        return printAndExit(std::string("skyhum ") + SKYHUM_VERSION + "\n");
+    case LaunchCommand::ListAudioDevices:
+        return listAudioDevicesAndExit();
+    case LaunchCommand::Run:
+        break;
+    }
+    return 0;
+}
+
+// Why the show cannot start where the launch asks it to (no display for a
+// window, no such output device), said on standard error; false when it can.
+bool refusedWhereToPlay(const skyhum::app::LaunchOptions& options)
+{
+    // Everything from here on opens a window, but for --headless.
+    if (const std::string problem = options.headless ? std::string() : unusableDisplay(); !problem.empty())
+    {
+        std::fprintf(stderr, "skyhum: %s\n", problem.c_str());
+        return true;
+    }
+    if (!options.audioDevice.empty() && !audioDeviceExists(options.audioDevice))
+    {
+        std::fprintf(stderr, "skyhum: --audio-device: no output device is called '%s' (see --list-audio-devices)\n",
+                     options.audioDevice.c_str());
+        return true;
+    }
+    return false;
+}
+
+// The set the user asked for, read and checked whole before any window
+// opens, so that it plays complete or not at all; none for the shipped set.
+// A universe's point goes into the options, for its knobs, and the
+// emulator's weights it was computed with, for every later universe.
+std::optional<skyhum::data::DataSet> readUserSet(skyhum::app::LaunchOptions& options)
+{
+    std::optional<skyhum::data::DataSet> userSet;
+    if (!options.dataFolder.empty())
+        userSet = skyhum::core::readSetToPlay(options.dataFolder);
+    if (options.universe)
+    {
+        // Read once: the program computes every later universe with them.
+        auto weights = std::make_shared<const skyhum::emulator::Weights>(skyhum::core::shippedWeights());
+        skyhum::emulator::Emulator emulator(*weights);
+        skyhum::core::ComputedUniverse computed = skyhum::core::computeUniverse(*options.universe, emulator);
+        userSet = std::move(computed.set);
+        options.universePoint = computed.universePoint;
+        options.weights = std::move(weights);
+    }
+    if (userSet)
+        for (const std::string& warning : userSet->warnings)
+            std::fprintf(stderr, "skyhum: warning: %s\n", warning.c_str());
+    return userSet;
+}
 } // namespace
 
 // The command line is read before the framework starts, so that --help,
@@ -124,54 +187,15 @@ int main(int argc, char* argv[])
     using namespace skyhum::app;
     try
     {
-        const ParsedLaunch launch = parseLaunchCommandLine(argc, argv);
-        if (launch.command == LaunchCommand::Help)
-            return printAndExit(launchHelpText());
-        if (launch.command == LaunchCommand::Version)
-            return printAndExit(std::string("skyhum ") + SKYHUM_VERSION + "\n");
-        if (launch.command == LaunchCommand::ListAudioDevices)
-            return listAudioDevicesAndExit();
-        // Everything from here on opens a window, but for --headless.
-        if (const std::string problem = launch.options.headless ? std::string() : unusableDisplay();
-            !problem.empty())
-        {
-            std::fprintf(stderr, "skyhum: %s\n", problem.c_str());
+        ParsedLaunch launch = parseLaunchCommandLine(argc, argv);
+        if (launch.command != LaunchCommand::Run)
+            return runCommand(launch.command);
+        if (refusedWhereToPlay(launch.options))
             return 2;
-        }
-        if (!launch.options.audioDevice.empty() && !audioDeviceExists(launch.options.audioDevice))
-        {
-            std::fprintf(stderr,
-                         "skyhum: --audio-device: no output device is called '%s' (see --list-audio-devices)\n",
-                         launch.options.audioDevice.c_str());
-            return 2;
-        }
         pendingLaunch.emplace();
-        pendingLaunch->options.oscPort = launch.options.oscPort;
-        pendingLaunch->options.oscListen = launch.options.oscListen;
-        pendingLaunch->options.audioDevice = launch.options.audioDevice;
-        pendingLaunch->options.bufferFrames = launch.options.bufferFrames.value_or(skyhum::audio::framesPerBuffer);
-        pendingLaunch->options.start = launch.options.start;
-        pendingLaunch->options.quiet = launch.options.quiet;
-        pendingLaunch->options.dataRoots = launch.options.dataRoots;
-        pendingLaunch->present = launch.options.present;
-
-        // A set the user asked for is read and checked whole before any
-        // window opens: it plays complete or not at all.
-        if (!launch.options.dataFolder.empty())
-            pendingLaunch->userSet = skyhum::core::readSetToPlay(launch.options.dataFolder);
-        if (launch.options.universe)
-        {
-            skyhum::emulator::Emulator emulator(skyhum::core::shippedWeights());
-            const std::string& text = *launch.options.universe;
-            const skyhum::core::UniverseDescription universe = skyhum::core::parseUniverse(text);
-            pendingLaunch->userSet = skyhum::core::computedSet(universe, skyhum::core::universeName(text), emulator);
-            if (universe.isPoint())
-                pendingLaunch->options.universePoint = universe.point;
-        }
-        if (pendingLaunch->userSet)
-            for (const std::string& warning : pendingLaunch->userSet->warnings)
-                std::fprintf(stderr, "skyhum: warning: %s\n", warning.c_str());
-        if (launch.options.headless)
+        pendingLaunch->userSet = readUserSet(launch.options);
+        pendingLaunch->options = std::move(launch.options);
+        if (pendingLaunch->options.headless)
         {
             Launch headless = std::move(*pendingLaunch);
             pendingLaunch.reset();

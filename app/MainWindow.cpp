@@ -24,18 +24,12 @@ void stopListeningToKeys(juce::Component& widget, juce::KeyListener& listener)
         stopListeningToKeys(*part, listener);
 }
 
-// "Skyhum", followed by the set's name when the user chose a set.
-juce::String windowTitle(const std::optional<skyhum::data::DataSet>& userSet)
-{
-    if (!userSet)
-        return "Skyhum";
-    return juce::String("Skyhum - ") + juce::String::fromUTF8(userSet->name.c_str());
-}
 } // namespace
 
 MainWindow::MainWindow(const skyhum::app::ProgramOptions& options, std::optional<skyhum::data::DataSet> userSet,
                        bool present)
-    : juce::DocumentWindow(windowTitle(userSet), juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true)
+    : juce::DocumentWindow(windowTitle(userSet ? &userSet->name : nullptr), juce::Colours::lightgrey,
+                           juce::DocumentWindow::allButtons, true)
 {
     panel = std::make_unique<ControlPanel>();
     listenToKeysOfEvery(*panel, shortcuts);
@@ -227,9 +221,8 @@ void MainWindow::SwitchDelivery::deliver()
     case skyhum::app::SwitchProgress::Switched:
     {
         // The title a launch with this set would show.
-        const juce::String title = window_.program->chosenSet()
-                                       ? "Skyhum - " + juce::String::fromUTF8(window_.program->dataSetName().c_str())
-                                       : juce::String("Skyhum");
+        const std::string name = window_.program->dataSetName();
+        const juce::String title = windowTitle(window_.program->chosenSet() ? &name : nullptr);
         window_.setName(title);
         setWindowManagerName(window_, title);
         return;

@@ -89,14 +89,12 @@ private:
         {
             program_ = program;
             if (program_ != nullptr)
-                startTimer(intervalMs);
+                startTimer(skyhum::app::Program::audioOutputWatchMilliseconds);
             else
                 stopTimer();
         }
 
     private:
-        // Well within the two seconds a show's operator waits to be told.
-        static constexpr int intervalMs = 250;
         void timerCallback() override
         {
             if (program_ != nullptr)

@@ -23,9 +23,6 @@ namespace skyhum::app
 {
 namespace
 {
-// As often as the window looks at the audio output.
-constexpr int watchMilliseconds = 250;
-
 // There is nothing to show; the program's status lines reach the terminal
 // through its own messages.
 class NoPanel : public ui::PanelDisplay
@@ -100,7 +97,7 @@ int runHeadless(const ProgramOptions& options, std::optional<data::DataSet> user
     for (;;)
     {
         pollfd waits[2] = {{quit.fd(), POLLIN, 0}, {events.fd(), POLLIN, 0}};
-        const int ready = poll(waits, 2, watchMilliseconds);
+        const int ready = poll(waits, 2, Program::audioOutputWatchMilliseconds);
         if (ready < 0 && errno != EINTR)
             throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
         if ((waits[0].revents & POLLIN) != 0)

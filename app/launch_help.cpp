@@ -2,8 +2,10 @@
 // it come from the table of controls.
 #include "launch_options.h"
 
-#include "audio/playback.h"
+#include "audio/buffer_frames.h"
 #include "core/controls.h"
+#include "core/help_words.h"
+#include "osc/udp_port.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -94,6 +96,18 @@ std::string outputOptionsHelp()
            "it (default " + numberText(crossfade.start) + ": at once)\n";
 }
 
+// --universe's words, with the names of the emulator's parameters from its
+// table.
+std::string universeHelp()
+{
+    return core::wrappedWords(
+        "play spectra the emulator computes instead: fields " + core::universeFieldsWords() +
+            ", y=NAME:FROM:TO the three variants; the rest is the Planck 2018 best fit. A value outside the "
+            "emulator's box is refused (exit status 2). One universe (no x=) plays alone, its seven knobs turned "
+            "with the keys, the mouse or /skyhum/universe/NAME",
+        2 + helpColumn);
+}
+
 // The keys that move controls, from the table, in the order the help
 // lists them.
 std::string keysHelp()
@@ -127,20 +141,11 @@ Options:
                      cannot be played is refused with one line naming the
                      file and the fault, and exit status 2.
   --universe UNIVERSE
-                     play spectra the emulator computes instead: fields
-                     NAME=VALUE apart by spaces, NAME one of omega_b
-                     omega_cdm h n_s ln10^{10}A_s tau_reio N_ur (or H0 in
-                     km/s/Mpc, A_s in 1e-9, N_eff); x=NAME:FROM:TO spans the
-                     five configurations, y=NAME:FROM:TO the three variants;
-                     the rest is the Planck 2018 best fit. A value outside
-                     the emulator's box is refused (exit status 2). One
-                     universe (no x=) plays alone, its seven knobs turned
-                     with the keys, the mouse or /skyhum/universe/NAME
-  --data-root DIR    let the OSC remote control load data sets from folders
+)" + universeHelp() + R"(  --data-root DIR    let the OSC remote control load data sets from folders
                      inside DIR (/skyhum/data); may be given more than once.
                      Shipped sets, and the folder of --data, may always be
                      loaded; any other folder is refused
-  --osc-port N       UDP port of the OSC remote control (default 7770)
+  --osc-port N       UDP port of the OSC remote control (default )" + std::to_string(osc::defaultPort) + R"()
   --osc-listen ADDR  listen for OSC on this address only, for example
                      127.0.0.1 (default: every interface)
   --audio-device NAME  play through the output device NAME, as

@@ -1,7 +1,7 @@
 // Parsing Skyhum's command line with getopt_long.
 #include "launch_options.h"
 
-#include "audio/playback.h"
+#include "audio/buffer_frames.h"
 #include "core/controls.h"
 #include "core/universe_description.h"
 #include "data/printable_text.h"
@@ -11,7 +11,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace skyhum::app
 {
@@ -24,12 +26,6 @@ enum OptionId
     OptUniverse,
     OptOscPort,
     OptOscListen,
-    OptConfig,
-    OptPosition,
-    OptMaster,
-    OptPeakWidth,
-    OptBand,
-    OptCrossfade,
     OptBufferFrames,
     OptPlay,
     OptQuiet,
@@ -39,34 +35,42 @@ enum OptionId
     OptListAudioDevices,
     OptHelp,
     OptVersion,
+    // A control's option is this plus its row of the table.
+    OptControl = 512,
 };
 
 using core::Control;
 using core::rowOf;
 
-const option longOptions[] = {
-    {"data", required_argument, nullptr, OptData},
-    {"data-root", required_argument, nullptr, OptDataRoot},
-    {"universe", required_argument, nullptr, OptUniverse},
-    {"osc-port", required_argument, nullptr, OptOscPort},
-    {"osc-listen", required_argument, nullptr, OptOscListen},
-    {rowOf(Control::Configuration).launchOption, required_argument, nullptr, OptConfig},
-    {rowOf(Control::Position).launchOption, required_argument, nullptr, OptPosition},
-    {rowOf(Control::Master).launchOption, required_argument, nullptr, OptMaster},
-    {rowOf(Control::PeakWidth).launchOption, required_argument, nullptr, OptPeakWidth},
-    {rowOf(Control::Band).launchOption, required_argument, nullptr, OptBand},
-    {rowOf(Control::Crossfade).launchOption, required_argument, nullptr, OptCrossfade},
-    {"buffer-frames", required_argument, nullptr, OptBufferFrames},
-    {"play", no_argument, nullptr, OptPlay},
-    {"quiet", no_argument, nullptr, OptQuiet},
-    {"present", no_argument, nullptr, OptPresent},
-    {"headless", no_argument, nullptr, OptHeadless},
-    {"audio-device", required_argument, nullptr, OptAudioDevice},
-    {"list-audio-devices", no_argument, nullptr, OptListAudioDevices},
-    {"help", no_argument, nullptr, OptHelp},
-    {"version", no_argument, nullptr, OptVersion},
-    {nullptr, 0, nullptr, 0},
-};
+// The options getopt_long knows: the launch's own, and one for each
+// control of the table that has an option.
+std::vector<option> makeLongOptions()
+{
+    std::vector<option> options{
+        {"data", required_argument, nullptr, OptData},
+        {"data-root", required_argument, nullptr, OptDataRoot},
+        {"universe", required_argument, nullptr, OptUniverse},
+        {"osc-port", required_argument, nullptr, OptOscPort},
+        {"osc-listen", required_argument, nullptr, OptOscListen},
+        {"buffer-frames", required_argument, nullptr, OptBufferFrames},
+        {"play", no_argument, nullptr, OptPlay},
+        {"quiet", no_argument, nullptr, OptQuiet},
+        {"present", no_argument, nullptr, OptPresent},
+        {"headless", no_argument, nullptr, OptHeadless},
+        {"audio-device", required_argument, nullptr, OptAudioDevice},
+        {"list-audio-devices", no_argument, nullptr, OptListAudioDevices},
+        {"help", no_argument, nullptr, OptHelp},
+        {"version", no_argument, nullptr, OptVersion},
+    };
+    for (std::size_t index = 0; index < core::controlTable.size(); index++)
+        if (core::controlTable[index].launchOption[0] != '\0')
+            options.push_back(
+                {core::controlTable[index].launchOption, required_argument, nullptr, OptControl + static_cast<int>(index)});
+    options.push_back({nullptr, 0, nullptr, 0});
+    return options;
+}
+
+const std::vector<option> longOptions = makeLongOptions();
 
 const char* nameOf(int id)
 {
@@ -95,7 +99,7 @@ std::string allowedFor(int id)
     case OptUniverse:
         return "NAME=VALUE fields, with x=NAME:FROM:TO and y=NAME:FROM:TO for a set";
     case OptOscPort:
-        return "a UDP port number from 1 to 65535";
+        return "a UDP port number from 1 to " + std::to_string(osc::highestPort);
     case OptOscListen:
         return "a numeric IPv4 or IPv6 address of this machine, such as 127.0.0.1";
     case OptAudioDevice:
@@ -143,14 +147,14 @@ int parseInteger(int id, std::string_view text)
     return value;
 }
 
-std::pair<int, int> parseBand(std::string_view text)
+std::pair<int, int> parseBand(int id, std::string_view text)
 {
     const core::ControlRow& band = rowOf(Control::Band);
     const size_t colon = text.find(':');
     int low = 0, high = 0;
     if (colon == std::string_view::npos || !parseWhole(text.substr(0, colon), low) ||
         !parseWhole(text.substr(colon + 1), high) || low < band.minimum || high > band.maximum || low > high)
-        reject(OptBand, text);
+        reject(id, text);
     return {low, high};
 }
 
@@ -160,6 +164,126 @@ bool isNumericAddress(const std::string& text)
     return inet_pton(AF_INET, text.c_str(), buffer) == 1 || inet_pton(AF_INET6, text.c_str(), buffer) == 1;
 }
 
+
+// What getopt_long says when an option cannot be taken: a value missing, a
+// value given to an option without one, or an option nobody knows.
+[[noreturn]] void rejectOption(int id, char* argv[])
+{
+    if (id == ':')
+        throw LaunchUsageError(std::string("--") + nameOf(optopt) + " needs a value: it must be " +
+                               allowedFor(optopt));
+    if (optopt >= OptData)
+        throw LaunchUsageError(std::string("--") + nameOf(optopt) + " takes no value (see --help)");
+    throw LaunchUsageError("unknown or ambiguous option '" + std::string(argv[optind - 1]) + "' (see --help)");
+}
+
+std::string nonEmpty(int id, std::string_view value)
+{
+    if (value.empty())
+        reject(id, value);
+    return std::string(value);
+}
+
+std::string checkedUniverse(std::string_view value)
+{
+    try
+    {
+        core::parseUniverse(value);
+    }
+    catch (const core::UniverseError& error)
+    {
+        throw LaunchUsageError("--universe: " + data::printableText(error.what()));
+    }
+    return std::string(value);
+}
+
+int parsePort(std::string_view value)
+{
+    int port = 0;
+    if (!parseWhole(value, port) || port < 1 || port > osc::highestPort)
+        reject(OptOscPort, value);
+    return port;
+}
+
+unsigned long parseBufferFrames(std::string_view value)
+{
+    unsigned long frames = 0;
+    if (!parseWhole(value, frames) || frames < audio::fewestFramesPerBuffer || frames > audio::framesPerBuffer)
+        reject(OptBufferFrames, value);
+    return frames;
+}
+
+// Where the controls start: the option of a control sets its start value,
+// inside the range of its row.
+void takeStartOption(int id, std::string_view value, StartSettings& start)
+{
+    if (id == OptPlay)
+        start.play = true;
+    else if (const core::ControlRow* row = rowFor(id); row != nullptr && row->control == Control::Band)
+        start.band = parseBand(id, value);
+    else if (row != nullptr)
+        start[row->control] = row->whole ? parseInteger(id, value) : parseReal(id, value);
+}
+
+// Takes one option with its value into `options`; a command that ends the
+// reading (--help, --version, --list-audio-devices) is returned instead.
+std::optional<LaunchCommand> takeOption(int id, std::string_view value, LaunchOptions& options)
+{
+    switch (id)
+    {
+    case OptHelp:
+        return LaunchCommand::Help;
+    case OptVersion:
+        return LaunchCommand::Version;
+    case OptListAudioDevices:
+        return LaunchCommand::ListAudioDevices;
+    case OptAudioDevice:
+        options.audioDevice = nonEmpty(id, value);
+        break;
+    case OptData:
+        options.dataFolder = std::filesystem::path(nonEmpty(id, value));
+        break;
+    case OptDataRoot:
+        options.dataRoots.emplace_back(nonEmpty(id, value));
+        break;
+    case OptUniverse:
+        options.universe = checkedUniverse(value);
+        break;
+    case OptOscPort:
+        options.oscPort = parsePort(value);
+        break;
+    case OptOscListen:
+        if (!isNumericAddress(std::string(value)))
+            reject(id, value);
+        options.oscListen = std::string(value);
+        break;
+    case OptBufferFrames:
+        options.bufferFrames = parseBufferFrames(value);
+        break;
+    case OptQuiet:
+        options.quiet = true;
+        break;
+    case OptPresent:
+        options.present = true;
+        break;
+    case OptHeadless:
+        options.headless = true;
+        break;
+    default:
+        takeStartOption(id, value, options.start);
+        break;
+    }
+    return std::nullopt;
+}
+
+// The options that each give what another gives too.
+void rejectConflicts(const LaunchOptions& options)
+{
+    if (options.headless && options.present)
+        throw LaunchUsageError("--present shows a window, and --headless opens none: give one of them");
+    if (options.universe && !options.dataFolder.empty())
+        throw LaunchUsageError("--data and --universe each give the spectra to play: give one of them");
+}
 } // namespace
 
 ParsedLaunch parseLaunchCommandLine(int argc, char* argv[])
@@ -168,113 +292,16 @@ ParsedLaunch parseLaunchCommandLine(int argc, char* argv[])
     optind = 0;
     opterr = 0;
     int id = 0;
-    while ((id = getopt_long(argc, argv, ":", longOptions, nullptr)) != -1)
+    while ((id = getopt_long(argc, argv, ":", longOptions.data(), nullptr)) != -1)
     {
-        if (id == ':')
-            throw LaunchUsageError(std::string("--") + nameOf(optopt) + " needs a value: it must be " +
-                                   allowedFor(optopt));
-        if (id == '?' && optopt >= OptData)
-            throw LaunchUsageError(std::string("--") + nameOf(optopt) + " takes no value (see --help)");
-        if (id == '?')
-            throw LaunchUsageError("unknown or ambiguous option '" + std::string(argv[optind - 1]) +
-                                   "' (see --help)");
-        const std::string_view value = optarg != nullptr ? optarg : "";
-        switch (id)
-        {
-        case OptHelp:
-            return {LaunchCommand::Help, {}};
-        case OptVersion:
-            return {LaunchCommand::Version, {}};
-        case OptListAudioDevices:
-            return {LaunchCommand::ListAudioDevices, {}};
-        case OptAudioDevice:
-            if (value.empty())
-                reject(id, value);
-            parsed.options.audioDevice = std::string(value);
-            break;
-        case OptData:
-            if (value.empty())
-                reject(id, value);
-            parsed.options.dataFolder = std::filesystem::path(value);
-            break;
-        case OptDataRoot:
-            if (value.empty())
-                reject(id, value);
-            parsed.options.dataRoots.emplace_back(value);
-            break;
-        case OptUniverse:
-            try
-            {
-                core::parseUniverse(value);
-            }
-            catch (const core::UniverseError& error)
-            {
-                throw LaunchUsageError("--universe: " + data::printableText(error.what()));
-            }
-            parsed.options.universe = std::string(value);
-            break;
-        case OptOscPort:
-        {
-            int port = 0;
-            const auto [stop, error] = std::from_chars(value.data(), value.data() + value.size(), port);
-            if (error != std::errc() || stop != value.data() + value.size() || port < 1 || port > 65535)
-                reject(id, value);
-            parsed.options.oscPort = port;
-            break;
-        }
-        case OptOscListen:
-            if (!isNumericAddress(std::string(value)))
-                reject(id, value);
-            parsed.options.oscListen = std::string(value);
-            break;
-        case OptConfig:
-            parsed.options.start.configuration = parseInteger(id, value);
-            break;
-        case OptPosition:
-            parsed.options.start.position = parseReal(id, value);
-            break;
-        case OptMaster:
-            parsed.options.start.master = parseReal(id, value);
-            break;
-        case OptPeakWidth:
-            parsed.options.start.peakWidth = parseReal(id, value);
-            break;
-        case OptBand:
-            parsed.options.start.band = parseBand(value);
-            break;
-        case OptCrossfade:
-            parsed.options.start.crossfade = parseInteger(id, value);
-            break;
-        case OptBufferFrames:
-        {
-            unsigned long frames = 0;
-            if (!parseWhole(value, frames) || frames < audio::fewestFramesPerBuffer || frames > audio::framesPerBuffer)
-                reject(id, value);
-            parsed.options.bufferFrames = frames;
-            break;
-        }
-        case OptPlay:
-            parsed.options.start.play = true;
-            break;
-        case OptQuiet:
-            parsed.options.quiet = true;
-            break;
-        case OptPresent:
-            parsed.options.present = true;
-            break;
-        case OptHeadless:
-            parsed.options.headless = true;
-            break;
-        default:
-            break;
-        }
+        if (id == ':' || id == '?')
+            rejectOption(id, argv);
+        if (const auto command = takeOption(id, optarg != nullptr ? optarg : "", parsed.options))
+            return {*command, {}};
     }
     if (optind < argc)
         throw LaunchUsageError("unexpected argument '" + std::string(argv[optind]) + "' (see --help)");
-    if (parsed.options.headless && parsed.options.present)
-        throw LaunchUsageError("--present shows a window, and --headless opens none: give one of them");
-    if (parsed.options.universe && !parsed.options.dataFolder.empty())
-        throw LaunchUsageError("--data and --universe each give the spectra to play: give one of them");
+    rejectConflicts(parsed.options);
     return parsed;
 }
 

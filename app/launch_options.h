@@ -3,7 +3,7 @@
 // to the application.
 #pragma once
 
-#include "start_settings.h"
+#include "program_options.h"
 
 #include <filesystem>
 #include <optional>
@@ -13,32 +13,19 @@
 
 namespace skyhum::app
 {
-struct LaunchOptions
+// The program's options, and what only the launch uses: where the spectra
+// come from and how the program shows itself.
+struct LaunchOptions : ProgramOptions
 {
     // The data set to play; empty: CMB_Data beside the executable.
     std::filesystem::path dataFolder;
     // A set (or one universe) the emulator computes instead, as written;
     // checked already.
     std::optional<std::string> universe;
-    // Folders the remote control may load other sets from (--data-root).
-    std::vector<std::filesystem::path> dataRoots;
-    // Where the OSC server listens: a UDP port, and an interface address
-    // (empty: every interface).
-    int oscPort = 7770;
-    std::string oscListen;
-    // The output device, by its name; empty: the default output.
-    std::string audioDevice;
-    // Frames of each audio buffer (64..1024); none: 1024.
-    std::optional<unsigned long> bufferFrames;
-    // Where the controls start, and whether the sound starts at once.
-    StartSettings start;
-    // Leave the peak table out of standard output, so that a show's log
-    // holds the remote control's trace lines alone.
-    bool quiet = false;
     // Open in presentation view: full screen, large text, the spectrum.
     bool present = false;
     // No window and no display: sound and remote control only, until
-    // SIGTERM or SIGINT.
+    // SIGTERM, SIGINT or SIGHUP.
     bool headless = false;
 };
 

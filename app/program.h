@@ -11,15 +11,16 @@
 // server thread hands over (through the server's own queue).
 #pragma once
 
-#include "audio/playback.h"
+#include "audio/audio_output.h"
 #include "core/control_state.h"
 #include "core/set_loader.h"
+#include "core/shipped_weights.h"
 #include "core/show_target.h"
 #include "core/startup.h"
 #include "core/universe_voice.h"
 #include "emulator/parameters.h"
 #include "osc/osc_server.h"
-#include "start_settings.h"
+#include "program_options.h"
 #include "ui/panel_display.h"
 #include "ui/presentation_display.h"
 
@@ -32,29 +33,6 @@
 
 namespace skyhum::app
 {
-struct ProgramOptions
-{
-    // Where the remote control listens: a UDP port, and an interface
-    // address (empty: every interface).
-    int oscPort = 7770;
-    std::string oscListen;
-    // The output device's name; empty: the default output.
-    std::string audioDevice;
-    // Frames of each audio buffer.
-    unsigned long bufferFrames = audio::framesPerBuffer;
-    // Where the controls start, and whether the peak
-    // table stays off standard output.
-    StartSettings start;
-    bool quiet = false;
-    // Where the remote control may load data sets from, besides the shipped
-    // sets' folder and the folder of the set the user chose (--data-root).
-    std::vector<std::filesystem::path> dataRoots;
-    // The point the set the user chose was computed from, when it is one
-    // universe (--universe without axes): the program starts with its
-    // knobs out, at that point.
-    std::optional<emulator::Parameters> universePoint;
-};
-
 // How far a switch to another data set has come, for the window.
 enum class SwitchProgress
 {
@@ -89,6 +67,9 @@ public:
     // device went away under a playing stream, the panel shows it and the
     // remote control's subscribers learn that the sound stopped.
     void watchAudioOutput();
+    // How often the window (or the headless loop) calls watchAudioOutput():
+    // well within the two seconds a show's operator waits to be told.
+    static constexpr int audioOutputWatchMilliseconds = 250;
     // GUI thread: another data set, which the user chose (a folder or a
     // shipped set's name; its manifest may name files anywhere). It is made
     // ready off this thread while the current one plays on; the latest
@@ -125,10 +106,11 @@ public:
     // the panel's band and peak width), remade on every move and faded to
     // over 20 ms. The knobs start at the point the set was computed from,
     // when it is one, or else at the default point. Leaving plays the set
-    // again as the panel has it.
+    // again as the panel has it. Without the emulator's weights nothing
+    // changes but the status line, and stderr says why.
     void enterUniverse();
     void leaveUniverse();
-    bool universePlaying() const { return controls_.universe.has_value(); }
+    bool universePlaying() const { return controls_.universePoint.has_value(); }
     // core::ShowTarget: a knob turned to `value` in its unit, limited to
     // the box; false, and nothing changes, while no universe plays.
     bool setKnob(std::size_t knob, double value) override;
@@ -165,6 +147,10 @@ private:
     // How the callback goes over to a new loop: always faded while a
     // universe plays, as the crossfade control says otherwise.
     void storeFadeFrames();
+    // Whether the universe's voice is there, made now if need be; when the
+    // emulator's weights are missing or damaged, false, and the one line
+    // that says so goes to stderr and the status line.
+    bool voiceReady();
 
     bool delivering_ = false;
     // What the engine has not yet been asked for.
@@ -182,10 +168,13 @@ private:
     data::DataSet set_;
     std::optional<engine::Engine> engine_;
     // The point the playing set was computed from, when it is one universe.
-    std::optional<emulator::Parameters> setPoint_;
+    std::optional<emulator::Parameters> universePoint_;
+    // What every universe is computed with, here and in the loader: read
+    // once, the first time one is needed.
+    core::ShippedWeights weights_;
     // What makes a universe's loop as its knobs move; made the first time
     // a universe plays, so that a program that never plays one never reads
-    // the emulator's weights here.
+    // the emulator's weights here. No universe plays while it is missing.
     std::unique_ptr<core::UniverseVoice> voice_;
     // Where the remote control may load from.
     data::DataRoots roots_;

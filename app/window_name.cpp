@@ -1,7 +1,15 @@
+// The window's title and its EWMH name.
 #include "window_name.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+juce::String windowTitle(const std::string* chosenSetName)
+{
+    if (chosenSetName == nullptr)
+        return applicationName;
+    return juce::String(applicationName) + " - " + juce::String::fromUTF8(chosenSetName->c_str());
+}
 
 void setWindowManagerName(juce::Component& window, const juce::String& title)
 {

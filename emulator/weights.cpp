@@ -56,7 +56,6 @@ Weights Weights::fromBytes(const std::vector<unsigned char>& bytes, const std::s
     requireWhole(bytes, origin, expected);
 
     Weights weights;
-    weights.degree_ = degree;
     weights.componentCount_ = components;
     weights.terms_ = polynomialTerms(parameterCount, degree);
     weights.scaleReference_ = reader.f64();

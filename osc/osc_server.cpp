@@ -1,7 +1,6 @@
 // The server thread, its methods and its lifetime.
 #include "osc_server.h"
 
-#include "lo_arguments.h"
 #include "printable_path.h"
 #include "receive_loop.h"
 #include "server_socket.h"
@@ -15,17 +14,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
 void osc_error(int num, const char* msg, const char* where);
-// The original methods; `user_data` is the ShowControl they post to.
-int osc_interp_handler(const char* path, const char* types, lo_arg** argv, int argc, lo_message msg, void* user_data);
-int osc_file_handler(const char* path, const char* types, lo_arg** argv, int argc, lo_message msg, void* user_data);
 
 namespace
 {
@@ -90,19 +84,6 @@ int boundPort(lo_server server)
         return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
     return 0;
 }
-
-// The trace line of an original method, and its first argument, the one
-// value it uses; nothing for a value that is not a number, which has no
-// place on a slider.
-std::optional<float> tracedValue(const char* path, lo_arg** argv)
-{
-    const float value = skyhum::osc::floatAt(argv, 0);
-    std::printf("%s <- f:%f \n\n", path, static_cast<double>(value));
-    std::fflush(stdout);
-    if (std::isnan(value))
-        return std::nullopt;
-    return value;
-}
 } // namespace
 
 namespace skyhum::osc
@@ -154,12 +135,6 @@ OscServer::OscServer(int port, const std::string& listenAddress, core::ShowTarge
     publisher_ = std::make_unique<StatePublisher>(std::make_unique<ServerOutput>(server));
     control_ = std::make_unique<ShowControl>(target, *publisher_, std::move(wake), dataSets);
 
-    lo_server_add_method(server, "omegaB_DM", "fsf", osc_interp_handler, control_.get());
-    lo_server_add_method(server, "omegaVac", "fsf", osc_file_handler, control_.get());
-    // The same two for tools that put a slash before every address, with
-    // the one value they use.
-    lo_server_add_method(server, "/omegaB_DM", "f", osc_interp_handler, control_.get());
-    lo_server_add_method(server, "/omegaVac", "f", osc_file_handler, control_.get());
     control_->addMethods(server);
     receiver_ = std::make_unique<ReceiveLoop>(
         server, [publisher = publisher_.get()](const std::vector<Peer>& peers) { publisher->unreachable(peers); },
@@ -209,23 +184,4 @@ void osc_error(int num, const char* msg, const char* where)
     const std::string location = where != nullptr ? skyhum::osc::printablePath(where) : "(none)";
     std::printf("liblo server error %d in path %s: %s\n", num, location.c_str(), msg != nullptr ? msg : "");
     std::fflush(stdout);
-}
-
-int osc_interp_handler(const char* path, const char*, lo_arg** argv, int, lo_message, void* user_data)
-{
-    if (const auto value = tracedValue(path, argv))
-        static_cast<skyhum::osc::ShowControl*>(user_data)->postValue(skyhum::core::Control::Position, *value);
-    return 0;
-}
-
-int osc_file_handler(const char* path, const char*, lo_arg** argv, int, lo_message, void* user_data)
-{
-    // The configuration is the value with its fraction dropped, as it has
-    // always been: dropped here, so that the control's rounding to its step
-    // leaves it as it is. Limited to the control's range 1..5 afterwards, it
-    // ends where the limited value truncated did, infinities included.
-    if (const auto value = tracedValue(path, argv))
-        static_cast<skyhum::osc::ShowControl*>(user_data)->postValue(skyhum::core::Control::Configuration,
-                                                                     std::trunc(*value));
-    return 0;
 }

@@ -1,7 +1,8 @@
-// Remote control: an OSC server (UDP port 7770 unless told otherwise) whose
-// two original methods move the position ("omegaB_DM") and the configuration
-// ("omegaVac"), with the same effect as moving them by hand, and whose
-// /skyhum/... methods drive and report every control (show_control.h).
+// Remote control: an OSC server (on udp_port.h's default port unless told
+// otherwise) whose two original methods move the position ("omegaB_DM") and
+// the configuration ("omegaVac"), with the same effect as moving them by
+// hand, and whose /skyhum/... methods drive and report every control
+// (show_control.h, osc_methods.cpp).
 //
 // Messages are received on the server's own thread (receive_loop.h) and acted on, in the
 // order they arrived, on a delivery thread of the owner's choosing: the
@@ -30,7 +31,8 @@ public:
     // interface, or with a `listenAddress` on that address only. When it
     // cannot, the program runs on without remote control and says so on
     // stderr. `wake` is called on the server thread.
-    // `dataSets`, when not null, takes /skyhum/data.
+    // `dataSets`, when not null, takes the requests for another set,
+    // /skyhum/data and /skyhum/universe; without it neither address exists.
     OscServer(int port, const std::string& listenAddress, core::ShowTarget& target, std::function<void()> wake,
               DataSetTarget* dataSets = nullptr);
     // Stops the receiving thread, so that no handler runs any more, then the

@@ -5,7 +5,7 @@
 // POLLERR at once until someone reads the queue, and liblo does not.
 #pragma once
 
-#include "state_publisher.h"
+#include "peer.h"
 
 #include <lo/lo.h>
 

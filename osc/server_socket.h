@@ -2,7 +2,7 @@
 // be bound, and which peers the network reported unreachable.
 #pragma once
 
-#include "state_publisher.h"
+#include "peer.h"
 
 #include <string>
 #include <vector>

@@ -56,13 +56,15 @@ public:
 
     // `wake` is called on the server thread whenever an event waits; it must
     // get deliver() called on the delivery thread.
-    // `dataSets`, when not null, gets the /skyhum/data requests.
+    // `dataSets`, when not null, gets the requests for another set: a folder
+    // or shipped set (/skyhum/data) or a universe (/skyhum/universe).
     ShowControl(ShowTarget& target, StatePublisher& publisher, std::function<void()> wake,
                 DataSetTarget* dataSets = nullptr);
     ShowControl(const ShowControl&) = delete;
     ShowControl& operator=(const ShowControl&) = delete;
 
-    // Registers the /skyhum/... methods on the server.
+    // Registers the two original methods and the /skyhum/... ones on the
+    // server (osc_methods.cpp).
     void addMethods(lo_server server);
 
     // Server thread: events, in the order received.

@@ -1,5 +1,5 @@
 // The /skyhum/state message: the show state as liblo carries it. Only osc/
-// (and the tests' controllers) read liblo's types.
+// (and the tests' controllers, which read it back) see liblo's types.
 #pragma once
 
 #include "core/show_state.h"
@@ -22,11 +22,6 @@ constexpr const char* universeTypes = "fffffff";
 
 // A new message holding `state`; the caller frees it.
 lo_message newStateMessage(const core::ShowState& state);
-// The state that the arguments of a message of types stateTypes carry, as a
-// controller reads it back.
-core::ShowState stateFromArguments(lo_arg** argv);
-// The same for the universe's values, and a controller's reading of them
-// from a message of types universeTypes.
+// The same for the universe's values.
 lo_message newUniverseMessage(const std::array<float, core::universeKnobCount>& values);
-std::array<float, core::universeKnobCount> universeFromArguments(lo_arg** argv);
 } // namespace skyhum::osc

@@ -1,7 +1,7 @@
 // The publisher's thread: replies, subscriptions and throttled updates.
 #include "state_publisher.h"
 
-#include "lo_arguments.h"
+#include "state_message.h"
 
 #include <netdb.h>
 #include <sys/socket.h>
@@ -12,50 +12,6 @@
 
 namespace skyhum::osc
 {
-lo_message newStateMessage(const ShowState& state)
-{
-    lo_message message = lo_message_new();
-    lo_message_add_int32(message, state.playing ? 1 : 0);
-    lo_message_add_float(message, state.master);
-    lo_message_add_float(message, state.config);
-    lo_message_add_float(message, state.position);
-    lo_message_add_float(message, state.peakWidth);
-    lo_message_add_float(message, state.bandLow);
-    lo_message_add_float(message, state.bandHigh);
-    lo_message_add_string(message, state.dataSet.c_str());
-    return message;
-}
-
-ShowState stateFromArguments(lo_arg** argv)
-{
-    ShowState state;
-    state.playing = intAt(argv, 0) != 0;
-    state.master = floatAt(argv, 1);
-    state.config = floatAt(argv, 2);
-    state.position = floatAt(argv, 3);
-    state.peakWidth = floatAt(argv, 4);
-    state.bandLow = floatAt(argv, 5);
-    state.bandHigh = floatAt(argv, 6);
-    state.dataSet = reinterpret_cast<const char*>(argv[7]);
-    return state;
-}
-
-lo_message newUniverseMessage(const std::array<float, core::universeKnobCount>& values)
-{
-    lo_message message = lo_message_new();
-    for (const float value : values)
-        lo_message_add_float(message, value);
-    return message;
-}
-
-std::array<float, core::universeKnobCount> universeFromArguments(lo_arg** argv)
-{
-    std::array<float, core::universeKnobCount> values{};
-    for (std::size_t knob = 0; knob < values.size(); knob++)
-        values[knob] = floatAt(argv, static_cast<int>(knob));
-    return values;
-}
-
 // Sent straight on the server's socket rather than through an lo_address:
 // liblo may be built without IPv6, and then cannot answer a controller on
 // an IPv6 address that the server itself receives from.

@@ -4,6 +4,7 @@
 
 #include "core/controls.h"
 #include "data/printable_text.h"
+#include "engine/dimensions.h"
 #include "loudness.h"
 #include "whole_number.h"
 
@@ -57,6 +58,10 @@ struct OptionEntry
     const char* allowed; // what the value must be, for the error messages; empty: its control's range
 };
 
+// The rates a sound file may have: the engine's own, or one of the two
+// common ones the resampler makes.
+const std::string rateAllowed = std::to_string(engine::sampleRate) + ", 44100 or 48000";
+
 const OptionEntry optionTable[] = {
     {rowOf(Control::Configuration).renderOption, required_argument, OptConfig, ""},
     {rowOf(Control::Position).renderOption, required_argument, OptPosition, ""},
@@ -64,7 +69,7 @@ const OptionEntry optionTable[] = {
     {rowOf(Control::PeakWidth).renderOption, required_argument, OptPeakWidth, ""},
     {rowOf(Control::Master).renderOption, required_argument, OptGain, ""},
     {"loops", required_argument, OptLoops, "a whole number from 1 to 1000"},
-    {"rate", required_argument, OptRate, "5996, 44100 or 48000"},
+    {"rate", required_argument, OptRate, rateAllowed.c_str()},
     {"format", required_argument, OptFormat, "float or pcm16"},
     {"data", required_argument, OptData, "a folder holding conf1_min.dat .. conf5_max.dat, or a shipped set's name"},
     {"universe", required_argument, OptUniverse, "NAME=VALUE fields, with x=NAME:FROM:TO and y=NAME:FROM:TO for a set"},
@@ -166,7 +171,63 @@ void parseSize(std::string_view text, RenderOptions& options)
     options.height = height;
 }
 
-void applyOption(int id, std::string_view value, RenderOptions& options)
+int parseRate(std::string_view value)
+{
+    int rate = 0;
+    if (!parseWhole(value, rate) || (rate != engine::sampleRate && rate != 44100 && rate != 48000))
+        reject(OptRate, value);
+    return rate;
+}
+
+double parseLoudness(std::string_view value)
+{
+    double loudness = 0.0;
+    if (!parseWhole(value, loudness) || !std::isfinite(loudness) || loudness < quietestLoudness ||
+        loudness > loudestLoudness)
+        reject(OptLoudness, value);
+    return loudness;
+}
+
+SampleFormat parseFormat(std::string_view value)
+{
+    if (value == "float")
+        return SampleFormat::Float;
+    if (value == "pcm16")
+        return SampleFormat::Pcm16;
+    reject(OptFormat, value);
+}
+
+PictureView parsePicture(std::string_view value)
+{
+    if (value == "spectrum")
+        return PictureView::Spectrum;
+    if (value == "set")
+        return PictureView::Set;
+    reject(OptPicture, value);
+}
+
+std::filesystem::path parsePath(int id, std::string_view value)
+{
+    if (value.empty())
+        reject(id, value);
+    return std::filesystem::path(value);
+}
+
+void parseUniverseOption(std::string_view value, RenderOptions& options)
+{
+    try
+    {
+        options.universe = core::parseUniverse(value);
+    }
+    catch (const core::UniverseError& error)
+    {
+        throw UsageError("--universe: " + data::printableText(error.what()));
+    }
+    options.universeText = std::string(value);
+}
+
+// The options that set a control, each from its row of the table.
+void applyControlOption(int id, std::string_view value, RenderOptions& options)
 {
     switch (id)
     {
@@ -187,67 +248,44 @@ void applyOption(int id, std::string_view value, RenderOptions& options)
         // The program keeps its gain as a 32-bit float.
         options.gain = static_cast<float>(parseReal(id, value));
         break;
+    default:
+        break;
+    }
+}
+
+void applyOption(int id, std::string_view value, RenderOptions& options)
+{
+    switch (id)
+    {
     case OptLoops:
         options.loops = parseInteger(id, value, 1, 1000);
         break;
     case OptRate:
-    {
-        int rate = 0;
-        if (!parseWhole(value, rate) || (rate != 5996 && rate != 44100 && rate != 48000))
-            reject(id, value);
-        options.rate = rate;
+        options.rate = parseRate(value);
         break;
-    }
     case OptFormat:
-        if (value == "float")
-            options.format = SampleFormat::Float;
-        else if (value == "pcm16")
-            options.format = SampleFormat::Pcm16;
-        else
-            reject(id, value);
+        options.format = parseFormat(value);
         break;
     case OptData:
-        if (value.empty())
-            reject(id, value);
-        options.dataFolder = std::filesystem::path(value);
+        options.dataFolder = parsePath(id, value);
         break;
     case OptUniverse:
-        try
-        {
-            options.universe = core::parseUniverse(value);
-        }
-        catch (const core::UniverseError& error)
-        {
-            throw UsageError("--universe: " + data::printableText(error.what()));
-        }
-        options.universeText = std::string(value);
+        parseUniverseOption(value, options);
         break;
     case OptSweep:
-        if (value.empty())
-            reject(id, value);
-        options.cues = std::filesystem::path(value);
+        options.cues = parsePath(id, value);
         break;
     case OptPicture:
-        if (value == "spectrum")
-            options.picture = PictureView::Spectrum;
-        else if (value == "set")
-            options.picture = PictureView::Set;
-        else
-            reject(id, value);
+        options.picture = parsePicture(value);
         break;
     case OptSize:
         parseSize(value, options);
         break;
     case OptLoudness:
-    {
-        double loudness = 0.0;
-        if (!parseWhole(value, loudness) || !std::isfinite(loudness) || loudness < quietestLoudness ||
-            loudness > loudestLoudness)
-            reject(id, value);
-        options.loudness = loudness;
+        options.loudness = parseLoudness(value);
         break;
-    }
     default:
+        applyControlOption(id, value, options);
         break;
     }
 }
@@ -323,6 +361,42 @@ void checkCombinations(const std::set<int>& given, const RenderOptions& options)
         throw UsageError("--size is the size of a movie's frames or a picture: a sound file has none (got '" +
                          options.output.string() + "')");
 }
+// The commands that print instead of rendering, in the order in which one
+// wins over another; each takes only its own option and those it allows,
+// and writes no file.
+struct Listing
+{
+    int option;
+    Command command;
+    std::set<int> allowed;  // the other options it takes
+    const char* only;       // "... (got --OPTION)" when another is given
+    const char* what;       // "... and writes no file (got 'OUTPUT')"
+};
+
+const Listing listings[] = {
+    {OptPrintSpectrum, Command::PrintSpectrum, {OptUniverse},
+     "prints the spectrum of a --universe and takes no other option", "prints the spectrum"},
+    {OptListSets, Command::ListShippedSets, {}, "lists the shipped sets only and takes no other option",
+     "lists the shipped sets"},
+    // --peaks and --list read the set --data or --universe gives.
+    {OptList, Command::ListDataSet, {OptData, OptUniverse},
+     "lists the data set only and takes no option but --data or --universe", "lists the data set"},
+    {OptPeaks, Command::PrintPeaks, {OptData, OptUniverse},
+     "prints the peak table only and takes no option but --data or --universe", "prints the peak table"},
+};
+
+void checkListing(const Listing& listing, const std::set<int>& given, const RenderOptions& options,
+                  const std::vector<std::string_view>& operands)
+{
+    for (const int other : given)
+        if (other != listing.option && listing.allowed.count(other) == 0)
+            throw UsageError(optionName(listing.option) + " " + listing.only + " (got " + optionName(other) + ")");
+    if (listing.command == Command::PrintSpectrum && (!options.universe || !options.universe->isPoint()))
+        throw UsageError("--print-spectrum needs a --universe that is one point (no x= or y= axis)");
+    if (!operands.empty())
+        throw UsageError(optionName(listing.option) + " " + listing.what + " and writes no file (got '" +
+                         std::string(operands.front()) + "')");
+}
 } // namespace
 
 ParsedCommandLine parseCommandLine(int argc, char* argv[])
@@ -354,66 +428,14 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[])
     }
 
     const std::vector<std::string_view> operands(argv + optind, argv + argc);
-
     if (given.count(OptData) != 0 && given.count(OptUniverse) != 0)
         throw UsageError("--data and --universe each give the spectra to play: give one of them");
-    // What --peaks and --list read besides their own option.
-    const std::set<int> setChoices{OptData, OptUniverse};
-
-    if (given.count(OptPrintSpectrum) != 0)
-    {
-        parsed.command = Command::PrintSpectrum;
-        for (const int other : given)
-            if (other != OptPrintSpectrum && other != OptUniverse)
-                throw UsageError("--print-spectrum prints the spectrum of a --universe and takes no other option (got " +
-                                 optionName(other) + ")");
-        if (!parsed.options.universe || !parsed.options.universe->isPoint())
-            throw UsageError("--print-spectrum needs a --universe that is one point (no x= or y= axis)");
-        if (!operands.empty())
-            throw UsageError("--print-spectrum prints the spectrum and writes no file (got '" +
-                             std::string(operands.front()) + "')");
-        return parsed;
-    }
-
-    if (given.count(OptListSets) != 0)
-    {
-        parsed.command = Command::ListShippedSets;
-        for (const int other : given)
-            if (other != OptListSets)
-                throw UsageError("--list-sets lists the shipped sets only and takes no other option (got " +
-                                 optionName(other) + ")");
-        if (!operands.empty())
-            throw UsageError("--list-sets lists the shipped sets and writes no file (got '" +
-                             std::string(operands.front()) + "')");
-        return parsed;
-    }
-
-    if (given.count(OptList) != 0)
-    {
-        parsed.command = Command::ListDataSet;
-        for (const int other : given)
-            if (other != OptList && setChoices.count(other) == 0)
-                throw UsageError("--list lists the data set only and takes no option but --data or --universe (got " +
-                                 optionName(other) + ")");
-        if (!operands.empty())
-            throw UsageError("--list lists the data set and writes no file (got '" + std::string(operands.front()) +
-                             "')");
-        return parsed;
-    }
-
-    if (given.count(OptPeaks) != 0)
-    {
-        parsed.command = Command::PrintPeaks;
-        for (const int other : given)
-            if (other != OptPeaks && setChoices.count(other) == 0)
-                throw UsageError("--peaks prints the peak table only and takes no option but --data or --universe (got " +
-                                 optionName(other) + ")");
-        if (!operands.empty())
-            throw UsageError("--peaks prints the peak table and writes no file (got '" +
-                             std::string(operands.front()) + "')");
-        return parsed;
-    }
-
+    for (const Listing& listing : listings)
+        if (given.count(listing.option) != 0)
+        {
+            checkListing(listing, given, parsed.options, operands);
+            return {listing.command, std::move(parsed.options)};
+        }
     if (operands.empty())
         throw UsageError("no output file given (usage: skyhum-render [options] OUTPUT.wav)");
     if (operands.size() > 1)

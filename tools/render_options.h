@@ -3,6 +3,7 @@
 
 #include "core/controls.h"
 #include "core/universe_description.h"
+#include "engine/dimensions.h"
 
 #include <filesystem>
 #include <optional>
@@ -60,7 +61,7 @@ struct RenderOptions
     // The integrated loudness (LUFS) to scale the file to, in place of the gain.
     std::optional<double> loudness;
     int loops = 1;           // whole loops written one after another
-    int rate = 5996;         // frames per second: 5996, 44100 or 48000
+    int rate = engine::sampleRate; // frames per second: the engine's own, 44100 or 48000
     SampleFormat format = SampleFormat::Float;
     std::filesystem::path dataFolder; // empty: the default set, CMB_Data beside the executable
     // A universe set (or one universe) computed by the emulator instead of

@@ -30,16 +30,13 @@ std::string knobNameList()
 // them: an end written out in decimal may miss by a rounding.
 bool insideRange(std::size_t knob, double value)
 {
-    const double low = core::knobMinimum(knob);
-    const double high = core::knobMaximum(knob);
-    return value >= low - emulator::boxTolerance * std::fabs(low) &&
-           value <= high + emulator::boxTolerance * std::fabs(high);
+    return emulator::withinBounds(value, core::knobMinimum(knob), core::knobMaximum(knob));
 }
 
 std::string rangeText(std::size_t knob)
 {
     std::ostringstream text;
-    if (knob == core::knobNamed("A_s"))
+    if (knob == emulator::lnAsIndex)
         text.precision(amplitudePrecision);
     text << core::knobMinimum(knob) << " to " << core::knobMaximum(knob);
     return text.str();

@@ -8,6 +8,7 @@
 #include <vector>
 
 using namespace skyhum::app;
+using skyhum::core::Control;
 
 namespace
 {
@@ -30,9 +31,10 @@ TEST(LaunchOptions, NoArgumentsKeepTheDefaults)
     EXPECT_EQ(launch.options.oscPort, 7770);
     EXPECT_TRUE(launch.options.oscListen.empty());
     const StartSettings& start = launch.options.start;
-    EXPECT_FALSE(start.configuration || start.position || start.master || start.band || start.peakWidth ||
-                 start.crossfade);
-    EXPECT_FALSE(launch.options.bufferFrames);
+    for (const auto& value : start.values)
+        EXPECT_FALSE(value);
+    EXPECT_FALSE(start.band);
+    EXPECT_EQ(launch.options.bufferFrames, 1024u);
     EXPECT_FALSE(start.play);
     EXPECT_FALSE(launch.options.quiet);
     EXPECT_FALSE(launch.options.present);
@@ -58,7 +60,7 @@ TEST(LaunchOptions, AcceptedOptionsGiveTypedValues)
     EXPECT_EQ(parse({"--version"}).command, LaunchCommand::Version);
     EXPECT_EQ(parse({"--buffer-frames", "64"}).options.bufferFrames, 64u);
     EXPECT_EQ(parse({"--buffer-frames=1024"}).options.bufferFrames, 1024u);
-    EXPECT_EQ(parse({"--crossfade", "20"}).options.start.crossfade, 20);
+    EXPECT_EQ(parse({"--crossfade", "20"}).options.start[Control::Crossfade], 20);
 }
 
 // The device's name is taken whole, spaces and colons and all, as
@@ -79,23 +81,23 @@ TEST(LaunchOptions, AShowsStartGivesEveryControlsValue)
     const ParsedLaunch launch = parse({"--config", "3", "--position=1.5", "--master", "0.8", "--peak-width", "0.25",
                                        "--band", "100:2000", "--play", "--quiet", "--present"});
     const StartSettings& start = launch.options.start;
-    EXPECT_EQ(start.configuration, 3);
-    EXPECT_EQ(start.position, 1.5);
-    EXPECT_EQ(start.master, 0.8);
-    EXPECT_EQ(start.peakWidth, 0.25);
+    EXPECT_EQ(start[Control::Configuration], 3);
+    EXPECT_EQ(start[Control::Position], 1.5);
+    EXPECT_EQ(start[Control::Master], 0.8);
+    EXPECT_EQ(start[Control::PeakWidth], 0.25);
     EXPECT_EQ(start.band, std::make_pair(100, 2000));
     EXPECT_TRUE(start.play);
     EXPECT_TRUE(launch.options.quiet);
     EXPECT_TRUE(launch.options.present);
 
     // The ends of every range are allowed.
-    EXPECT_EQ(parse({"--config", "1"}).options.start.configuration, 1);
-    EXPECT_EQ(parse({"--config", "5"}).options.start.configuration, 5);
-    EXPECT_EQ(parse({"--position", "0"}).options.start.position, 0.0);
-    EXPECT_EQ(parse({"--position", "2"}).options.start.position, 2.0);
-    EXPECT_EQ(parse({"--master", "0"}).options.start.master, 0.0);
-    EXPECT_EQ(parse({"--master", "1"}).options.start.master, 1.0);
-    EXPECT_EQ(parse({"--peak-width", "0.01"}).options.start.peakWidth, 0.01);
+    EXPECT_EQ(parse({"--config", "1"}).options.start[Control::Configuration], 1);
+    EXPECT_EQ(parse({"--config", "5"}).options.start[Control::Configuration], 5);
+    EXPECT_EQ(parse({"--position", "0"}).options.start[Control::Position], 0.0);
+    EXPECT_EQ(parse({"--position", "2"}).options.start[Control::Position], 2.0);
+    EXPECT_EQ(parse({"--master", "0"}).options.start[Control::Master], 0.0);
+    EXPECT_EQ(parse({"--master", "1"}).options.start[Control::Master], 1.0);
+    EXPECT_EQ(parse({"--peak-width", "0.01"}).options.start[Control::PeakWidth], 0.01);
     EXPECT_EQ(parse({"--band", "40:2999"}).options.start.band, std::make_pair(40, 2999));
     EXPECT_EQ(parse({"--band", "300:300"}).options.start.band, std::make_pair(300, 300));
 }

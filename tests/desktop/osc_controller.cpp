@@ -1,5 +1,7 @@
 #include "osc_controller.h"
 
+#include "state_arguments.h"
+
 
 #include <netdb.h>
 #include <sys/socket.h>
@@ -86,9 +88,9 @@ int OscController::handle(const char* path, const char* types, lo_arg** argv, in
         received.fromPort = lo_address_get_port(source);
     const std::string typeString = types;
     if (received.path == skyhum::osc::stateAddress && typeString == skyhum::osc::stateTypes)
-        received.state = skyhum::osc::stateFromArguments(argv);
+        received.state = skyhum::test::stateFromArguments(argv);
     else if (received.path == skyhum::osc::universeAddress && typeString == skyhum::osc::universeTypes)
-        received.universe = skyhum::osc::universeFromArguments(argv);
+        received.universe = skyhum::test::universeFromArguments(argv);
     else if (typeString == "s")
         received.text = reinterpret_cast<const char*>(argv[0]);
     controller->received_.push_back(received);

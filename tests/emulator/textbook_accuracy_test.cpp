@@ -7,7 +7,7 @@
 // is far down its damping tail, where only a few training universes reach,
 // so the bound there is looser.
 #include "class_models.h"
-#include "core/computed_set.h"
+#include "core/shipped_weights.h"
 #include "spectrum_errors.h"
 
 #include "emulator/textbook_emulator.h"

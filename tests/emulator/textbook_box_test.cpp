@@ -2,7 +2,7 @@
 // including Ω_m's, is inside; just past them or not a number is refused, by
 // the check and by the emulator, with one line that names the field as the
 // box writes it and the bound it breaks.
-#include "core/computed_set.h"
+#include "core/shipped_weights.h"
 
 #include "emulator/textbook_box.h"
 #include "emulator/textbook_emulator.h"

@@ -2,7 +2,7 @@
 // not exactly what its trainer writes (its layout is in
 // emulator/training/textbook_weights_file.py), never read past its end nor
 // used; and it is found where the ΛCDM weights are.
-#include "core/computed_set.h"
+#include "core/shipped_weights.h"
 #include "damaged_weights.h"
 #include "data/data_location.h"
 

@@ -6,7 +6,7 @@
 // same acoustic scale, flat or curved, bit for bit, since the axis every
 // spectrum is put on hangs on it.
 #include "class_models.h"
-#include "core/computed_set.h"
+#include "core/shipped_weights.h"
 
 #include "emulator/acoustic_scale.h"
 #include "emulator/emulator.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "osc/state_message.h"
+#include "../common/state_arguments.h"
 
 #include <lo/lo.h>
 
@@ -105,7 +106,7 @@ private:
         const lo_address source = lo_message_get_source(message);
         if (source != nullptr && lo_address_get_port(source) != nullptr)
             reply.fromPort = lo_address_get_port(source);
-        reply.state = skyhum::osc::stateFromArguments(argv);
+        reply.state = skyhum::test::stateFromArguments(argv);
         static_cast<StateReceiver*>(self)->replies_.push_back(reply);
         return 0;
     }
@@ -118,7 +119,7 @@ private:
 
     static int handleUniverse(const char*, const char*, lo_arg** argv, int, lo_message, void* self)
     {
-        static_cast<StateReceiver*>(self)->universes_.push_back(skyhum::osc::universeFromArguments(argv));
+        static_cast<StateReceiver*>(self)->universes_.push_back(skyhum::test::universeFromArguments(argv));
         return 0;
     }
 

@@ -125,21 +125,8 @@ skyhum::render::ParsedCommandLine render(std::vector<std::string> args)
 // The launch's start value of a control, as a list like valuesOf.
 std::vector<double> startValueOf(const skyhum::app::StartSettings& start, Control control)
 {
-    switch (control)
-    {
-    case Control::Master:
-        return {start.master.value_or(-1)};
-    case Control::Configuration:
-        return {static_cast<double>(start.configuration.value_or(-1))};
-    case Control::Position:
-        return {start.position.value_or(-1)};
-    case Control::PeakWidth:
-        return {start.peakWidth.value_or(-1)};
-    case Control::Crossfade:
-        return {static_cast<double>(start.crossfade.value_or(-1))};
-    case Control::Band:
-        break;
-    }
+    if (control != Control::Band)
+        return {start[control].value_or(-1)};
     if (!start.band)
         return {};
     return {static_cast<double>(start.band->first), static_cast<double>(start.band->second)};

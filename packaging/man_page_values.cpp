@@ -1,9 +1,15 @@
-// Fills the manual pages' control values from the table of controls, so
-// that they say what the programs do: copies standard input to standard
-// output with each %%CONTROL.FIELD%% replaced, for example %%band.max%%
-// (2999) or %%position.keystep%% (0.1). A name it does not know stops the
-// build, so a page cannot ship with a hole in it.
+// Fills the manual pages' values from the source, so that they say what
+// the programs do: copies standard input to standard output with each
+// %%CONTROL.FIELD%% replaced from the table of controls, for example
+// %%band.max%% (2999) or %%position.keystep%% (0.1), and each of a few
+// other names (%%osc.port%%, %%knobs.names%% ...) from the constant or
+// table it stands for. A name it does not know stops the build, so a page
+// cannot ship with a hole in it.
 #include "core/controls.h"
+#include "core/help_words.h"
+#include "core/universe_knobs.h"
+#include "engine/dimensions.h"
+#include "osc/udp_port.h"
 
 #include <cstdio>
 #include <iostream>
@@ -33,6 +39,32 @@ const ControlRow* rowNamed(const std::string& name)
         if (name == n.name)
             return &skyhum::core::rowOf(n.control);
     return nullptr;
+}
+
+// The values that are not a control's.
+bool otherValueText(const std::string& name, std::string& text)
+{
+    if (name == "osc.port")
+        text = std::to_string(skyhum::osc::defaultPort);
+    else if (name == "osc.highestport")
+        text = std::to_string(skyhum::osc::highestPort);
+    else if (name == "engine.rate")
+        text = std::to_string(skyhum::engine::sampleRate);
+    else if (name == "knobs.names")
+        text = skyhum::core::knobNamesText(", ", ", ");
+    else if (name == "knobs.addresses")
+    {
+        // The first knob's whole address, then the others' last part.
+        for (const auto& knob : skyhum::core::universeKnobTable)
+            text += text.empty() ? std::string("*") + knob.oscAddress + "*" : std::string(", */") + knob.name + "*";
+    }
+    else if (name == "parameters.names")
+        text = skyhum::core::parameterNamesText(", ", ", ");
+    else if (name == "parameters.andnames")
+        text = skyhum::core::parameterNamesText(", ", " and ");
+    else
+        return false;
+    return true;
 }
 
 bool fieldText(const ControlRow& row, const std::string& field, std::string& text)
@@ -76,9 +108,11 @@ int main()
         const std::size_t dot = name.find('.');
         const ControlRow* row = dot == std::string::npos ? nullptr : rowNamed(name.substr(0, dot));
         std::string text;
-        if (close == std::string::npos || row == nullptr || !fieldText(*row, name.substr(dot + 1), text))
+        const bool known =
+            row != nullptr ? fieldText(*row, name.substr(dot + 1), text) : otherValueText(name, text);
+        if (close == std::string::npos || !known)
         {
-            std::cerr << "control_values: no control value named '" << name << "'\n";
+            std::cerr << "man_page_values: no value named '" << name << "'\n";
             return 1;
         }
         out += in.substr(at, open - at) + text;

@@ -1,0 +1,58 @@
+// Wrapping a help text's paragraph, and the lists of names it prints.
+#include "help_words.h"
+
+#include "universe_knobs.h"
+
+#include "emulator/parameters.h"
+
+#include <sstream>
+
+namespace skyhum::core
+{
+std::string wrappedWords(const std::string& words, std::size_t indent)
+{
+    const std::string margin(indent, ' ');
+    std::istringstream in(words);
+    std::string text, line, word;
+    while (in >> word)
+    {
+        if (!line.empty() && indent + line.size() + 1 + word.size() > helpWidth)
+        {
+            text += margin + line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty())
+        text += margin + line + "\n";
+    return text;
+}
+
+namespace
+{
+template <typename Names, typename NameOf>
+std::string joined(const Names& names, const std::string& separator, const std::string& last, NameOf nameOf)
+{
+    std::string text;
+    for (std::size_t at = 0; at < names.size(); at++)
+        text += (at == 0 ? "" : at + 1 == names.size() ? last : separator) + std::string(nameOf(names[at]));
+    return text;
+}
+} // namespace
+
+std::string parameterNamesText(const std::string& separator, const std::string& last)
+{
+    return joined(emulator::parameterNames, separator, last, [](const char* name) { return name; });
+}
+
+std::string knobNamesText(const std::string& separator, const std::string& last)
+{
+    return joined(universeKnobTable, separator, last, [](const UniverseKnob& knob) { return knob.name; });
+}
+
+std::string universeFieldsWords()
+{
+    return "NAME=VALUE apart by spaces, NAME one of " + parameterNamesText(" ", " ") +
+           " (or H0 in km/s/Mpc, A_s in 1e-9, N_eff); x=NAME:FROM:TO spans the five configurations";
+}
+} // namespace skyhum::core
