@@ -139,10 +139,11 @@ int runCommand(skyhum::app::LaunchCommand command)
 // window, no such output device), said on standard error; false when it can.
 bool refusedWhereToPlay(const skyhum::app::LaunchOptions& options)
 {
-    // Everything from here on opens a window, but for --headless.
+    // Everything from here on opens a window, but for --headless, which a
+    // machine without a display may want instead.
     if (const std::string problem = options.headless ? std::string() : unusableDisplay(); !problem.empty())
     {
-        std::fprintf(stderr, "skyhum: %s\n", problem.c_str());
+        std::fprintf(stderr, "skyhum: %s (--headless plays without one)\n", problem.c_str());
         return true;
     }
     if (!options.audioDevice.empty() && !audioDeviceExists(options.audioDevice))

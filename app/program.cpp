@@ -3,6 +3,7 @@
 #include "core/computed_set.h"
 #include "data/data_location.h"
 #include "data/model_labels.h"
+#include "osc/printable_path.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,11 +11,27 @@
 
 namespace skyhum::app
 {
+namespace
+{
+// What a remote sender hears of a set it asked for that cannot play: the
+// address it asked on, the path it sent (escaped and cut as its trace line
+// is), and the fault.
+std::string remoteRefusalText(const core::LoadedSet& refused)
+{
+    const std::string fault = core::remoteErrorText(*refused.error, refused.folder);
+    if (refused.asked.universe)
+        return std::string(osc::universeAddress) + ": " + fault;
+    if (refused.asked.argument.empty())
+        return std::string(osc::dataAddress) + ": " + fault;
+    return std::string(osc::dataAddress) + ": " + osc::printablePath(refused.asked.argument.c_str()) + ": " + fault;
+}
+} // namespace
+
 Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::optional<data::DataSet> userSet,
                  std::function<void()> wakeRemoteControl, std::function<void()> wakeSwitch)
     : panel_(panel),
       playback_(std::make_unique<audio::PlaybackState>()),
-      audio_(options.audioDevice),
+      audio_(options.audioDevice, options.quiet),
       remoteControl_(options.oscPort, options.oscListen, *this, std::move(wakeRemoteControl), this),
       loader_(std::make_unique<core::SetLoader>(wakeSwitch ? std::move(wakeSwitch) : [] {}))
 {
@@ -199,7 +216,7 @@ void Program::refuse(const core::LoadedSet& refused)
     std::fprintf(stderr, "skyhum: %s\n", error.what());
     panel_.showRefused(error.what());
     if (requester_)
-        remoteControl_.sendError(*requester_, core::remoteErrorText(error, refused.folder));
+        remoteControl_.sendError(*requester_, remoteRefusalText(refused));
     requester_.reset();
 }
 

@@ -43,11 +43,12 @@ void reportMissing(const char* what, PaError error, const std::string& deviceNam
 }
 } // namespace
 
-AudioOutput::AudioOutput(std::string deviceName) : deviceName_(std::move(deviceName))
+AudioOutput::AudioOutput(std::string deviceName, bool quiet) : deviceName_(std::move(deviceName))
 {
     silenceAudioLibraryDiagnostics();
     openLibrary();
-    std::cout << "Outputting on " << outputChannels << " channels" << std::endl;
+    if (!quiet)
+        std::cout << "Outputting on " << outputChannels << " channels" << std::endl;
     if (parameters_.device == paNoDevice)
         std::fprintf(stderr, "skyhum: no audio output device found\n");
 }

@@ -99,9 +99,10 @@ class AudioOutput
 {
 public:
     // Initialises PortAudio, chooses the output device (`deviceName`, or the
-    // default output when empty) and prints the channel line. A machine
+    // default output when empty) and prints the channel line unless
+    // `quiet` (a show's log then holds the trace lines alone). A machine
     // without audio still gets an object; Play then fails and says why.
-    explicit AudioOutput(std::string deviceName = {});
+    explicit AudioOutput(std::string deviceName = {}, bool quiet = false);
     // Closes an open stream and terminates PortAudio.
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;

@@ -184,7 +184,8 @@ void StatePublisher::handle(const Request& request)
         }
         if (full)
         {
-            sendError(request.peer, "too many subscribers: at most 8");
+            sendError(request.peer, std::string(subscribeAddress) + ": too many subscribers: at most " +
+                                        std::to_string(maxSubscribers));
             return;
         }
         if (!sendState(request.peer, request.state))

@@ -11,6 +11,7 @@
 #include "core/startup.h"
 #include "core/universe_description.h"
 #include "core/universe_voice.h"
+#include "data/printable_text.h"
 #include "data/set_warnings.h"
 #include "../osc/state_receiver.h"
 
@@ -202,14 +203,15 @@ TEST_F(ProgramTest, StartsTheAudioOutputThenTheEngineAndPrintsTheirLinesInThatOr
     EXPECT_FALSE(program_->dataSetName().empty());
 }
 
-// A show's log: the channel line, and no peak table.
-TEST_F(ProgramTest, QuietLeavesThePeakTableOffStandardOutput)
+// A show's log holds the trace lines alone: neither the channel line nor
+// the peak table.
+TEST_F(ProgramTest, QuietLeavesTheChannelLineAndThePeakTableOffStandardOutput)
 {
     StdoutCapture out;
     skyhum::app::ProgramOptions options;
     options.quiet = true;
     start(options);
-    EXPECT_EQ(out.text(), "Outputting on 2 channels\n");
+    EXPECT_EQ(out.text(), "");
     EXPECT_EQ(panel_.status(), "ready");
 }
 
@@ -543,18 +545,21 @@ TEST_F(ProgramTest, TheRemoteControlLoadsOnlyInsideTheRootsAndIsToldWhyNot)
         std::string path;
         std::string reply;
     };
+    // Each reply starts with the address and the path asked for.
     const Case cases[] = {
         {"a folder outside the roots", outside.path.string(), "not an allowed data folder"},
         {"a symlink out of a root", linked.string(), "not an allowed data folder"},
-        {"a name with a slash that is no folder", "sky/", "not an allowed data folder"},
+        {"a name with a slash", "sky/", "a relative path: send an absolute one, or a shipped set's name"},
+        {"a relative path inside a root", std::filesystem::relative(bad).string(),
+         "a relative path: send an absolute one, or a shipped set's name"},
         {"a missing folder outside the roots", (outside.path / "gone").string(), "not an allowed data folder"},
         {"a missing folder inside a root", (root.path / "gone").string(), "no such folder"},
         {"a file inside a root", (bad / "conf1_min.dat").string(), "no such folder"},
         {"a name no shipped set has", "nosuchset", "no shipped set named nosuchset (shipped: default, sky)"},
-        {"nothing", "", "no data folder given"},
         {"a file that cannot be read", bad.string(), "conf1_min.dat:2: not readable as table"},
         {"a manifest naming a file outside", escaping.string(),
          "../../" + outside.path.filename().string() + "/secret.dat: not inside an allowed data folder; not read"},
+        {"a path with a control character", "/tmp/a\x1b[2Jb", "not an allowed data folder"},
     };
     for (const Case& c : cases)
     {
@@ -563,10 +568,17 @@ TEST_F(ProgramTest, TheRemoteControlLoadsOnlyInsideTheRootsAndIsToldWhyNot)
         receiver.sendText(program, "/skyhum/data", c.path);
         ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Refused);
         ASSERT_TRUE(receiver.receiveErrors(count + 1, std::chrono::seconds(10)));
-        EXPECT_EQ(receiver.errors().back(), c.reply);
-        EXPECT_EQ(receiver.errors().back().find("secret"), c.reply.find("secret")) << "nothing the file holds";
+        const std::string expected = "/skyhum/data: " + skyhum::data::printableText(c.path) + ": " + c.reply;
+        EXPECT_EQ(receiver.errors().back(), expected);
+        EXPECT_EQ(receiver.errors().back().find("secret"), expected.find("secret")) << "nothing the file holds";
+        EXPECT_EQ(receiver.errors().back().find('\x1b'), std::string::npos) << "escaped";
         EXPECT_EQ(program_->playback().chosenLoop(), 0);
     }
+
+    receiver.sendText(program, "/skyhum/data", "");
+    ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Refused);
+    ASSERT_TRUE(receiver.receiveErrors(std::size(cases) + 1, std::chrono::seconds(10)));
+    EXPECT_EQ(receiver.errors().back(), "/skyhum/data: no data folder given");
 
     receiver.sendText(program, "/skyhum/data", "sky");
     ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << panel_.status();
@@ -586,7 +598,7 @@ TEST_F(ProgramTest, TheRemoteControlPlaysAUniverseAndIsToldWhyNot)
     receiver.sendText(program, "/skyhum/universe", "x=omega_b:0.015:0.04");
     ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Refused);
     ASSERT_TRUE(receiver.receiveErrors(1, std::chrono::seconds(10)));
-    EXPECT_EQ(receiver.errors().back(), "omega_b = 0.04 is outside the box: 0.015 to 0.03");
+    EXPECT_EQ(receiver.errors().back(), "/skyhum/universe: omega_b = 0.04 is outside the box: 0.015 to 0.03");
     EXPECT_EQ(program_->playback().chosenLoop(), 0);
 
     receiver.sendText(program, "/skyhum/universe", "x=omega_b:0.015:0.03  h=0.7");

@@ -56,7 +56,7 @@ TEST(DataSwitchDesktop, ASetSentOverOscTakesOverWhilePlayingAsTheRenderWritesIt)
     EXPECT_EQ(state->dataSet, title);
     EXPECT_TRUE(state->playing);
     EXPECT_TRUE(TestServers::get().desktop.findWindow("Skyhum - " + title, 10s)) << "the title follows the set";
-    EXPECT_NE(session.process().stdoutText().find("/skyhum/data <- s:sky \n\n"), std::string::npos);
+    EXPECT_NE(session.process().stdoutText().find("/skyhum/data <- s:sky \n"), std::string::npos);
     EXPECT_TRUE(session.close().succeeded());
 }
 
@@ -137,7 +137,7 @@ TEST(DataSwitchDesktop, UniversesPlayAsTheRenderWritesThemFromTheLaunchAndOverOs
     const auto state = controller.waitForState([&](const auto& s) { return s.dataSet == point; }, 30s);
     ASSERT_TRUE(state);
     EXPECT_TRUE(state->playing);
-    EXPECT_NE(app.stdoutText().find("/skyhum/universe <- s:" + point + " \n\n"), std::string::npos);
+    EXPECT_NE(app.stdoutText().find("/skyhum/universe <- s:" + point + " \n"), std::string::npos);
 
     TestServers::get().desktop.close(*window);
     const auto status = app.waitFor(20s);

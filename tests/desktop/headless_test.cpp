@@ -51,7 +51,7 @@ TEST(Headless, PlaysFollowsTheRemoteControlAndEndsCleanlyWithNoXServer)
         ASSERT_TRUE(status);
         EXPECT_TRUE(status->succeeded()) << status->describe() << app.stderrText();
         EXPECT_EQ(app.stdoutText(), "Outputting on 2 channels\n" + peaks.out +
-                                        "/skyhum/position <- f:1.500000 \n\n/skyhum/master <- f:0.800000 \n\n");
+                                        "/skyhum/position <- f:1.500000 \n/skyhum/master <- f:0.800000 \n");
         EXPECT_EQ(app.stderrText().find("skyhum:"), std::string::npos) << app.stderrText();
     }
 }

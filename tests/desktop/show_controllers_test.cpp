@@ -29,7 +29,7 @@ TEST(ShowControllers, AButtonsPressActsAndItsReleaseOnlyTraces)
 
     controller.send("/skyhum/play", "f", {"1"});
     controller.send("/skyhum/play", "f", {"0"});
-    ASSERT_TRUE(session.process().waitForStdout("/skyhum/play <- f:0.000000 \n\n", 20s))
+    ASSERT_TRUE(session.process().waitForStdout("/skyhum/play <- f:0.000000 \n", 20s))
         << session.process().stdoutText();
     const auto playing = controller.state();
     ASSERT_TRUE(playing);
@@ -39,7 +39,7 @@ TEST(ShowControllers, AButtonsPressActsAndItsReleaseOnlyTraces)
     // An int, as some controllers send, acts the same.
     controller.send("/skyhum/stop", "i", {"1"});
     controller.send("/skyhum/stop", "i", {"0"});
-    ASSERT_TRUE(session.process().waitForStdout("/skyhum/stop <- f:0.000000 \n\n", 20s))
+    ASSERT_TRUE(session.process().waitForStdout("/skyhum/stop <- f:0.000000 \n", 20s))
         << session.process().stdoutText();
     const auto stopped = controller.state();
     ASSERT_TRUE(stopped);

@@ -10,6 +10,7 @@
 #include <lo/lo.h>
 
 #include <chrono>
+#include <cmath>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -48,7 +49,7 @@ bool subscribe(const ServerAddress& server, StateReceiver& controller)
 
 // TouchOSC and Open Stage Control send a button's value: non-zero on press,
 // 0 on release. The press plays or stops; the release is traced and does
-// nothing, so letting go of Play does not stop the show.
+// nothing, so letting go of Play does not stop the show; NaN does nothing.
 TEST(Controllers, AButtonsPressActsAndItsReleaseIsOnlyTraced)
 {
     LiveServer live;
@@ -64,17 +65,20 @@ TEST(Controllers, AButtonsPressActsAndItsReleaseIsOnlyTraced)
         const char* trace;
         std::vector<std::string> calls;
     } cases[] = {
-        {"/skyhum/play", 'f', 1.0f, "/skyhum/play <- f:1.000000 \n\n", {"play"}},
-        {"/skyhum/play", 'f', 0.0f, "/skyhum/play <- f:0.000000 \n\n", {}},
-        {"/skyhum/stop", 'i', 1.0f, "/skyhum/stop <- f:1.000000 \n\n", {"stop"}},
-        {"/skyhum/stop", 'i', 0.0f, "/skyhum/stop <- f:0.000000 \n\n", {}},
-        {"/skyhum/play", 'i', 127.0f, "/skyhum/play <- f:127.000000 \n\n", {"play"}},
-        {"/skyhum/play", 'f', -0.0f, "/skyhum/play <- f:-0.000000 \n\n", {}},
-        {"/skyhum/stop", 'f', 0.5f, "/skyhum/stop <- f:0.500000 \n\n", {"stop"}},
-        {"/skyhum/stop", 'f', 0.0f, "/skyhum/stop <- f:0.000000 \n\n", {}},
+        {"/skyhum/play", 'f', 1.0f, "/skyhum/play <- f:1.000000 \n", {"play"}},
+        {"/skyhum/play", 'f', 0.0f, "/skyhum/play <- f:0.000000 \n", {}},
+        {"/skyhum/stop", 'i', 1.0f, "/skyhum/stop <- f:1.000000 \n", {"stop"}},
+        {"/skyhum/stop", 'i', 0.0f, "/skyhum/stop <- f:0.000000 \n", {}},
+        // A value that is not a number is refused, stopped or playing.
+        {"/skyhum/play", 'f', std::nanf(""), "/skyhum/play <- f:nan \n", {}},
+        {"/skyhum/play", 'i', 127.0f, "/skyhum/play <- f:127.000000 \n", {"play"}},
+        {"/skyhum/stop", 'f', std::nanf(""), "/skyhum/stop <- f:nan \n", {}},
+        {"/skyhum/play", 'f', -0.0f, "/skyhum/play <- f:-0.000000 \n", {}},
+        {"/skyhum/stop", 'f', 0.5f, "/skyhum/stop <- f:0.500000 \n", {"stop"}},
+        {"/skyhum/stop", 'f', 0.0f, "/skyhum/stop <- f:0.000000 \n", {}},
         // The forms without an argument stay as they were.
-        {"/skyhum/play", 0, 0.0f, "/skyhum/play <- \n\n", {"play"}},
-        {"/skyhum/stop", 0, 0.0f, "/skyhum/stop <- \n\n", {"stop"}},
+        {"/skyhum/play", 0, 0.0f, "/skyhum/play <- \n", {"play"}},
+        {"/skyhum/stop", 0, 0.0f, "/skyhum/stop <- \n", {"stop"}},
     };
     bool playing = false;
     for (const auto& c : cases)
@@ -96,7 +100,7 @@ TEST(Controllers, AButtonsPressActsAndItsReleaseIsOnlyTraced)
         const bool replied = replies.receive(replies.replies().size() + 1, 10s);
         const std::string out = ::testing::internal::GetCapturedStdout();
         ASSERT_TRUE(replied);
-        const std::string stateTrace = "/skyhum/state <- i:" + std::to_string(replies.port()) + " \n\n";
+        const std::string stateTrace = "/skyhum/state <- i:" + std::to_string(replies.port()) + " \n";
         EXPECT_EQ(out, c.trace + stateTrace);
 
         const auto calls = live.panel.calls();

@@ -173,7 +173,7 @@ TEST(StatePublisher, AtMostEightSubscribersAndTheNinthIsTold)
     }
     EXPECT_EQ(sent[9].to, peer(8));
     EXPECT_EQ(sent[9].path, "/skyhum/error");
-    EXPECT_NE(sent[9].text.find("at most 8"), std::string::npos) << sent[9].text;
+    EXPECT_EQ(sent[9].text, "/skyhum/subscribe: too many subscribers: at most 8");
     for (int n = 0; n < 8; n++)
     {
         const Sent& update = sent[static_cast<std::size_t>(10 + n)];
