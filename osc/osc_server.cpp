@@ -137,7 +137,7 @@ OscServer::OscServer(int port, const std::string& listenAddress, core::ShowTarge
 
     control_->addMethods(server);
     receiver_ = std::make_unique<ReceiveLoop>(
-        server, [publisher = publisher_.get()](const std::vector<Peer>& peers) { publisher->unreachable(peers); },
+        server, [publisher = publisher_.get()] { publisher->reportsWaiting(); },
         [control = control_.get()] { control->packetBegins(); }, [control = control_.get()] { control->packetEnds(); });
 }
 

@@ -170,6 +170,45 @@ TEST(Controllers, SubscribersThatQuitFreeTheirPlaces)
     }
 }
 
+// One of eight subscribers quits without a word and a value changes; a
+// newcomer that subscribes right after the change, or once the others have
+// its update, gets the place at its first try, with no second change
+// needed. Each round quits another, the first or the last to have
+// subscribed.
+TEST(Controllers, AQuittingSubscribersPlaceIsFreeAfterTheNextChange)
+{
+    LiveServer live;
+    ASSERT_TRUE(live.server.listening());
+    const ServerAddress server(live.server.port());
+    std::vector<std::unique_ptr<StateReceiver>> subscribers;
+    for (std::size_t n = 0; n < StatePublisher::maxSubscribers; n++)
+    {
+        subscribers.push_back(std::make_unique<StateReceiver>());
+        ASSERT_TRUE(subscribe(server, *subscribers.back())) << "subscriber " << n;
+    }
+    for (int round = 0; round < 4; round++)
+    {
+        SCOPED_TRACE(round);
+        const std::size_t quitting = round % 2 == 0 ? 0 : subscribers.size() - 1;
+        subscribers.erase(subscribers.begin() + static_cast<std::ptrdiff_t>(quitting));
+        const float master = 0.1f * static_cast<float>(round + 1);
+        ASSERT_GE(lo_send(server.address, "/skyhum/master", "f", master), 0);
+        if (round >= 2)
+            for (std::size_t n = 0; n < subscribers.size(); n++)
+            {
+                StateReceiver& subscriber = *subscribers[n];
+                const auto until = std::chrono::steady_clock::now() + 10s;
+                while ((subscriber.replies().empty() || subscriber.replies().back().state.master != master) &&
+                       std::chrono::steady_clock::now() < until)
+                    subscriber.receive(subscriber.replies().size() + 1, 100ms);
+                ASSERT_EQ(subscriber.replies().back().state.master, master) << "subscriber " << n;
+            }
+        subscribers.push_back(std::make_unique<StateReceiver>());
+        ASSERT_TRUE(subscribe(server, *subscribers.back()))
+            << (subscribers.back()->errors().empty() ? "" : subscribers.back()->errors().back());
+    }
+}
+
 // Messages in a bundle act in order, so a state request in a bundle answers
 // with the state at its place in it.
 TEST(Controllers, AStateRequestInABundleAnswersWithTheStateAtItsPlace)
