@@ -198,6 +198,7 @@ int main(int argc, char* argv[])
         {
             Launch headless = std::move(*pendingLaunch);
             pendingLaunch.reset();
+            headless.options.remoteControlRequired = true;
             return runHeadless(headless.options, std::move(headless.userSet));
         }
     }
@@ -209,6 +210,13 @@ int main(int argc, char* argv[])
     catch (const skyhum::data::DataSetError& error)
     {
         std::fprintf(stderr, "skyhum: %s\n", error.what());
+        return 2;
+    }
+    catch (const RemoteControlUnavailable& error)
+    {
+        // Without a window the remote control is the only control: a show
+        // that cannot hear it fails where a service manager sees it.
+        std::fprintf(stderr, "skyhum: %s: --headless is controlled over OSC only\n", error.what());
         return 2;
     }
     catch (const skyhum::emulator::WeightsError& error)

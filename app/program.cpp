@@ -35,6 +35,8 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
       remoteControl_(options.oscPort, options.oscListen, *this, std::move(wakeRemoteControl), this),
       loader_(std::make_unique<core::SetLoader>(wakeSwitch ? std::move(wakeSwitch) : [] {}))
 {
+    if (!remoteControl_.listening() && options.remoteControlRequired)
+        throw RemoteControlUnavailable(remoteControl_.failure());
     audio_.setBufferFrames(options.bufferFrames);
     panel_.showLoading();
     set_ = userSet ? std::move(*userSet) : core::readSetToPlay({});
@@ -44,6 +46,12 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
     panel_.showReady();
     if (!set_.warnings.empty())
         panel_.showWarning(set_.warnings.front());
+    if (!remoteControl_.listening())
+    {
+        const std::string off = remoteControl_.failure() + ": remote control is off";
+        std::fprintf(stderr, "skyhum: %s\n", off.c_str());
+        panel_.showWarning(off);
+    }
     panel_.showModelLabels(data::configurationInWords(set_, 1), data::modelInWords(set_, 1, 0.0));
 
     for (const auto& root : options.dataRoots)

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,14 @@ enum class SwitchProgress
     Refused,  // the set cannot be played; the old one plays on
 };
 
+// The remote control could not listen, and the program needs it; the
+// message names the port and why.
+class RemoteControlUnavailable : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class Program : public core::ShowTarget, public osc::DataSetTarget
 {
 public:
@@ -48,7 +57,10 @@ public:
     // the launch's (options.start) in the order a cue sets them
     // (configuration, position, master, band, peak width), each as a hand
     // would set it, then Play when the launch asks for it: all in effect
-    // when it returns, before the remote control acts on any message. `wakeRemoteControl` is called on the
+    // when it returns, before the remote control acts on any message. A
+    // remote control that cannot listen is said on stderr and on the panel,
+    // or, when the options require it, throws RemoteControlUnavailable
+    // before the engine starts. `wakeRemoteControl` is called on the
     // OSC server's thread when messages wait; it must lead to
     // deliverRemoteControl() on the GUI thread. `wakeSwitch` is called on
     // the loader's thread when another data set is ready (or refused); it

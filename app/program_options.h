@@ -38,5 +38,9 @@ struct ProgramOptions
     // universe (--universe without axes): the program starts with its
     // knobs out, at that point.
     std::optional<emulator::Parameters> universePoint;
+    // Whether the program is of no use without its remote control (with
+    // --headless it is the only control), so that a port that cannot be
+    // bound ends the start rather than leave a silent show running.
+    bool remoteControlRequired = false;
 };
 } // namespace skyhum::app

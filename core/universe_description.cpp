@@ -3,6 +3,8 @@
 // parameter claimed once, then the axes checked against each other.
 #include "universe_description.h"
 
+#include "universe_knobs.h"
+
 #include "emulator/box.h"
 
 #include <algorithm>
@@ -172,6 +174,30 @@ double lnAsOf(double asIn1e9)
 double asOf(double lnAs)
 {
     return std::exp(lnAs) / writtenAsToTenTenAs;
+}
+
+std::vector<KnobAlias> knobAliases()
+{
+    // A knob is named as the parameter it turns, in the unit its name takes
+    // in the text; the knobs' table follows the parameters' order.
+    const auto unitOf = [](std::string_view name) {
+        return std::find_if(acceptedNames.begin(), acceptedNames.end(),
+                            [name](const AcceptedName& accepted) { return accepted.name == name; })
+            ->unit;
+    };
+    std::vector<KnobAlias> aliases;
+    for (const AcceptedName& accepted : acceptedNames)
+    {
+        const std::string_view knobName = universeKnobTable[accepted.parameter].name;
+        // Only the units that are a factor of the knob's: ln(10¹⁰ A_s) is
+        // neither that nor free of braces.
+        if (accepted.name == knobName || accepted.name.find('{') != std::string_view::npos ||
+            accepted.unit == Unit::As1e9)
+            continue;
+        const double perKnobUnit = fromClass(accepted.unit, 1.0) / fromClass(unitOf(knobName), 1.0);
+        aliases.push_back({accepted.name, accepted.parameter, perKnobUnit});
+    }
+    return aliases;
 }
 
 emulator::Parameters withParameter(emulator::Parameters parameters, std::size_t index, double value)

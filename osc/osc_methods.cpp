@@ -93,7 +93,7 @@ int osc_knob_handler(const char* path, const char*, lo_arg** argv, int, lo_messa
 {
     const auto* method = static_cast<const ShowControl::KnobMethod*>(userData);
     if (const auto value = numberOf(*method->owner, path, argv, message))
-        method->owner->postKnob(method->knob, *value, senderOf(message));
+        method->owner->postKnob(method->knob, static_cast<float>(*value / method->perKnobUnit), senderOf(message));
     return 0;
 }
 
@@ -244,6 +244,9 @@ void ShowControl::addMethods(lo_server server)
     add(server, core::rowOf(Control::Band).oscAddress, "ff", osc_band_handler, this);
     for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
         add(server, core::universeKnobTable[knob].oscAddress, "f", osc_knob_handler, &knobMethods_[knob]);
+    // The same knobs by the other names the universe's text takes (H0, N_ur).
+    for (KnobMethod& alias : aliasMethods_)
+        add(server, alias.address.c_str(), "f", osc_knob_handler, &alias);
     add(server, "/skyhum/play", "", osc_play_handler, this);
     add(server, "/skyhum/stop", "", osc_stop_handler, this);
     // "i" reaches these too, as a float.

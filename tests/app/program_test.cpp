@@ -203,6 +203,41 @@ TEST_F(ProgramTest, StartsTheAudioOutputThenTheEngineAndPrintsTheirLinesInThatOr
     EXPECT_FALSE(program_->dataSetName().empty());
 }
 
+// A port another program holds: the window's program runs on and says so
+// on stderr and on the panel; one that needs its remote control (headless)
+// does not start, and the reason names the port.
+TEST_F(ProgramTest, APortThatCannotBeBoundIsSaidOrEndsAStartThatNeedsIt)
+{
+    const StateReceiver holder; // holds its port on every interface
+    skyhum::app::ProgramOptions options;
+    options.oscPort = holder.port();
+    options.oscListen = "127.0.0.1";
+    const std::string failure =
+        "cannot listen on UDP 127.0.0.1 port " + std::to_string(holder.port()) + ": it is taken by another program";
+
+    ::testing::internal::CaptureStderr();
+    {
+        skyhum::app::Program program(panel_, options, std::nullopt, [] {});
+        EXPECT_EQ(program.remoteControlPort(), 0);
+        EXPECT_EQ(panel_.status(), "warning: " + failure + ": remote control is off");
+    }
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("skyhum: " + failure + ": remote control is off\n"), std::string::npos) << errors;
+
+    options.remoteControlRequired = true;
+    StdoutCapture out;
+    try
+    {
+        skyhum::app::Program program(panel_, options, std::nullopt, [] {});
+        ADD_FAILURE() << "started without its remote control";
+    }
+    catch (const skyhum::app::RemoteControlUnavailable& error)
+    {
+        EXPECT_EQ(error.what(), failure);
+    }
+    EXPECT_EQ(out.text().find("peak number"), std::string::npos) << "the engine never started";
+}
+
 // A show's log holds the trace lines alone: neither the channel line nor
 // the peak table.
 TEST_F(ProgramTest, QuietLeavesTheChannelLineAndThePeakTableOffStandardOutput)
@@ -690,16 +725,27 @@ TEST_F(ProgramTest, TheRemoteControlTurnsAKnobOnlyWhileAUniversePlaysAloneAndRea
     lo_send(program, "/skyhum/universe/A_s", "i", 2);
     lo_send(program, "/skyhum/universe/tau_reio", "f", 0.5f);
     lo_send(program, "/skyhum/state", "i", receiver.port());
-    lo_address_free(program);
     ASSERT_TRUE(deliverUntilReplies(receiver, 2));
     ASSERT_TRUE(receiver.receiveUniverses(1, std::chrono::seconds(10)));
     const skyhum::emulator::Parameters planck;
-    const std::array<float, skyhum::core::universeKnobCount> expected{
+    std::array<float, skyhum::core::universeKnobCount> expected{
         static_cast<float>(planck.omegaB), static_cast<float>(planck.omegaCdm), 0.75f, static_cast<float>(planck.nS),
         2.0f, 0.1f, static_cast<float>(planck.nUr)};
     for (std::size_t knob = 0; knob < expected.size(); knob++)
         EXPECT_FLOAT_EQ(receiver.universes().back()[knob], expected[knob]) << skyhum::core::universeKnobTable[knob].name;
     EXPECT_EQ(program_->playback().fadeFrames.load(), 120);
+
+    // The other names the universe's text takes: H0 in km/s/Mpc, N_ur.
+    lo_send(program, "/skyhum/universe/H0", "f", 72.0f);
+    lo_send(program, "/skyhum/universe/N_ur", "f", 3.5f);
+    lo_send(program, "/skyhum/state", "i", receiver.port());
+    lo_address_free(program);
+    ASSERT_TRUE(deliverUntilReplies(receiver, 3));
+    ASSERT_TRUE(receiver.receiveUniverses(2, std::chrono::seconds(10)));
+    expected[2] = 0.72f;
+    expected[6] = 3.5f;
+    for (std::size_t knob = 0; knob < expected.size(); knob++)
+        EXPECT_FLOAT_EQ(receiver.universes().back()[knob], expected[knob]) << skyhum::core::universeKnobTable[knob].name;
 }
 
 // The entries of a folder of /proc/self: the process's open descriptors
