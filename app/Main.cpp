@@ -9,8 +9,8 @@
 
 #include "audio/output_devices.h"
 #include "core/computed_set.h"
+#include "core/shipped_weights.h"
 #include "core/startup.h"
-#include "core/universe_description.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -157,7 +157,8 @@ bool refusedWhereToPlay(const skyhum::app::LaunchOptions& options)
 
 // The set the user asked for, read and checked whole before any window
 // opens, so that it plays complete or not at all; none for the shipped set.
-// A universe's point goes into the options, for its knobs.
+// A universe's point goes into the options, for its knobs, and the
+// emulator's weights it was computed with, for every later universe.
 std::optional<skyhum::data::DataSet> readUserSet(skyhum::app::LaunchOptions& options)
 {
     std::optional<skyhum::data::DataSet> userSet;
@@ -165,12 +166,13 @@ std::optional<skyhum::data::DataSet> readUserSet(skyhum::app::LaunchOptions& opt
         userSet = skyhum::core::readSetToPlay(options.dataFolder);
     if (options.universe)
     {
-        skyhum::emulator::Emulator emulator(skyhum::core::shippedWeights());
-        const std::string& text = *options.universe;
-        const skyhum::core::UniverseDescription universe = skyhum::core::parseUniverse(text);
-        userSet = skyhum::core::computedSet(universe, skyhum::core::universeName(text), emulator);
-        if (universe.isPoint())
-            options.universePoint = universe.point;
+        // Read once: the program computes every later universe with them.
+        auto weights = std::make_shared<const skyhum::emulator::Weights>(skyhum::core::shippedWeights());
+        skyhum::emulator::Emulator emulator(*weights);
+        skyhum::core::ComputedUniverse computed = skyhum::core::computeUniverse(*options.universe, emulator);
+        userSet = std::move(computed.set);
+        options.universePoint = computed.universePoint;
+        options.weights = std::move(weights);
     }
     if (userSet)
         for (const std::string& warning : userSet->warnings)

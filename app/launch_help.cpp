@@ -2,7 +2,7 @@
 // it come from the table of controls.
 #include "launch_options.h"
 
-#include "audio/playback.h"
+#include "audio/buffer_frames.h"
 #include "core/controls.h"
 #include "core/help_words.h"
 #include "osc/udp_port.h"

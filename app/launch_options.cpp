@@ -1,7 +1,7 @@
 // Parsing Skyhum's command line with getopt_long.
 #include "launch_options.h"
 
-#include "audio/playback.h"
+#include "audio/buffer_frames.h"
 #include "core/controls.h"
 #include "core/help_words.h"
 #include "core/universe_description.h"

@@ -1,6 +1,6 @@
 #include "program.h"
 
-#include "core/computed_set.h"
+#include "core/engine_catch_up.h"
 #include "data/data_location.h"
 #include "data/model_labels.h"
 #include "osc/printable_path.h"
@@ -33,15 +33,18 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
       playback_(std::make_unique<audio::PlaybackState>()),
       audio_(options.audioDevice, options.quiet),
       remoteControl_(options.oscPort, options.oscListen, *this, std::move(wakeRemoteControl), this),
-      loader_(std::make_unique<core::SetLoader>(wakeSwitch ? std::move(wakeSwitch) : [] {}))
+      weights_(options.weights),
+      loader_(std::make_unique<core::SetLoader>(wakeSwitch ? std::move(wakeSwitch) : [] {}, weights_))
 {
     if (!remoteControl_.listening() && options.remoteControlRequired)
         throw RemoteControlUnavailable(remoteControl_.failure());
     audio_.setBufferFrames(options.bufferFrames);
     panel_.showLoading();
     set_ = userSet ? std::move(*userSet) : core::readSetToPlay({});
-    setPoint_ = options.universePoint;
-    engine_.emplace(core::startEngine(set_, playback_->current(), options.quiet ? nullptr : stdout));
+    universePoint_ = options.universePoint;
+    playback_->playNext([&](engine::PlayedLoop& loop) {
+        engine_.emplace(core::startEngine(set_, loop, options.quiet ? nullptr : stdout));
+    });
     panel_.showControls(controls_);
     panel_.showReady();
     if (!set_.warnings.empty())
@@ -52,7 +55,6 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
         std::fprintf(stderr, "skyhum: %s\n", off.c_str());
         panel_.showWarning(off);
     }
-    panel_.showModelLabels(data::configurationInWords(set_, 1), data::modelInWords(set_, 1, 0.0));
 
     for (const auto& root : options.dataRoots)
         roots_.add(root);
@@ -63,10 +65,10 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
     // Before this returns, and so before the remote control's first
     // delivery: what it received meanwhile waits, and the first reply tells
     // of the launch's state, never of the one before it.
-    if (setPoint_)
+    if (universePoint_ && voiceReady())
     {
         // The knobs are out from the start: the first loop heard is theirs.
-        controls_.universe = setPoint_;
+        controls_.universePoint = universePoint_;
         storeFadeFrames();
     }
     applyStartSettings(options.start);
@@ -97,38 +99,26 @@ void Program::watchAudioOutput()
 
 void Program::catchUp()
 {
-    if (controls_.universe)
+    if (controls_.universePoint)
     {
         // The set's own work waits for the knobs to go back in; only the
         // universe's loop is made, into a loop of its own, and faded to.
         if (!owed_.universe)
             return;
         owed_.universe = false;
-        if (!voice_)
-            voice_ = std::make_unique<core::UniverseVoice>(core::shippedWeights());
-        const int loop = playback_->freeLoop();
-        voice_->makeLoop(*controls_.universe, controls_.synthesis, playback_->loops[static_cast<std::size_t>(loop)]);
-        playback_->choose(loop);
+        playback_->playNext([this](engine::PlayedLoop& loop) {
+            voice_->makeLoop(*controls_.universePoint, controls_.synthesis, loop);
+        });
         showModel();
         return;
     }
-    const bool blends = owed_.model;
-    if (blends && controls_.crossfade > 0.0)
-    {
-        // The new blend goes into a loop of its own, and the sound fades
-        // over to it from the one playing.
-        const int loop = playback_->freeLoop();
-        core::catchUp(*engine_, controls_, owed_, playback_->loops[static_cast<std::size_t>(loop)]);
-        playback_->choose(loop);
-    }
-    else
-    {
-        // At once, as the program always played a change: into the loop
-        // being played, while it plays.
-        core::catchUp(*engine_, controls_, owed_, playback_->current());
-    }
-    if (blends)
-        showModel();
+    // A pass is owed only with the blend that makes it heard. The blend goes
+    // into a loop the callback does not read, which takes over at its next
+    // buffer, at once or faded to as the crossfade control says.
+    if (!owed_.model)
+        return;
+    playback_->playNext([this](engine::PlayedLoop& loop) { core::catchUp(*engine_, controls_, owed_, loop); });
+    showModel();
 }
 
 void Program::showModel()
@@ -155,7 +145,7 @@ void Program::universeRequested(const std::string& text, const osc::Peer& sender
 {
     core::SetRequest universe;
     universe.argument = text;
-    universe.universe = true;
+    universe.describesUniverse = true;
     request(std::move(universe), sender);
 }
 
@@ -181,34 +171,24 @@ SwitchProgress Program::deliverLoadedSet()
 
     // One universe plays on its own, with its knobs out at its point
     // (whether they were out or not); any other set as the panel has it.
-    const bool knobsWereOut = controls_.universe.has_value();
-    setPoint_ = ready->point;
-    controls_.universe = setPoint_;
+    const bool knobsWereOut = controls_.universePoint.has_value();
+    universePoint_ = ready->universePoint;
+    controls_.universePoint = universePoint_ && voiceReady() ? universePoint_ : std::nullopt;
     storeFadeFrames();
 
     // The engine was made with the controls' pass of the request; another
     // only if they moved meanwhile.
     owed_.synthesis = controls_.synthesis != ready->asked.settings;
     owed_.model = true;
-    owed_.universe = setPoint_.has_value();
+    owed_.universe = controls_.universePoint.has_value();
     // The old engine may go at once: the callback never read it, only the
     // PlaybackState's loops. The new sound is made into a loop the callback
     // does not read, and played from its next buffer on.
     engine_.emplace(std::move(*ready->engine));
     set_ = std::move(ready->set);
     requester_.reset();
-    if (setPoint_)
-    {
-        catchUp();
-    }
-    else
-    {
-        const int loop = playback_->freeLoop();
-        core::catchUp(*engine_, controls_, owed_, playback_->loops[static_cast<std::size_t>(loop)]);
-        playback_->choose(loop);
-        showModel();
-    }
-    if (knobsWereOut || setPoint_)
+    catchUp();
+    if (knobsWereOut || universePoint_)
         panel_.showControls(controls_);
     if (set_.warnings.empty())
         panel_.showReady();
@@ -236,7 +216,7 @@ void Program::applyStartSettings(const StartSettings& start)
 {
     playback_->gain.store(static_cast<float>(controls_.master), std::memory_order_relaxed);
     owed_.synthesis = owed_.model = true;
-    owed_.universe = controls_.universe.has_value();
+    owed_.universe = controls_.universePoint.has_value();
     catchUp();
     controlsChanged();
 
@@ -262,7 +242,7 @@ void Program::setPresentation(ui::PresentationDisplay* display)
 
 const double* Program::heardSpectrum() const
 {
-    return controls_.universe ? voice_->spectrum() : engine_->blendSpectrum();
+    return controls_.universePoint ? voice_->spectrum() : engine_->blendSpectrum();
 }
 
 ui::Presentation Program::presentation() const
@@ -270,19 +250,19 @@ ui::Presentation Program::presentation() const
     ui::Presentation shown;
     shown.setName = set_.name;
     shown.model = data::modelInWords(set_, controls_.configuration, static_cast<float>(controls_.position));
-    if (controls_.universe)
+    if (controls_.universePoint)
         for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
-            shown.universe.push_back(core::knobText(*controls_.universe, knob));
+            shown.universe.push_back(core::knobText(*controls_.universePoint, knob));
     shown.playing = audio_.playing();
     shown.master = static_cast<float>(controls_.master);
     shown.bandLow = controls_.synthesis.bandLow;
     shown.bandHigh = controls_.synthesis.bandHigh;
     // The peaks of the variant the position is nearest to: a blend sounds
     // mostly like it, and one set of marks stays readable.
-    const int model = controls_.universe ? 0
-                                         : (controls_.configuration - 1) * 3
-                                               + static_cast<int>(std::lround(static_cast<float>(controls_.position)));
-    const auto& table = controls_.universe ? voice_->peaks() : engine_->peaks();
+    const int model = controls_.universePoint ? 0
+                                         : engine::modelIndex(controls_.configuration,
+                                                              static_cast<int>(std::lround(static_cast<float>(controls_.position))));
+    const auto& table = controls_.universePoint ? voice_->peaks() : engine_->peaks();
     for (std::size_t slot = 0; slot < table.peak[static_cast<std::size_t>(model)].size(); slot++)
     {
         const int l = table.peak[static_cast<std::size_t>(model)][slot];
@@ -321,7 +301,7 @@ void Program::changed(const core::Changes& changes)
     owed_.synthesis = owed_.synthesis || changes.synthesis;
     owed_.model = owed_.model || changes.model;
     // The band and the peak width shape the universe's loop too.
-    owed_.universe = owed_.universe || changes.universe || (controls_.universe && changes.synthesis);
+    owed_.universe = owed_.universe || changes.universe || (controls_.universePoint && changes.synthesis);
     panel_.showControls(controls_);
     if (!delivering_)
         catchUp();
@@ -330,15 +310,32 @@ void Program::changed(const core::Changes& changes)
 
 void Program::storeFadeFrames()
 {
-    const double milliseconds = controls_.universe ? core::knobCrossfadeMilliseconds : controls_.crossfade;
+    const double milliseconds = controls_.universePoint ? core::knobCrossfadeMilliseconds : controls_.crossfade;
     playback_->fadeFrames.store(core::crossfadeFrames(milliseconds), std::memory_order_relaxed);
+}
+
+bool Program::voiceReady()
+{
+    if (voice_)
+        return true;
+    try
+    {
+        voice_ = std::make_unique<core::UniverseVoice>(*weights_.get());
+        return true;
+    }
+    catch (const emulator::WeightsError& error)
+    {
+        std::fprintf(stderr, "skyhum: %s\n", error.what());
+        panel_.showRefused(error.what());
+        return false;
+    }
 }
 
 void Program::enterUniverse()
 {
-    if (controls_.universe)
+    if (controls_.universePoint || !voiceReady())
         return;
-    controls_.universe = setPoint_.value_or(emulator::Parameters{});
+    controls_.universePoint = universePoint_.value_or(emulator::Parameters{});
     storeFadeFrames();
     core::Changes entered;
     entered.universe = true;
@@ -347,9 +344,9 @@ void Program::enterUniverse()
 
 void Program::leaveUniverse()
 {
-    if (!controls_.universe)
+    if (!controls_.universePoint)
         return;
-    controls_.universe.reset();
+    controls_.universePoint.reset();
     // The set's loop, as the panel has it, faded to as its own changes are.
     storeFadeFrames();
     core::Changes left;
@@ -359,7 +356,7 @@ void Program::leaveUniverse()
 
 bool Program::setKnob(std::size_t knob, double value)
 {
-    if (!controls_.universe)
+    if (!controls_.universePoint)
         return false;
     changed(core::setKnob(controls_, knob, value));
     return true;
@@ -395,11 +392,11 @@ core::ShowState Program::state() const
     state.bandLow = static_cast<float>(controls_.synthesis.bandLow);
     state.bandHigh = static_cast<float>(controls_.synthesis.bandHigh);
     state.dataSet = set_.name;
-    if (controls_.universe)
+    if (controls_.universePoint)
     {
         std::array<float, core::universeKnobCount> values{};
         for (std::size_t knob = 0; knob < values.size(); knob++)
-            values[knob] = static_cast<float>(core::knobValue(*controls_.universe, knob));
+            values[knob] = static_cast<float>(core::knobValue(*controls_.universePoint, knob));
         state.universe = values;
     }
     return state;

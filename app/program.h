@@ -11,9 +11,10 @@
 // server thread hands over (through the server's own queue).
 #pragma once
 
-#include "audio/playback.h"
+#include "audio/audio_output.h"
 #include "core/control_state.h"
 #include "core/set_loader.h"
+#include "core/shipped_weights.h"
 #include "core/show_target.h"
 #include "core/startup.h"
 #include "core/universe_voice.h"
@@ -117,10 +118,11 @@ public:
     // the panel's band and peak width), remade on every move and faded to
     // over 20 ms. The knobs start at the point the set was computed from,
     // when it is one, or else at the default point. Leaving plays the set
-    // again as the panel has it.
+    // again as the panel has it. Without the emulator's weights nothing
+    // changes but the status line, and stderr says why.
     void enterUniverse();
     void leaveUniverse();
-    bool universePlaying() const { return controls_.universe.has_value(); }
+    bool universePlaying() const { return controls_.universePoint.has_value(); }
     // core::ShowTarget: a knob turned to `value` in its unit, limited to
     // the box; false, and nothing changes, while no universe plays.
     bool setKnob(std::size_t knob, double value) override;
@@ -157,6 +159,10 @@ private:
     // How the callback goes over to a new loop: always faded while a
     // universe plays, as the crossfade control says otherwise.
     void storeFadeFrames();
+    // Whether the universe's voice is there, made now if need be; when the
+    // emulator's weights are missing or damaged, false, and the one line
+    // that says so goes to stderr and the status line.
+    bool voiceReady();
 
     bool delivering_ = false;
     // What the engine has not yet been asked for.
@@ -174,10 +180,13 @@ private:
     data::DataSet set_;
     std::optional<engine::Engine> engine_;
     // The point the playing set was computed from, when it is one universe.
-    std::optional<emulator::Parameters> setPoint_;
+    std::optional<emulator::Parameters> universePoint_;
+    // What every universe is computed with, here and in the loader: read
+    // once, the first time one is needed.
+    core::ShippedWeights weights_;
     // What makes a universe's loop as its knobs move; made the first time
     // a universe plays, so that a program that never plays one never reads
-    // the emulator's weights here.
+    // the emulator's weights here. No universe plays while it is missing.
     std::unique_ptr<core::UniverseVoice> voice_;
     // Where the remote control may load from.
     data::DataRoots roots_;

@@ -6,11 +6,13 @@
 
 #include "start_settings.h"
 
-#include "audio/playback.h"
+#include "audio/buffer_frames.h"
 #include "emulator/parameters.h"
+#include "emulator/weights.h"
 #include "osc/udp_port.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +40,9 @@ struct ProgramOptions
     // universe (--universe without axes): the program starts with its
     // knobs out, at that point.
     std::optional<emulator::Parameters> universePoint;
+    // The emulator's weights when the launch read them already (for the
+    // set it computed); none: read the first time a universe is computed.
+    std::shared_ptr<const emulator::Weights> weights;
     // Whether the program is of no use without its remote control (with
     // --headless it is the only control), so that a port that cannot be
     // bound ends the start rather than leave a silent show running.

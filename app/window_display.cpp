@@ -14,9 +14,9 @@ void WindowDisplay::showControls(const core::ControlState& state)
 {
     panel_.showControls(state);
     universe_.showControls(state);
-    if (state.universe.has_value() == playing_)
+    if (state.universePoint.has_value() == playing_)
         return;
-    playing_ = state.universe.has_value();
+    playing_ = state.universePoint.has_value();
     universePlays_(playing_);
 }
 } // namespace skyhum::app

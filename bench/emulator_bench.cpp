@@ -15,9 +15,9 @@
 //
 // The weights are read from emulator/ beside the executable, as the
 // programs find them.
-#include "core/computed_set.h"
 #include "core/control_state.h"
 #include "core/set_loader.h"
+#include "core/shipped_weights.h"
 #include "core/universe_voice.h"
 #include "emulator/emulator.h"
 
@@ -84,15 +84,18 @@ void UniverseSetReady(benchmark::State& state)
     std::mutex mutex;
     std::condition_variable woken;
     bool ready = false;
-    skyhum::core::SetLoader loader([&] {
-        const std::lock_guard<std::mutex> lock(mutex);
-        ready = true;
-        woken.notify_one();
-    });
+    skyhum::core::ShippedWeights weights;
+    skyhum::core::SetLoader loader(
+        [&] {
+            const std::lock_guard<std::mutex> lock(mutex);
+            ready = true;
+            woken.notify_one();
+        },
+        weights);
     const auto request = [&](const std::string& text) {
         skyhum::core::SetRequest universe;
         universe.argument = text;
-        universe.universe = true;
+        universe.describesUniverse = true;
         loader.load(std::move(universe));
         std::unique_lock<std::mutex> lock(mutex);
         woken.wait(lock, [&] { return ready; });

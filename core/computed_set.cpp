@@ -1,46 +1,14 @@
 // Turning a universe description into a data set with the emulator.
 #include "computed_set.h"
 
+#include "emulated_bins.h"
+#include "universe_name.h"
 #include "universe_set.h"
 
-#include "data/data_location.h"
 #include "data/set_warnings.h"
-
-#include <algorithm>
-#include <sstream>
 
 namespace skyhum::core
 {
-namespace
-{
-constexpr const char* defaultUniverseName = "Planck 2018 best fit";
-} // namespace
-
-emulator::Weights shippedWeights()
-{
-    return emulator::Weights::fromFirstFound(
-        data::shippedPathCandidates(data::executableFolder(), emulator::shippedWeightsPath));
-}
-
-std::vector<double> spectrumBins(emulator::Emulator& emulator, const emulator::Parameters& parameters)
-{
-    const std::vector<double>& emulated = emulator.spectrum(parameters);
-    std::vector<double> bins(data::spectrumBins, 0.0);
-    for (int l = emulator::firstMultipole; l < data::spectrumBins; l++)
-        bins[static_cast<std::size_t>(l)] = emulated[static_cast<std::size_t>(l - emulator::firstMultipole)];
-    return bins;
-}
-
-std::string universeName(std::string_view text)
-{
-    std::istringstream fields{std::string(text)};
-    std::string name;
-    std::string field;
-    while (fields >> field)
-        name += (name.empty() ? "" : " ") + field;
-    return name.empty() ? defaultUniverseName : name;
-}
-
 data::DataSet computedSet(const UniverseDescription& description, const std::string& name,
                           emulator::Emulator& emulator)
 {
@@ -62,14 +30,19 @@ data::DataSet computedSet(const UniverseDescription& description, const std::str
         file.lowest = emulator::firstMultipole;
         file.highest = emulator::lastMultipole;
         // A point's fifteen models are one spectrum: emulated once.
-        file.values = m > 0 && description.isPoint() ? set.files[0].values : spectrumBins(emulator, points[m]);
+        file.values = m > 0 && description.isPoint() ? set.files[0].values : emulatedBins(emulator, points[m]);
     }
     set.warnings = data::loudnessWarnings(set);
     return set;
 }
 
-data::DataSet computedSet(std::string_view text, emulator::Emulator& emulator)
+ComputedUniverse computeUniverse(std::string_view text, emulator::Emulator& emulator)
 {
-    return computedSet(parseUniverse(text), universeName(text), emulator);
+    const UniverseDescription description = parseUniverse(text);
+    ComputedUniverse computed;
+    computed.set = computedSet(description, universeName(text), emulator);
+    if (description.isPoint())
+        computed.universePoint = description.point;
+    return computed;
 }
 } // namespace skyhum::core

@@ -1,3 +1,4 @@
+// Where the controls stand, and what each change asks for.
 #include "control_state.h"
 
 #include <utility>
@@ -82,28 +83,11 @@ Changes setBand(ControlState& state, double low, double high)
 Changes setKnob(ControlState& state, std::size_t knob, double value)
 {
     Changes changes;
-    if (!state.universe)
+    if (!state.universePoint)
         return changes;
-    const emulator::Parameters turned = withKnob(*state.universe, knob, value);
-    changes.universe = turned.values() != state.universe->values();
-    state.universe = turned;
+    const emulator::Parameters turned = withKnob(*state.universePoint, knob, value);
+    changes.universe = turned.values() != state.universePoint->values();
+    state.universePoint = turned;
     return changes;
-}
-
-void catchUp(engine::Engine& engine, const ControlState& state, Changes& owed, engine::PlayedLoop& played)
-{
-    if (owed.synthesis)
-        engine.synthesise(state.synthesis);
-    owed.synthesis = false;
-    if (owed.model)
-        engine.blend(state.configuration, static_cast<float>(state.position), played);
-    owed.model = false;
-}
-
-void applyControls(engine::Engine& engine, const ControlState& state, engine::PlayedLoop& played)
-{
-    Changes all;
-    all.synthesis = all.model = true;
-    catchUp(engine, state, all, played);
 }
 } // namespace skyhum::core

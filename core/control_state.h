@@ -1,13 +1,15 @@
 // Where the controls stand: the one copy the program holds and every way in
-// changes (the panel only shows it), and what the engine is asked for from
-// it. Changing a value here does what moving its slider did: the value is
-// limited and snapped, and a value that stays where it was changes nothing.
+// changes (the panel only shows it), and what a change asks for. Changing a
+// value here does what moving its slider did: the value is limited and
+// snapped, and a value that stays where it was changes nothing. The
+// engine's part of it is in engine_catch_up.h, so that the window, which
+// shows where the controls stand, compiles without the engine.
 #pragma once
 
 #include "controls.h"
 #include "universe_knobs.h"
 #include "emulator/parameters.h"
-#include "engine/engine.h"
+#include "engine/synthesis_settings.h"
 
 #include <cstddef>
 #include <optional>
@@ -30,7 +32,7 @@ struct ControlState
     bool peakWidthMoved = false;
     // Where the universe view's knobs stand while one universe plays on its
     // own; none while the set plays as the panel has it.
-    std::optional<emulator::Parameters> universe{};
+    std::optional<emulator::Parameters> universePoint{};
 
     // The value a single-value control holds, as its slider shows it.
     double value(Control control) const;
@@ -56,13 +58,4 @@ Changes setBand(ControlState& state, double low, double high);
 // Turns a knob of the universe playing, limited to the box; nothing while
 // no universe plays.
 Changes setKnob(ControlState& state, std::size_t knob, double value);
-
-// The engine's work that `owed` says the controls still ask for: a
-// synthesis pass with their band and peak width, then their blend into
-// `played`, in that order. Clears what it did from `owed`.
-void catchUp(engine::Engine& engine, const ControlState& state, Changes& owed, engine::PlayedLoop& played);
-
-// All of it: after startEngine, this is what the program plays once its
-// controls stand there.
-void applyControls(engine::Engine& engine, const ControlState& state, engine::PlayedLoop& played);
 } // namespace skyhum::core

@@ -6,6 +6,8 @@
 // line. Plain C++, no toolkit and no OSC library, so every part may read it.
 #pragma once
 
+#include "engine/dimensions.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -70,15 +72,16 @@ struct ControlRow
 inline constexpr std::array<ControlRow, controlCount> controlTable{{
     {Control::Master, "master volume", 0.0, 1.0, 0.01, false, 0.5, 0.5, "/skyhum/master", "master", "gain", "G",
      Keys::UpDown, 0.05, 0.0},
-    {Control::Configuration, "configuration", 1.0, 5.0, 1.0, true, 1.0, 1.0, "/skyhum/config", "config", "config",
+    {Control::Configuration, "configuration", 1.0, engine::configurationCount, 1.0, true, 1.0, 1.0, "/skyhum/config", "config", "config",
      "N", Keys::Digits, 0.0, 0.0},
-    {Control::Position, "position", 0.0, 2.0, 0.001, false, 0.0, 0.0, "/skyhum/position", "position", "position",
+    // The position runs over the variants of a configuration.
+    {Control::Position, "position", 0.0, engine::variantCount - 1, 0.001, false, 0.0, 0.0, "/skyhum/position", "position", "position",
      "X", Keys::LeftRight, 0.1, 0.01},
     {Control::PeakWidth, "peak width", 0.01, 1.0, 0.0001, false, 0.7, 1.0, "/skyhum/peakwidth", "peak-width",
      "peak-width", "F", Keys::None, 0.0, 0.0},
-    // The band's top is the highest multipole with a bin of its own.
-    {Control::Band, "band", 40.0, 2999.0, 1.0, true, 2999.0, 2999.0, "/skyhum/band", "band", "band", "LO:HI",
-     Keys::None, 0.0, 0.0},
+    // The band starts as wide as it may be.
+    {Control::Band, "band", engine::bandLowest, engine::highestMultipole, 1.0, true, engine::highestMultipole,
+     engine::highestMultipole, "/skyhum/band", "band", "band", "LO:HI", Keys::None, 0.0, 0.0},
     // Milliseconds over which a change of loop fades from the old to the
     // new; 0 changes at once, as the program always has.
     {Control::Crossfade, "crossfade", 0.0, 1000.0, 1.0, true, 0.0, 0.0, "", "crossfade", "", "MS", Keys::None, 0.0,

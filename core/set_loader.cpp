@@ -2,6 +2,7 @@
 #include "set_loader.h"
 
 #include "computed_set.h"
+#include "universe_description.h"
 #include "startup.h"
 
 #include "data/printable_text.h"
@@ -52,8 +53,12 @@ std::string remoteErrorText(const data::DataSetError& error, const std::filesyst
     return data::printableText(file + line + ": " + error.kind());
 }
 
-SetLoader::SetLoader(std::function<void()> wake)
-    : wake_(std::move(wake)), scratch_(std::make_unique<engine::PlayedLoop>()), thread_([this] { run(); })
+SetLoader::SetLoader(std::function<void()> wake, ShippedWeights& weights, std::function<void()> dropped)
+    : wake_(std::move(wake)),
+      weights_(weights),
+      dropped_(std::move(dropped)),
+      scratch_(std::make_unique<engine::PlayedLoop>()),
+      thread_([this] { run(); })
 {
 }
 
@@ -75,8 +80,8 @@ std::uint64_t SetLoader::load(SetRequest request)
         const std::lock_guard<std::mutex> lock(mutex_);
         waiting_ = std::move(request);
         number = ++latest_;
-        // What was done for an older request will never play.
-        done_.reset();
+        // What was done for an older request will never play; the loader's
+        // thread drops it as it takes this request.
     }
     work_.notify_one();
     return number;
@@ -97,45 +102,58 @@ void SetLoader::run()
     {
         SetRequest request;
         std::uint64_t number = 0;
+        // A result not taken before a newer request came (or before the end).
+        std::optional<LoadedSet> overtaken;
+        bool stopping = false;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             work_.wait(lock, [this] { return stopping_ || waiting_.has_value(); });
-            if (stopping_)
-                return;
-            request = std::move(*waiting_);
-            waiting_.reset();
-            number = latest_;
+            overtaken.swap(done_);
+            stopping = stopping_;
+            if (!stopping)
+            {
+                request = std::move(*waiting_);
+                waiting_.reset();
+                number = latest_;
+            }
         }
-        LoadedSet result = make(number, std::move(request));
-        bool ready = false;
+        drop(overtaken);
+        if (stopping)
+            return;
+        std::optional<LoadedSet> result = make(number, std::move(request));
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             // Overtaken meanwhile: the newer request is waiting or done.
-            if (result.request == latest_)
-            {
-                done_ = std::move(result);
-                ready = true;
-            }
+            if (result->request == latest_)
+                done_.swap(result);
         }
-        // The overtaken engine, if any, goes here, off the asking thread.
-        if (ready)
+        if (result)
+            drop(result);
+        else
             wake_();
     }
 }
 
+void SetLoader::drop(std::optional<LoadedSet>& result)
+{
+    if (!result)
+        return;
+    result.reset();
+    if (dropped_)
+        dropped_();
+}
+
 // A description that cannot be computed is refused as a set that cannot be
 // played is; its line holds nothing but what the sender wrote and the box.
-data::DataSet SetLoader::computed(const std::string& text, std::optional<emulator::Parameters>& point)
+data::DataSet SetLoader::computed(const std::string& text, std::optional<emulator::Parameters>& universePoint)
 {
     try
     {
-        const UniverseDescription description = parseUniverse(text);
         if (!emulator_)
-            emulator_ = std::make_unique<emulator::Emulator>(shippedWeights());
-        data::DataSet set = computedSet(description, universeName(text), *emulator_);
-        if (description.isPoint())
-            point = description.point;
-        return set;
+            emulator_ = std::make_unique<emulator::Emulator>(*weights_.get());
+        ComputedUniverse computed = computeUniverse(text, *emulator_);
+        universePoint = computed.universePoint;
+        return std::move(computed.set);
     }
     catch (const UniverseError& error)
     {
@@ -154,8 +172,8 @@ LoadedSet SetLoader::make(std::uint64_t number, SetRequest request)
     result.request = number;
     try
     {
-        if (request.universe)
-            result.set = computed(request.argument, result.point);
+        if (request.describesUniverse)
+            result.set = computed(request.argument, result.universePoint);
         else if (request.roots)
         {
             const data::DataRoots& roots = *request.roots;

@@ -5,14 +5,17 @@
 // band and peak width), without the peak table.
 //
 // The latest request wins: a request not yet begun is replaced by a newer
-// one, and the result of one overtaken while it ran is thrown away, never
-// handed out.
+// one, and the result of one overtaken, while it ran or while it waited to
+// be taken, is thrown away, never handed out. The loader's own thread
+// throws it away, outside its lock: an engine's end joins its workers and
+// frees its plans, which the asking thread (the window's) must not wait for.
 #pragma once
 
 #include "data/data_roots.h"
 #include "data/data_set.h"
 #include "emulator/emulator.h"
 #include "engine/engine.h"
+#include "shipped_weights.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -36,7 +39,8 @@ constexpr const char* relativePathText = "a relative path: send an absolute one,
 struct SetRequest
 {
     // A folder, or the name of a shipped set (see data::dataSetFolder); or,
-    // with `universe`, a universe description for the emulator to compute.
+    // with `describesUniverse`, a universe's text for the emulator to
+    // compute.
     std::string argument;
     // For a request from the remote control: the only folders it may read
     // from, the set's folder and every file its manifest names. None: the
@@ -44,7 +48,7 @@ struct SetRequest
     std::optional<data::DataRoots> roots;
     // The pass to make after the start-up work.
     engine::SynthesisSettings settings;
-    bool universe = false;
+    bool describesUniverse = false;
 };
 
 struct LoadedSet
@@ -60,7 +64,7 @@ struct LoadedSet
     std::optional<data::DataSetError> error;
     // The universe the set was computed from, when the request was one
     // universe (no axes): the program plays it with its knobs out.
-    std::optional<emulator::Parameters> point;
+    std::optional<emulator::Parameters> universePoint;
 };
 
 // The folder a remote request for `argument` may load: an absolute path to
@@ -81,10 +85,13 @@ class SetLoader
 {
 public:
     // `wake` is called on the loader's thread when a result is ready; it
-    // must lead to take() on the thread that asks.
-    explicit SetLoader(std::function<void()> wake);
+    // must lead to take() on the thread that asks. `weights` are what a
+    // universe is computed with; they must outlive the loader. `dropped`,
+    // for tests, is called on the loader's thread each time it has
+    // destroyed a result that will never be handed out, outside its lock.
+    SetLoader(std::function<void()> wake, ShippedWeights& weights, std::function<void()> dropped = {});
     // Waits for a load under way to end (an engine cannot be stopped half
-    // way) and drops what waits.
+    // way) and drops what waits, on the loader's thread.
     ~SetLoader();
     SetLoader(const SetLoader&) = delete;
     SetLoader& operator=(const SetLoader&) = delete;
@@ -98,13 +105,19 @@ public:
 private:
     void run();
     LoadedSet make(std::uint64_t number, SetRequest request);
-    data::DataSet computed(const std::string& text, std::optional<emulator::Parameters>& point);
+    // The loader's thread, outside the lock: `result`, if any, goes.
+    void drop(std::optional<LoadedSet>& result);
+    data::DataSet computed(const std::string& text, std::optional<emulator::Parameters>& universePoint);
 
     std::function<void()> wake_;
+    ShippedWeights& weights_;
+    std::function<void()> dropped_;
     std::mutex mutex_;
     std::condition_variable work_;
     std::optional<SetRequest> waiting_;
     std::uint64_t latest_ = 0;
+    // The latest result made; overtaken when latest_ has moved on, and then
+    // dropped by the loader's thread as it takes the next request.
     std::optional<LoadedSet> done_;
     bool stopping_ = false;
     // Where startEngine's first, silent blend goes; the loader's alone.

@@ -1,6 +1,6 @@
 #include "startup.h"
 
-#include "computed_set.h"
+#include "universe_full_scale.h"
 
 #include "data/data_location.h"
 #include "data/shipped_sets.h"

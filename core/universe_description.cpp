@@ -22,8 +22,6 @@ namespace
 using emulator::parameterCount;
 
 constexpr double h0PerH = 100.0;     // km/s/Mpc
-// A_s is written in units of 1e-9, so 10¹⁰ A_s is ten times the number written.
-constexpr double writtenAsToTenTenAs = 10.0;
 // Fields are separated by any run of spaces or tabs, as a shell user types them.
 constexpr std::string_view fieldSeparators = " \t";
 constexpr char axisSeparator = ':';
@@ -42,17 +40,19 @@ struct AcceptedName
     Unit unit;
 };
 
+// CLASS's names, then the others people write.
+using namespace emulator;
 constexpr std::array<AcceptedName, 10> acceptedNames = {{
-    {"omega_b", 0, Unit::Class},
-    {"omega_cdm", 1, Unit::Class},
-    {"h", 2, Unit::Class},
-    {"H0", 2, Unit::H0},
-    {"n_s", 3, Unit::Class},
-    {"ln10^{10}A_s", 4, Unit::Class},
-    {"A_s", 4, Unit::As1e9},
-    {"tau_reio", 5, Unit::Class},
-    {"N_ur", 6, Unit::Class},
-    {"N_eff", 6, Unit::Class},
+    {parameterNames[omegaBIndex], omegaBIndex, Unit::Class},
+    {parameterNames[omegaCdmIndex], omegaCdmIndex, Unit::Class},
+    {parameterNames[hIndex], hIndex, Unit::Class},
+    {"H0", hIndex, Unit::H0},
+    {parameterNames[nSIndex], nSIndex, Unit::Class},
+    {parameterNames[lnAsIndex], lnAsIndex, Unit::Class},
+    {amplitudeName, lnAsIndex, Unit::As1e9},
+    {parameterNames[tauReioIndex], tauReioIndex, Unit::Class},
+    {parameterNames[nUrIndex], nUrIndex, Unit::Class},
+    {parameterSymbols[nUrIndex], nUrIndex, Unit::Class},
 }};
 
 double toClass(Unit unit, double written)
@@ -77,12 +77,12 @@ double fromClass(Unit unit, double value)
     return value;
 }
 
-const char* unitSuffix(Unit unit)
+std::string unitSuffix(Unit unit)
 {
     switch (unit)
     {
     case Unit::H0: return " km/s/Mpc";
-    case Unit::As1e9: return " (A_s in units of 1e-9)";
+    case Unit::As1e9: return std::string(" (") + amplitudeName + " in units of " + amplitudeUnitText + ")";
     case Unit::Class: break;
     }
     return "";
@@ -166,16 +166,6 @@ UniverseAxis axis(std::string_view value, std::string_view field)
 }
 } // namespace
 
-double lnAsOf(double asIn1e9)
-{
-    return std::log(writtenAsToTenTenAs * asIn1e9);
-}
-
-double asOf(double lnAs)
-{
-    return std::exp(lnAs) / writtenAsToTenTenAs;
-}
-
 std::vector<KnobAlias> knobAliases()
 {
     // A knob is named as the parameter it turns, in the unit its name takes
@@ -198,16 +188,6 @@ std::vector<KnobAlias> knobAliases()
         aliases.push_back({accepted.name, accepted.parameter, perKnobUnit});
     }
     return aliases;
-}
-
-emulator::Parameters withParameter(emulator::Parameters parameters, std::size_t index, double value)
-{
-    using emulator::Parameters;
-    static constexpr std::array<double Parameters::*, parameterCount> members = {
-        &Parameters::omegaB, &Parameters::omegaCdm, &Parameters::h,       &Parameters::nS,
-        &Parameters::lnAs,   &Parameters::tauReio,  &Parameters::nUr};
-    parameters.*members.at(index) = value;
-    return parameters;
 }
 
 UniverseDescription parseUniverse(std::string_view text)

@@ -1,5 +1,5 @@
-// A universe written as text, `NAME=VALUE` fields separated by single
-// spaces, read into the emulator's parameters: one point of the box, or a
+// A universe written as text, `NAME=VALUE` fields separated by runs of
+// spaces or tabs, read into the emulator's parameters: one point of the box, or a
 // set of fifteen models along one or two axes. Everything that would make
 // the emulator extrapolate or the text mean two things is refused here, with
 // one line saying what is wrong, so that no program has to check it again.
@@ -40,13 +40,11 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
-// `parameters` with entry `index` of Parameters::values() set to `value`.
-emulator::Parameters withParameter(emulator::Parameters parameters, std::size_t index, double value);
-
-// A_s in units of 1e-9, as people write it, and ln(10¹⁰ A_s), as CLASS and
-// the emulator take it.
-double lnAsOf(double asIn1e9);
-double asOf(double lnAs);
+// A_s in units of 1e-9, as people write it: its name and unit as the text,
+// the knobs and the messages write them are here once.
+constexpr const char* amplitudeName = "A_s";
+constexpr const char* amplitudeUnitText = "1e-9";     // on a terminal
+constexpr const char* amplitudeUnitSymbol = "× 10⁻⁹"; // after a knob's value
 
 // Names accepted: CLASS's (omega_b omega_cdm h n_s ln10^{10}A_s tau_reio
 // N_ur), H0 in km/s/Mpc, A_s in units of 1e-9 and N_eff for N_ur; an axis is

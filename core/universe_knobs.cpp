@@ -1,20 +1,23 @@
-// The knobs' values in their own units, and back into the emulator's.
+// The knobs' values in their own units, and back into the emulator's; a
+// parameter set in CLASS's unit, and A_s between its two ways of writing.
 #include "universe_knobs.h"
-
-#include "universe_description.h"
 
 #include "emulator/box.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace skyhum::core
 {
 namespace
 {
+// A_s is written in units of 1e-9, so 10¹⁰ A_s is ten times the number written.
+constexpr double writtenAsToTenTenAs = 10.0;
+
 // The one knob whose unit is not CLASS's.
-constexpr std::size_t amplitudeKnob = 4;
-static_assert(std::string_view(universeKnobTable[amplitudeKnob].name) == "A_s", "A_s is written in units of 1e-9");
+constexpr std::size_t amplitudeKnob = emulator::lnAsIndex;
+static_assert(universeKnobTable[amplitudeKnob].name == amplitudeName, "the amplitude's knob is A_s as people write it");
 
 double inKnobUnit(std::size_t knob, double value)
 {
@@ -26,6 +29,26 @@ double inClassUnit(std::size_t knob, double value)
     return knob == amplitudeKnob ? lnAsOf(value) : value;
 }
 } // namespace
+
+emulator::Parameters withParameter(emulator::Parameters parameters, std::size_t index, double value)
+{
+    using emulator::Parameters;
+    static constexpr std::array<double Parameters::*, emulator::parameterCount> members = {
+        &Parameters::omegaB, &Parameters::omegaCdm, &Parameters::h,       &Parameters::nS,
+        &Parameters::lnAs,   &Parameters::tauReio,  &Parameters::nUr};
+    parameters.*members.at(index) = value;
+    return parameters;
+}
+
+double lnAsOf(double asIn1e9)
+{
+    return std::log(writtenAsToTenTenAs * asIn1e9);
+}
+
+double asOf(double lnAs)
+{
+    return std::exp(lnAs) / writtenAsToTenTenAs;
+}
 
 double knobValue(const emulator::Parameters& point, std::size_t knob)
 {

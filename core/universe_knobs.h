@@ -9,6 +9,8 @@
 // CLASS's own unit. The range is the emulator's box, in the knob's unit.
 #pragma once
 
+#include "universe_description.h"
+
 #include "emulator/parameters.h"
 
 #include <array>
@@ -44,16 +46,33 @@ constexpr std::size_t universeKnobCount = emulator::parameterCount;
 constexpr double knobCrossfadeMilliseconds = 20.0;
 
 // In the order of emulator::Parameters::values(), which the /skyhum/universe
-// reply keeps.
+// reply keeps. Names and symbols are the emulator's, but for A_s, written as
+// people write it, and N_ur, called by its symbol N_eff.
 inline constexpr std::array<UniverseKnob, universeKnobCount> universeKnobTable{{
-    {"omega_b", "ω_b", "baryon density, Ω_b h²", "", "/skyhum/universe/omega_b", 0.0005, 5},
-    {"omega_cdm", "ω_cdm", "cold dark matter density, Ω_cdm h²", "", "/skyhum/universe/omega_cdm", 0.002, 4},
-    {"h", "h", "Hubble constant", "× 100 km/s/Mpc", "/skyhum/universe/h", 0.005, 4},
-    {"n_s", "n_s", "tilt of the primordial spectrum", "", "/skyhum/universe/n_s", 0.005, 4},
-    {"A_s", "A_s", "amplitude of the primordial spectrum", "× 10⁻⁹", "/skyhum/universe/A_s", 0.02, 3},
-    {"tau_reio", "τ", "optical depth to reionisation", "", "/skyhum/universe/tau_reio", 0.002, 4},
-    {"N_eff", "N_eff", "effective number of neutrino species", "", "/skyhum/universe/N_eff", 0.05, 3},
+    {emulator::parameterNames[emulator::omegaBIndex], emulator::parameterSymbols[emulator::omegaBIndex],
+     "baryon density, Ω_b h²", "", "/skyhum/universe/omega_b", 0.0005, 5},
+    {emulator::parameterNames[emulator::omegaCdmIndex], emulator::parameterSymbols[emulator::omegaCdmIndex],
+     "cold dark matter density, Ω_cdm h²", "", "/skyhum/universe/omega_cdm", 0.002, 4},
+    {emulator::parameterNames[emulator::hIndex], emulator::parameterSymbols[emulator::hIndex], "Hubble constant",
+     "× 100 km/s/Mpc", "/skyhum/universe/h", 0.005, 4},
+    {emulator::parameterNames[emulator::nSIndex], emulator::parameterSymbols[emulator::nSIndex],
+     "tilt of the primordial spectrum", "", "/skyhum/universe/n_s", 0.005, 4},
+    {amplitudeName, amplitudeName, "amplitude of the primordial spectrum", amplitudeUnitSymbol,
+     "/skyhum/universe/A_s", 0.02, 3},
+    {emulator::parameterNames[emulator::tauReioIndex], emulator::parameterSymbols[emulator::tauReioIndex],
+     "optical depth to reionisation", "", "/skyhum/universe/tau_reio", 0.002, 4},
+    {emulator::parameterSymbols[emulator::nUrIndex], emulator::parameterSymbols[emulator::nUrIndex],
+     "effective number of neutrino species", "", "/skyhum/universe/N_eff", 0.05, 3},
 }};
+
+// `parameters` with entry `index` of Parameters::values() set to `value`
+// (CLASS's unit), as a knob or a universe's text sets it.
+emulator::Parameters withParameter(emulator::Parameters parameters, std::size_t index, double value);
+
+// A_s in units of 1e-9, as people write it, and ln(10¹⁰ A_s), as CLASS and
+// the emulator take it.
+double lnAsOf(double asIn1e9);
+double asOf(double lnAs);
 
 // The knob's value at a point of the box, in the knob's unit.
 double knobValue(const emulator::Parameters& point, std::size_t knob);

@@ -2,6 +2,8 @@
 // steps, the ends landing exactly on the values written.
 #include "universe_set.h"
 
+#include "universe_knobs.h"
+
 #include <array>
 #include <sstream>
 #include <stdexcept>
@@ -10,9 +12,6 @@ namespace skyhum::core
 {
 namespace
 {
-// Symbols for the labels, in the order of Parameters::values().
-constexpr std::array<const char*, emulator::parameterCount> symbols = {
-    "ω_b", "ω_cdm", "h", "n_s", "ln10¹⁰A_s", "τ", "N_eff"};
 constexpr int labelDigits = 3;
 
 // Step `step` of `steps` equal ones from `from` to `to`; written as a
@@ -36,14 +35,15 @@ double yValue(const UniverseAxis& y, int variant)
 
 [[noreturn]] void noSuch(const char* what, int number)
 {
-    throw std::out_of_range("no " + std::string(what) + " " + std::to_string(number) + " in a set of 5 × 3");
+    throw std::out_of_range("no " + std::string(what) + " " + std::to_string(number) + " in a set of " +
+                            std::to_string(setConfigurations) + " × " + std::to_string(setVariants));
 }
 
 std::string axisLabel(const UniverseAxis& axis, double value)
 {
     std::ostringstream label;
     label.precision(labelDigits);
-    label << std::showpoint << symbols[axis.parameter] << " = " << value;
+    label << std::showpoint << emulator::parameterSymbols[axis.parameter] << " = " << value;
     return label.str();
 }
 } // namespace

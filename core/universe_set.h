@@ -5,20 +5,23 @@
 
 #include "universe_description.h"
 
+#include "engine/dimensions.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
 
 namespace skyhum::core
 {
-constexpr int setConfigurations = 5; // numbered 1..5 along x
-constexpr int setVariants = 3;       // numbered 0..2 along y
-constexpr std::size_t setModels = setConfigurations * setVariants;
+// The engine's grid: configurations numbered 1..5 along x, variants 0..2
+// along y, stored as the engine stores its models.
+constexpr int setConfigurations = engine::configurationCount;
+constexpr int setVariants = engine::variantCount;
+constexpr std::size_t setModels = engine::modelCount;
 
-// Model index of configuration c (1..5) and variant v (0..2): (c−1)·3 + v.
 constexpr std::size_t setModelIndex(int configuration, int variant)
 {
-    return static_cast<std::size_t>((configuration - 1) * setVariants + variant);
+    return static_cast<std::size_t>(engine::modelIndex(configuration, variant));
 }
 
 // Without y the three variants of a configuration are the same point;

@@ -3,8 +3,9 @@
 // a started set plays.
 #include "universe_voice.h"
 
-#include "computed_set.h"
+#include "emulated_bins.h"
 #include "startup.h"
+#include "universe_full_scale.h"
 
 #include <cstddef>
 #include <utility>
@@ -28,7 +29,7 @@ UniverseVoice::UniverseVoice(emulator::Weights weights)
 void UniverseVoice::makeLoop(const emulator::Parameters& parameters, const engine::SynthesisSettings& settings,
                              std::vector<double>& played)
 {
-    pass_.makeLoop(spectrumBins(emulator_, parameters), settings, loop_);
+    pass_.makeLoop(emulatedBins(emulator_, parameters), settings, loop_);
     played.resize(loop_.size());
     for (std::size_t t = 0; t < loop_.size(); t++)
         played[t] = engine::blendedSample(loop_[t], loop_[t], playedWeight);

@@ -1,5 +1,5 @@
-// One universe as the program plays it on its own, remade in a few
-// milliseconds whenever its parameters move: the loop that `skyhum-render
+// One universe as the program plays it on its own, remade in about a
+// millisecond (the benchmark's UniverseMove) whenever its parameters move: the loop that `skyhum-render
 // --universe POINT` plays (configuration 1 at position 0 of the point's
 // set, once started, with the same band and peak width), sample for sample,
 // without making the set's fifteen loops. A move changes the magnitudes

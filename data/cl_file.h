@@ -2,14 +2,17 @@
 // reader reports a file it cannot accept.
 #pragma once
 
+#include "engine/dimensions.h"
+
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace skyhum::data
 {
-// Bins 0..2998: bin k is multipole l = k.
-constexpr int spectrumBins = 2999;
+// Bins 0..2998: bin k is multipole l = k. A file holds what the engine's
+// transform sounds, so the two counts are one.
+constexpr int spectrumBins = engine::binCount;
 
 // The largest magnitude a value may have once in μK², in every format; a
 // file with a larger one is refused (the shipped set's lenient reader

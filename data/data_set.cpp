@@ -188,15 +188,15 @@ DataSet loadDataSet(const std::filesystem::path& folder, const FileGate& gate)
     set.isDefault = false;
     const Manifest manifest = manifestOf(folder, gate);
     describe(set, manifest);
-    std::array<std::filesystem::path, 15> paths;
-    for (int m = 0; m < 15; m++)
+    std::array<std::filesystem::path, engine::modelCount> paths;
+    for (int m = 0; m < engine::modelCount; m++)
     {
         const SlotEntry& slot = manifest.slots[static_cast<size_t>(m)];
         paths[static_cast<size_t>(m)] = folder / (slot.file.empty() ? slotName(m) + ".dat" : slot.file);
     }
     // Every file opened before any is read: a set the gate refuses a file
     // of reads nothing.
-    std::array<OpenedFile, 15> opened;
+    std::array<OpenedFile, engine::modelCount> opened;
     for (size_t m = 0; m < paths.size(); m++)
         opened[m] = openThrough(gate, paths[m]);
     for (size_t m = 0; m < paths.size(); m++)
@@ -220,7 +220,7 @@ DataSet describeDefaultDataSet(const std::filesystem::path& folder)
                      printableText(located(folder / manifestName, error.line()) + ": " + error.what()).c_str());
         describe(set, Manifest{});
     }
-    for (int m = 0; m < 15; m++)
+    for (int m = 0; m < engine::modelCount; m++)
         set.files[static_cast<size_t>(m)].path = slotFile(folder, m);
     return set;
 }

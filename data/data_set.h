@@ -37,13 +37,13 @@ struct DataSet
     std::string name; // the manifest's, or the folder's name
     bool isDefault = true;
     double tCmb = 2.7255;
-    std::array<std::string, 5> configurations; // labels; empty when not given
-    std::array<std::string, 3> variants;
+    std::array<std::string, engine::configurationCount> configurations; // labels; empty when not given
+    std::array<std::string, engine::variantCount> variants;
     // A slot's own label, which replaces its configuration's and variant's;
     // empty for a slot the grid's labels describe.
-    std::array<std::string, 15> slotLabels;
+    std::array<std::string, engine::modelCount> slotLabels;
     int closestModel = -1; // the manifest's model closest to our universe, or -1
-    std::array<DataSetFile, 15> files; // values empty unless loaded
+    std::array<DataSetFile, engine::modelCount> files; // values empty unless loaded
     // What may be wrong with a set that is played all the same (one model
     // far louder than the others), one line each, for the caller to show.
     std::vector<std::string> warnings;

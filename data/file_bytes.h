@@ -2,6 +2,8 @@
 // device that never ends) costs no more memory than its layout can use.
 #pragma once
 
+#include "cl_file.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -11,7 +13,7 @@ namespace skyhum::data
 // 2999 fixed-column records of up to 53 characters (CR LF ends), each
 // character up to 4 bytes, plus a byte-order mark: every field the reader
 // can use lies within this many bytes, whatever the encoding.
-constexpr size_t fixedColumnByteLimit = 4 * 53 * 2999 + 4;
+constexpr size_t fixedColumnByteLimit = 4 * 53 * spectrumBins + 4;
 
 // Whitespace tables: far more than any spectrum up to l = 2998 needs, even
 // with long comments and many columns.

@@ -166,8 +166,8 @@ public:
 
 std::string slotName(int model)
 {
-    static const char* const variants[3] = {"min", "med", "max"};
-    return "conf" + std::to_string(model / 3 + 1) + "_" + variants[model % 3];
+    static const char* const variants[engine::variantCount] = {"min", "med", "max"};
+    return "conf" + std::to_string(model / engine::variantCount + 1) + "_" + variants[model % engine::variantCount];
 }
 
 Manifest parseManifest(const std::string& text)
@@ -206,13 +206,13 @@ Manifest parseManifest(const std::string& text)
         manifest.tCmb = t.get<double>();
     }
     if (root.contains("configurations"))
-        manifest.configurations = reader.labelsAt<5>(root["configurations"], "configurations");
+        manifest.configurations = reader.labelsAt<engine::configurationCount>(root["configurations"], "configurations");
     if (root.contains("variants"))
-        manifest.variants = reader.labelsAt<3>(root["variants"], "variants");
+        manifest.variants = reader.labelsAt<engine::variantCount>(root["variants"], "variants");
     if (root.contains("closest_to_our_universe"))
     {
         const json& closest = root["closest_to_our_universe"];
-        for (int m = 0; m < 15 && closest.is_string(); m++)
+        for (int m = 0; m < engine::modelCount && closest.is_string(); m++)
             if (closest.get<std::string>() == slotName(m))
                 manifest.closestModel = m;
         if (manifest.closestModel < 0)
@@ -225,10 +225,10 @@ Manifest parseManifest(const std::string& text)
         if (!files.is_object())
             reader.refuse({"files"}, "\"files\" must be an object from slot names (conf1_min .. conf5_max) to files");
         std::set<std::string> slots;
-        for (int m = 0; m < 15; m++)
+        for (int m = 0; m < engine::modelCount; m++)
             slots.insert(slotName(m));
         reader.onlyKeys(files, slots, {"files"}, "\"files\": ");
-        for (int m = 0; m < 15; m++)
+        for (int m = 0; m < engine::modelCount; m++)
             if (files.contains(slotName(m)))
                 manifest.slots[static_cast<size_t>(m)] = reader.slotAt(files[slotName(m)], slotName(m));
     }

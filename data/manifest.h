@@ -48,12 +48,12 @@ struct Manifest
 {
     std::string name;
     double tCmb = 2.7255; // K
-    std::array<std::string, 5> configurations;
-    std::array<std::string, 3> variants;
+    std::array<std::string, engine::configurationCount> configurations;
+    std::array<std::string, engine::variantCount> variants;
     // The model (0..14, slot order) the set's author calls the closest to
     // the measured sky, so that a teacher knows which one to play; -1: none.
     int closestModel = -1;
-    std::array<SlotEntry, 15> slots;
+    std::array<SlotEntry, engine::modelCount> slots;
 };
 
 // A manifest a set cannot be played with: what is wrong, and the 1-based line

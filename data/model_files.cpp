@@ -44,16 +44,16 @@ std::vector<double> readFixedColumnValues(const std::filesystem::path& path, con
     }
     if (file.truncated)
         std::fprintf(stderr,
-                     "skyhum: spectrum file %s is larger than %zu bytes; only its first 2999 records are read\n",
-                     path.string().c_str(), fixedColumnByteLimit);
+                     "skyhum: spectrum file %s is larger than %zu bytes; only its first %d records are read\n",
+                     path.string().c_str(), fixedColumnByteLimit, spectrumBins);
 
     const FixedColumnText text(file.bytes);
     for (int k = 0; k < spectrumBins; k++)
         values[static_cast<size_t>(k)] = leadingDecimal(text.field(k, 7, 21));
 
     if (text.completeRecords() < spectrumBins)
-        std::fprintf(stderr, "skyhum: spectrum file %s holds %d of 2999 records; the bins after them are silent\n",
-                     path.string().c_str(), text.completeRecords());
+        std::fprintf(stderr, "skyhum: spectrum file %s holds %d of %d records; the bins after them are silent\n",
+                     path.string().c_str(), text.completeRecords(), spectrumBins);
 
     for (int k = 0; k < spectrumBins; k++)
         if (!(std::fabs(values[static_cast<size_t>(k)]) <= largestAmplitude))
@@ -77,7 +77,7 @@ std::filesystem::path slotFile(const std::filesystem::path& folder, int model)
 
 std::filesystem::path firstUnreadableFile(const std::filesystem::path& folder)
 {
-    for (int m = 0; m < 15; m++)
+    for (int m = 0; m < engine::modelCount; m++)
     {
         const auto file = folder / (slotName(m) + ".dat");
         std::error_code error;
@@ -90,7 +90,7 @@ std::filesystem::path firstUnreadableFile(const std::filesystem::path& folder)
 DataSet readDefaultDataSet(const std::filesystem::path& folder, const std::string& placesLookedIn)
 {
     DataSet set = describeDefaultDataSet(folder);
-    for (int m = 0; m < 15; m++)
+    for (int m = 0; m < engine::modelCount; m++)
     {
         DataSetFile& file = set.files[static_cast<size_t>(m)];
         file.values = readFixedColumnValues(file.path, placesLookedIn);

@@ -3,6 +3,8 @@
 // all three name what is sounding alike.
 #include "model_labels.h"
 
+#include "engine/dimensions.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +12,15 @@ namespace skyhum::data
 {
 namespace
 {
+using engine::configurationCount;
+using engine::variantCount;
+
+// A configuration number brought into 1..5.
+int clampedConfiguration(int configuration)
+{
+    return std::min(std::max(configuration, 1), configurationCount);
+}
+
 // "Ω_b/Ω_m = 0.16" and "Ω_b/Ω_m = 0.24" -> "Ω_b/Ω_m between 0.16 and 0.24";
 // other pairs -> "between A and B".
 std::string between(const std::string& lower, const std::string& upper)
@@ -35,16 +46,18 @@ std::string modelLabel(const DataSet& set, int model)
     const std::string& own = set.slotLabels[static_cast<size_t>(model)];
     if (!own.empty())
         return own;
-    return joined(set.configurations[static_cast<size_t>(model / 3)], set.variants[static_cast<size_t>(model % 3)]);
+    return joined(set.configurations[static_cast<size_t>(model / variantCount)],
+                  set.variants[static_cast<size_t>(model % variantCount)]);
 }
 
 std::string positionLabel(const DataSet& set, int configuration, double position)
 {
-    const int c = std::min(std::max(configuration, 1), 5) - 1;
-    const double x = std::min(std::max(position, 0.0), 2.0);
-    const int lower = std::min(static_cast<int>(std::floor(x)), 1);
+    const int c = clampedConfiguration(configuration) - 1;
+    constexpr int lastVariant = variantCount - 1;
+    const double x = std::min(std::max(position, 0.0), static_cast<double>(lastVariant));
+    const int lower = std::min(static_cast<int>(std::floor(x)), lastVariant - 1);
     const double within = x - lower;
-    const int model = c * 3 + lower;
+    const int model = engine::modelIndex(c + 1, lower);
     if (within == 0.0)
         return modelLabel(set, model);
     if (within == 1.0)
@@ -66,18 +79,18 @@ std::string positionLabel(const DataSet& set, int configuration, double position
 std::string modelInWords(const DataSet& set, int configuration, double position)
 {
     const std::string label = positionLabel(set, configuration, position);
-    const bool onClosest = set.closestModel >= 0 && configuration == set.closestModel / 3 + 1 &&
-                           position == static_cast<double>(set.closestModel % 3);
+    const bool onClosest = set.closestModel >= 0 && configuration == set.closestModel / variantCount + 1 &&
+                           position == static_cast<double>(set.closestModel % variantCount);
     return onClosest ? joined(label, "closest to our universe") : label;
 }
 
 std::string configurationInWords(const DataSet& set, int configuration)
 {
-    const int c = std::min(std::max(configuration, 1), 5) - 1;
+    const int c = clampedConfiguration(configuration) - 1;
     const std::string& label = set.configurations[static_cast<size_t>(c)];
-    if (set.closestModel < 0 || set.closestModel / 3 != c)
+    if (set.closestModel < 0 || set.closestModel / variantCount != c)
         return label;
-    const int variant = set.closestModel % 3;
+    const int variant = set.closestModel % variantCount;
     const std::string& own = set.slotLabels[static_cast<size_t>(set.closestModel)];
     const std::string& variantLabel = own.empty() ? set.variants[static_cast<size_t>(variant)] : own;
     const std::string which = variantLabel.empty() ? "variant " + std::to_string(variant + 1) : variantLabel;

@@ -32,7 +32,7 @@ std::vector<std::string> listingLines(const DataSet& set)
     };
     std::vector<Row> rows;
     rows.push_back({{"slot", "file", "format", "l", "unit"}, "label"});
-    for (int m = 0; m < 15; m++)
+    for (int m = 0; m < engine::modelCount; m++)
     {
         const DataSetFile& file = set.files[static_cast<size_t>(m)];
         const std::string range = file.lowest < 0 ? "-" : std::to_string(file.lowest) + ".." + std::to_string(file.highest);

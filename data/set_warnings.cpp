@@ -37,11 +37,11 @@ std::string ratioText(double ratio)
 
 std::vector<std::string> loudnessWarnings(const DataSet& set)
 {
-    std::array<double, 15> largest{};
+    std::array<double, engine::modelCount> largest{};
     for (size_t m = 0; m < largest.size(); m++)
         for (const double value : set.files[m].values)
             largest[m] = std::max(largest[m], std::fabs(value));
-    std::array<double, 15> sorted = largest;
+    std::array<double, engine::modelCount> sorted = largest;
     std::nth_element(sorted.begin(), sorted.begin() + 7, sorted.end());
     const double median = sorted[7];
     std::vector<std::string> warnings;

@@ -7,6 +7,11 @@
 
 namespace skyhum::emulator
 {
+bool withinBounds(double value, double lower, double upper)
+{
+    return value >= lower - boxTolerance * std::abs(lower) && value <= upper + boxTolerance * std::abs(upper);
+}
+
 std::string whyOutsideBox(const Parameters& parameters)
 {
     const auto values = parameters.values();
@@ -14,8 +19,7 @@ std::string whyOutsideBox(const Parameters& parameters)
     {
         const auto [lower, upper] = box[i];
         const double value = values[i];
-        const bool inside = std::isfinite(value) && value >= lower - boxTolerance * std::abs(lower)
-                            && value <= upper + boxTolerance * std::abs(upper);
+        const bool inside = std::isfinite(value) && withinBounds(value, lower, upper);
         if (!inside)
         {
             std::ostringstream line;

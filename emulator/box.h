@@ -32,6 +32,10 @@ constexpr std::array<ParameterRange, parameterCount> box = {{
 // it: a bound written out in decimal and read back may miss by rounding.
 constexpr double boxTolerance = 1e-9;
 
+// Whether `value` lies in [lower, upper], bounds included give or take the
+// tolerance: the one rule for the box and for any range drawn from it.
+bool withinBounds(double value, double lower, double upper);
+
 class OutsideBoxError : public std::invalid_argument
 {
 public:

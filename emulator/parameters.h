@@ -25,7 +25,23 @@ struct Parameters
     std::array<double, parameterCount> values() const { return {omegaB, omegaCdm, h, nS, lnAs, tauReio, nUr}; }
 };
 
+// Where each parameter stands in values(), for code that names one.
+enum ParameterIndex : std::size_t
+{
+    omegaBIndex,
+    omegaCdmIndex,
+    hIndex,
+    nSIndex,
+    lnAsIndex,
+    tauReioIndex,
+    nUrIndex,
+};
+
 // The CLASS names, in the same order.
 constexpr std::array<const char*, parameterCount> parameterNames = {
     "omega_b", "omega_cdm", "h", "n_s", "ln10^{10}A_s", "tau_reio", "N_ur"};
+// How labels write each, in the same order: N_ur as N_eff, since without
+// massive neutrinos the two are one number.
+constexpr std::array<const char*, parameterCount> parameterSymbols = {
+    "ω_b", "ω_cdm", "h", "n_s", "ln10¹⁰A_s", "τ", "N_eff"};
 } // namespace skyhum::emulator

@@ -125,7 +125,6 @@ Weights Weights::fromBytes(const std::vector<unsigned char>& bytes, const std::s
         refuse(origin, "its checksum does not match (damaged)");
 
     Weights weights;
-    weights.degree_ = degree;
     weights.componentCount_ = components;
     weights.terms_ = polynomialTerms(parameterCount, degree);
     weights.scaleReference_ = reader.f64();

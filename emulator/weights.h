@@ -42,7 +42,6 @@ public:
     // none does.
     static Weights fromFirstFound(const std::vector<std::filesystem::path>& candidates);
 
-    std::size_t degree() const { return degree_; }
     std::size_t componentCount() const { return componentCount_; }
     std::size_t nodeCount() const { return nodes_.size(); }
     const PolynomialTerms& terms() const { return terms_; }
@@ -66,7 +65,6 @@ private:
     Weights() = default;
     void deriveTables();
 
-    std::size_t degree_ = 0;
     std::size_t componentCount_ = 0;
     PolynomialTerms terms_;
     double scaleReference_ = 0.0;

@@ -45,14 +45,6 @@ void zero(fftw_complex* z, int count)
 }
 } // namespace
 
-static_assert(std::atomic<double>::is_always_lock_free, "the audio callback must never wait for the loop");
-
-PlayedLoop::PlayedLoop()
-{
-    for (auto& sample : samples)
-        sample.store(0.0, std::memory_order_relaxed);
-}
-
 EngineState::EngineState() : workers(helpersForThisMachine())
 {
     blendInput = fftwArray<double>(transformLength);

@@ -12,6 +12,8 @@
 
 #include "dimensions.h"
 #include "phase_generator.h"
+#include "played_loop.h"
+#include "synthesis_settings.h"
 
 #include <fftw3.h>
 
@@ -43,36 +45,11 @@ struct PeakTable
 // their peaks are found on a smoothed copy. Indexed by model.
 using MeasuredModels = std::array<bool, modelCount>;
 
-// What a synthesis pass keeps of each spectrum: the bins within a peak's
-// width (times the factor) of a peak, inside the band low..high.
-struct SynthesisSettings
-{
-    int bandLow = bandLowest;
-    int bandHigh = bandHighestAtStart;
-    double peakWidthFactor = 1.0;
-
-    // Two passes with equal settings make the same loops.
-    bool operator==(const SynthesisSettings& other) const
-    {
-        return bandLow == other.bandLow && bandHigh == other.bandHigh && peakWidthFactor == other.peakWidthFactor;
-    }
-    bool operator!=(const SynthesisSettings& other) const { return !(*this == other); }
-};
-
-// The loop being played. The blend rewrites it while the audio callback
-// reads it; relaxed atomics make that hand-over race-free and cost nothing
-// on the platforms we target.
 // Whether bin `bin` of model `model` sounds in a pass with `settings`: it
 // lies inside the window of some peak (peak width x factor, halved,
 // strictly greater than the distance) and inside the band. The synthesis
 // keeps exactly these bins; pictures mark them.
 bool binSounds(const PeakTable& table, int model, int bin, const SynthesisSettings& settings);
-
-struct PlayedLoop
-{
-    PlayedLoop();
-    std::array<std::atomic<double>, loopLength> samples;
-};
 
 struct EngineState;
 
@@ -150,12 +127,5 @@ namespace skyhum::engine
 inline double blendedSample(double low, double high, double weight)
 {
     return (high - low) * weight + low;
-}
-
-// One sample as the audio callback plays it: the gain widened to double,
-// the product narrowed to float.
-inline float playedSample(double sample, float gain)
-{
-    return static_cast<float>(static_cast<double>(gain) * sample);
 }
 } // namespace skyhum::engine

@@ -4,8 +4,7 @@
 #include "fuzz_input.h"
 
 #include "core/computed_set.h"
-#include "core/universe_description.h"
-#include "core/universe_set.h"
+#include "core/shipped_weights.h"
 
 #include <cmath>
 
@@ -16,10 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = fuzz::textOf(data, size);
     try
     {
-        const core::UniverseDescription description = core::parseUniverse(text);
-        core::setPoints(description);
-        const data::DataSet set = core::computedSet(description, core::universeName(text), emulator);
-        for (const auto& file : set.files)
+        const core::ComputedUniverse computed = core::computeUniverse(text, emulator);
+        // One universe plays with its knobs out exactly when its set is one.
+        if (computed.set.oneUniverse != computed.universePoint.has_value())
+            std::abort();
+        for (const auto& file : computed.set.files)
             for (const double value : file.values)
                 if (!(std::fabs(value) <= data::largestAmplitude))
                     std::abort();

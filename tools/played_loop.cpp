@@ -1,7 +1,7 @@
 // The render's engine: core's start-up, the controls, and the loop played.
 #include "played_loop.h"
 
-#include "core/control_state.h"
+#include "core/engine_catch_up.h"
 #include "core/startup.h"
 
 namespace skyhum::render

@@ -24,7 +24,9 @@
 #endif
 
 #include "core/computed_set.h"
+#include "core/shipped_weights.h"
 #include "core/startup.h"
+#include "core/universe_name.h"
 #include "data/data_location.h"
 #include "data/data_set.h"
 #include "data/set_listing.h"
@@ -65,29 +67,24 @@ void printError(const std::string& message)
     std::fprintf(stderr, "skyhum-render: %s\n", message.c_str());
 }
 
-// The emulator as shipped. Its weights missing or damaged is a broken
-// installation (status 1), like a missing CMB_Data.
-skyhum::emulator::Emulator shippedEmulator()
-{
-    return skyhum::emulator::Emulator(core::shippedWeights());
-}
-
 // A set given with --data (a folder, or a shipped set by name) is read and
 // checked whole before anything else is done; one that cannot be played is
 // refused like a bad option (status 2), and what may be wrong with one that
 // plays (a model far louder than the others) is said on stderr. A
-// --universe set is computed (its text was checked with the options). The
+// --universe set is computed (its text was checked with the options; the
+// emulator's weights missing or damaged is a broken installation, status 1,
+// like a missing CMB_Data). The
 // default set must be complete, or the installation is broken (status 1);
 // it is only looked at here and read by the caller when needed
 // (readChosenSet), so that a render whose output cannot be opened says that
 // alone, without the reader's notes. Returns the user's set, or nothing for
 // the default set.
-std::optional<data::DataSet> chooseDataSet(const RenderOptions& options)
+std::optional<data::DataSet> chooseDataSet(const RenderOptions& options, core::ShippedWeights& weights)
 {
     if (options.universe)
     {
-        auto emulator = shippedEmulator();
-        data::DataSet set = core::computedSet(*options.universe, core::universeName(options.universeText), emulator);
+        skyhum::emulator::Emulator emulator(*weights.get());
+        data::DataSet set = core::computeUniverse(options.universeText, emulator).set;
         for (const std::string& warning : set.warnings)
             printError("warning: " + warning);
         return set;
@@ -129,9 +126,9 @@ std::optional<data::DataSet> chooseDataSet(const RenderOptions& options)
 }
 
 // The emulated spectrum of one universe as a table, l = 2..3000.
-std::string printedSpectrum(const RenderOptions& options)
+std::string printedSpectrum(const RenderOptions& options, core::ShippedWeights& weights)
 {
-    auto emulator = shippedEmulator();
+    skyhum::emulator::Emulator emulator(*weights.get());
     const skyhum::emulator::Parameters& point = options.universe->point;
     return spectrumTable(core::universeName(options.universeText), point, emulator.spectrum(point),
                          skyhum::emulator::firstMultipole);
@@ -147,9 +144,9 @@ data::DataSet readChosenSet(std::optional<data::DataSet> chosen)
 // The fifteen slots of the set, as --list prints them. The default set is
 // read here with the strict readers, which tell each file's format and
 // multipole range; the program's lenient reader knows only the values.
-void listDataSet(const RenderOptions& options)
+void listDataSet(const RenderOptions& options, core::ShippedWeights& weights)
 {
-    std::optional<data::DataSet> set = chooseDataSet(options);
+    std::optional<data::DataSet> set = chooseDataSet(options, weights);
     if (!set)
     {
         try
@@ -228,7 +225,8 @@ struct Sound
     }
 };
 
-Sound renderSound(const RenderOptions& options, const std::optional<SweepCues>& sweep, RenderEngine& renderEngine)
+Sound renderSound(const RenderOptions& options, const std::optional<SweepCues>& sweep, RenderEngine& renderEngine,
+                  core::ShippedWeights& weights)
 {
     // Asked for a loudness, a silent sound is refused in its own words.
     const auto warnIfSilent = [&options](const std::vector<float>& samples, const char* what) {
@@ -239,7 +237,7 @@ Sound renderSound(const RenderOptions& options, const std::optional<SweepCues>& 
     if (sweep && std::holds_alternative<std::vector<UniverseCueKey>>(*sweep))
     {
         UniverseSweep universe(std::get<std::vector<UniverseCueKey>>(*sweep), options.universe->point, options.gain);
-        core::UniverseVoice voice(core::shippedWeights());
+        core::UniverseVoice voice(*weights.get());
         std::vector<float> samples = renderUniverseSweep(voice, synthesisOf(options), universe);
         warnIfSilent(samples, "sweep");
         return {std::move(samples), 1, std::move(universe)};
@@ -275,7 +273,7 @@ std::vector<float> atRate(const Sound& sound, bool sweep, int rate, const std::f
 constexpr double movieSoundShare = 0.2;
 
 void writeMovieOf(OutputTarget& file, const RenderOptions& options, const data::DataSet& set, RenderEngine& renderEngine,
-                  const Sound& sound, bool sweep, ProgressLine& progress)
+                  const Sound& sound, bool sweep, ProgressLine& progress, core::ShippedWeights& weights)
 {
     std::vector<float> samples =
         atRate(sound, sweep, movieRate, [&](double done) { progress.update(movieSoundShare * done); });
@@ -299,7 +297,7 @@ void writeMovieOf(OutputTarget& file, const RenderOptions& options, const data::
     pictures.keyOf = [&](long n) { return clock.blockOfVideoFrame(n, movieFramesPerSecond); };
     std::optional<UniverseSweepFigures> universeFigures;
     if (const auto* universe = std::get_if<UniverseSweep>(&sound.plan))
-        universeFigures.emplace(*universe, options);
+        universeFigures.emplace(*universe, options, *weights.get());
     const auto blendFigure = [&](long block) {
         const BlockSettings settings = std::get<SweepSchedule>(sound.plan).block(block);
         renderEngine.blend(settings.configuration, settings.position);
@@ -315,7 +313,7 @@ void writeMovieOf(OutputTarget& file, const RenderOptions& options, const data::
 }
 #endif
 
-void render(const RenderOptions& options)
+void render(const RenderOptions& options, core::ShippedWeights& weights)
 {
     const bool movie = isMovie(options.kind);
     const bool picture = isPicture(options.kind);
@@ -330,7 +328,7 @@ void render(const RenderOptions& options)
     // A bad cue file is refused like a bad option, before anything is written.
     const std::optional<SweepCues> cues = readSweepCues(options);
 
-    std::optional<data::DataSet> chosen = chooseDataSet(options);
+    std::optional<data::DataSet> chosen = chooseDataSet(options, weights);
     removeTemporaryOnInterrupt();
     OutputTarget file(options.output.string(), movie || picture ? Destination::RegularFile : Destination::Anything);
 
@@ -351,11 +349,11 @@ void render(const RenderOptions& options)
     }
 #endif
 
-    const Sound sound = renderSound(options, cues, renderEngine);
+    const Sound sound = renderSound(options, cues, renderEngine, weights);
 #if SKYHUM_MOVIES
     if (movie)
     {
-        writeMovieOf(file, options, set, renderEngine, sound, cues.has_value(), progress);
+        writeMovieOf(file, options, set, renderEngine, sound, cues.has_value(), progress, weights);
         file.commit();
         progress.finish();
         return;
@@ -418,6 +416,9 @@ int main(int argc, char* argv[])
     // whatever size is asked, and a longer text is written half way through.
     static char stdoutBuffer[printedTextLimit];
     std::setvbuf(stdout, stdoutBuffer, _IOFBF, sizeof stdoutBuffer);
+    // Read the first time a universe is computed, and then shared by the
+    // set, the sweep and the pictures.
+    core::ShippedWeights weights;
     try
     {
         const ParsedCommandLine command = parseCommandLine(argc, argv);
@@ -433,12 +434,12 @@ int main(int argc, char* argv[])
         }
         if (command.command == Command::PrintPeaks)
         {
-            std::fputs(peakTable(readChosenSet(chooseDataSet(command.options))).c_str(), stdout);
+            std::fputs(peakTable(readChosenSet(chooseDataSet(command.options, weights))).c_str(), stdout);
             return finishPrinting(stdoutOpen);
         }
         if (command.command == Command::PrintSpectrum)
         {
-            std::fputs(printedSpectrum(command.options).c_str(), stdout);
+            std::fputs(printedSpectrum(command.options, weights).c_str(), stdout);
             return finishPrinting(stdoutOpen);
         }
         if (command.command == Command::ListShippedSets)
@@ -448,12 +449,12 @@ int main(int argc, char* argv[])
         }
         if (command.command == Command::ListDataSet)
         {
-            listDataSet(command.options);
+            listDataSet(command.options, weights);
             return finishPrinting(stdoutOpen);
         }
         if (!stdoutOpen && command.options.output == "-")
             throw OutputError("cannot write standard output: " + std::string(std::strerror(EBADF)));
-        render(command.options);
+        render(command.options, weights);
         return 0;
     }
     catch (const UsageError& error)

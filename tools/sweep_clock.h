@@ -2,11 +2,14 @@
 // program's controls take effect at the edges of its audio buffers.
 #pragma once
 
+#include "audio/buffer_frames.h"
+
 namespace skyhum::render
 {
-// Frames of one block: the program's audio buffer (audio::framesPerBuffer),
-// at whose edges its controls take effect.
-constexpr long sweepBlockFrames = 1024;
+// Frames of one block: the program's audio buffer at its default size, at
+// whose edges its controls take effect. One number, read from the output,
+// not a second that happens to agree with it.
+constexpr long sweepBlockFrames = static_cast<long>(audio::framesPerBuffer);
 
 class SweepClock
 {

@@ -51,17 +51,14 @@ NamedKnob knobCalled(const std::string& name)
 // them: an end written out in decimal may miss by a rounding.
 bool insideRange(std::size_t knob, double value)
 {
-    const double low = core::knobMinimum(knob);
-    const double high = core::knobMaximum(knob);
-    return value >= low - emulator::boxTolerance * std::fabs(low) &&
-           value <= high + emulator::boxTolerance * std::fabs(high);
+    return emulator::withinBounds(value, core::knobMinimum(knob), core::knobMaximum(knob));
 }
 
 // The knob's ends in the unit of the name it was written under.
 std::string rangeText(const NamedKnob& named)
 {
     std::ostringstream text;
-    if (named.knob == core::knobNamed("A_s"))
+    if (named.knob == emulator::lnAsIndex)
         text.precision(amplitudePrecision);
     text << core::knobMinimum(named.knob) * named.perKnobUnit << " to "
          << core::knobMaximum(named.knob) * named.perKnobUnit;

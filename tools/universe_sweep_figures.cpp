@@ -3,12 +3,13 @@
 #include "pictures.h"
 #include "played_loop.h"
 
-#include "core/computed_set.h"
+#include <utility>
 
 namespace skyhum::render
 {
-UniverseSweepFigures::UniverseSweepFigures(const UniverseSweep& sweep, const RenderOptions& options)
-    : sweep_(sweep), options_(options), voice_(core::shippedWeights())
+UniverseSweepFigures::UniverseSweepFigures(const UniverseSweep& sweep, const RenderOptions& options,
+                                           emulator::Weights weights)
+    : sweep_(sweep), options_(options), voice_(std::move(weights))
 {
 }
 

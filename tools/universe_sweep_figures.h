@@ -15,8 +15,9 @@ namespace skyhum::render
 class UniverseSweepFigures
 {
 public:
-    // Both must outlive the object.
-    UniverseSweepFigures(const UniverseSweep& sweep, const RenderOptions& options);
+    // The sweep and the options must outlive the object; the weights are
+    // its voice's own copy.
+    UniverseSweepFigures(const UniverseSweep& sweep, const RenderOptions& options, emulator::Weights weights);
 
     // The frame of block b, at the options' size.
     ui::Figure of(long block);

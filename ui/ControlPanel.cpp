@@ -2,12 +2,13 @@
 
 #include "FocusRing.h"
 #include "LookAndFeel.h"
+#include "panel_look.h"
 #include "HeardSpectrumView.h"
 #include "plain_words.h"
 
 namespace
 {
-const juce::Colour panelColour(0xff003650);
+const juce::Colour panelColour(skyhum::ui::panelBackground);
 const juce::String noAudioOutput("no audio output");
 const juce::String readyText("ready, push play ->");
 const juce::String loadingText("loading data files...");
@@ -68,7 +69,7 @@ ControlPanel::ControlPanel()
     // it passes the change on itself and every widget remakes its parts.
     sendLookAndFeelChange();
     setUpKeyboardFocus();
-    setSize(700, 340);
+    setSize(skyhum::ui::panelWidth, skyhum::ui::panelHeight);
 }
 
 void ControlPanel::showLoading()

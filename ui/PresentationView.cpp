@@ -1,5 +1,6 @@
 #include "PresentationView.h"
 
+#include "panel_look.h"
 #include "plain_words.h"
 #include "text_runs_painter.h"
 
@@ -9,7 +10,7 @@
 namespace
 {
 // The panel's own blue, so that the room sees the same program.
-const juce::Colour background(0xff003650);
+const juce::Colour background(skyhum::ui::panelBackground);
 const juce::Colour bandShade(0xff1d5a78);
 const juce::Colour peakColour(0xffffd24a);
 

@@ -4,6 +4,7 @@
 #include "HeardSpectrumView.h"
 #include "glyph_fallback.h"
 #include "knob_steps.h"
+#include "panel_look.h"
 #include "plain_words.h"
 #include "spectrum_geometry.h"
 #include "text_runs_painter.h"
@@ -15,13 +16,13 @@ namespace
 {
 using skyhum::core::universeKnobCount;
 
-const juce::Colour background(0xff003650); // the panel's own blue
+const juce::Colour background(skyhum::ui::panelBackground);
 const juce::Colour wordsColour(0xffd3d3d3); // light grey, as the presentation's set name
 const juce::Colour knobColour(0xfff0ffff);  // azure, as the panel's labels
 
 // The panel's size: the window keeps its size and place as the views change.
-constexpr int viewWidth = 700;
-constexpr int viewHeight = 340;
+constexpr int viewWidth = skyhum::ui::panelWidth;
+constexpr int viewHeight = skyhum::ui::panelHeight;
 constexpr int margin = 10;
 const juce::Rectangle<int> spectrumArea{margin, 8, viewWidth - 2 * margin, 110};
 constexpr int axisTextHeight = 14;
@@ -138,9 +139,9 @@ void UniverseView::showControls(const skyhum::core::ControlState& state)
 {
     master.setValue(state.master, juce::dontSendNotification);
     master.setTooltip(juce::String::fromUTF8(skyhum::ui::words::masterTooltip(state.master).c_str()));
-    if (!state.universe)
+    if (!state.universePoint)
         return;
-    shown_ = *state.universe;
+    shown_ = *state.universePoint;
     for (auto& knob : knobs)
         knob.setValue(skyhum::core::knobValue(shown_, knob.knob()), juce::dontSendNotification);
     repaint();

@@ -23,8 +23,9 @@ public:
     // "no audio output": the sound server or device went away while playing.
     // The next Play that works restores the usual text.
     virtual void showNoAudioOutput() = 0;
-    // In place of the status: why a data set asked for cannot be played
-    // (the set before it plays on), in full in its tooltip.
+    // In place of the status: why a data set or a universe asked for
+    // cannot be played (what played before plays on), in full in its
+    // tooltip.
     virtual void showRefused(const std::string& message) = 0;
     // The half-complex spectrum of the loop just blended.
     virtual void showSpectrum(const double* spectrum) = 0;

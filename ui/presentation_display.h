@@ -3,6 +3,8 @@
 // view only draws it. Called on the GUI thread.
 #pragma once
 
+#include "core/controls.h"
+
 #include <string>
 #include <vector>
 
@@ -18,10 +20,10 @@ struct Presentation
     // place; empty otherwise.
     std::vector<std::string> universe;
     bool playing = false;
-    float master = 0.5f;
+    float master = static_cast<float>(core::rowOf(core::Control::Master).start);
     // The multipoles that sound.
-    int bandLow = 40;
-    int bandHigh = 2999;
+    int bandLow = static_cast<int>(core::rowOf(core::Control::Band).minimum);
+    int bandHigh = static_cast<int>(core::rowOf(core::Control::Band).start);
     // The multipole l of each acoustic peak of the model heard that sounds:
     // inside the band and with a width that keeps it.
     std::vector<int> soundingPeaks;

@@ -106,6 +106,102 @@ void addValueRows(Figure& figure, const std::vector<std::string>& rows, float to
         figure.shapes.push_back(Text{rows[r], 0, top + static_cast<float>(r) * rowHeight, figureWidth, rowHeight,
                                      rowSize, Align::Centre, white, true});
 }
+// The set's figure: a row per configuration, a column per variant.
+namespace setGrid
+{
+constexpr int rows = engine::configurationCount;
+constexpr int columns = engine::variantCount;
+constexpr float left = 50.0f;
+constexpr float top = 60.0f;
+constexpr float gap = 14.0f;
+constexpr float areaWidth = figureWidth - 2 * left;
+constexpr float areaHeight = 560.0f;
+constexpr float panelWidth = (areaWidth - (columns - 1) * gap) / columns;
+constexpr float panelHeight = (areaHeight - (rows - 1) * gap) / rows;
+constexpr float labelSize = 14.0f;
+// Each panel's label has a strip of its own above the plot, and the marks
+// of the tallest and of the faintest peaks stay whole inside it.
+constexpr float labelStrip = labelSize * 1.4f;
+constexpr float peakRadius = 3.5f;
+constexpr float markRoom = peakRadius + 2.0f;
+} // namespace setGrid
+
+// The largest value of all the set's spectra, on which every panel is drawn.
+double largestValue(const std::array<ModelPanel, engine::modelCount>& models)
+{
+    double largest = 0.0;
+    for (const ModelPanel& model : models)
+        for (const double v : model.values)
+            largest = std::max(largest, v);
+    return largest;
+}
+
+// The bins that sound, as runs of shaded columns across the panel.
+void addSoundingBins(Figure& figure, const PanelArea& panel, const std::vector<bool>& sounding)
+{
+    const auto xOf = [&](double bin) { return panel.pixelOf({viewXOfBin(bin), 0.0f}).x; };
+    for (size_t k = 0; k < sounding.size();)
+    {
+        if (!sounding[k])
+        {
+            k++;
+            continue;
+        }
+        size_t end = k;
+        while (end < sounding.size() && sounding[end])
+            end++;
+        const float x0 = xOf(static_cast<double>(k) - 0.5);
+        figure.shapes.push_back(
+            Box{x0, panel.top, xOf(static_cast<double>(end) - 0.5) - x0, panel.height, soundingShade});
+        k = end;
+    }
+}
+
+// Model m's panel in its place on the grid: its sounding bins, its line on
+// the set's scale, its peaks, its label, and under the last row the axis.
+void addModelPanel(Figure& figure, const ModelPanel& model, int m, double largest)
+{
+    using namespace setGrid;
+    const PanelArea panel{left + static_cast<float>(m % columns) * (panelWidth + gap),
+                          top + static_cast<float>(m / columns) * (panelHeight + gap), panelWidth, panelHeight};
+    const float plotTop = panel.top + labelStrip + markRoom;
+    const PanelArea plot{panel.left, plotTop, panel.width, panel.top + panel.height - markRoom - plotTop};
+    figure.shapes.push_back(Box{panel.left, panel.top, panel.width, panel.height, Colour{18, 18, 24}});
+    addSoundingBins(figure, panel, model.sounding);
+
+    ScaledSpectrum scaled{};
+    if (largest > 0.0)
+        for (size_t k = 0; k < scaled.size() && k < model.values.size(); k++)
+            scaled[k] = model.values[k] / largest;
+    addLine(figure, plot, scaled, white, 1.2f, ClipArea{panel.left, panel.top, panel.width, panel.height});
+
+    for (const int peak : model.peaks)
+    {
+        const PixelPoint at =
+            plot.pixelOf({viewXOfBin(peak), static_cast<float>(2.0 * scaled[static_cast<size_t>(peak)] - 1.0)});
+        figure.shapes.push_back(Disc{at.x, at.y, peakRadius, peakOrange});
+    }
+    figure.shapes.push_back(Text{model.label, panel.left + 6.0f, panel.top + 1.0f, panel.width - 12.0f, labelStrip,
+                                 labelSize, Align::Left, grey, true});
+    if (m / columns == rows - 1)
+        addAxis(figure, panel, labelSize, true, {m % columns == 0, m % columns == columns - 1});
+}
+
+// Under the grid: the axis's name, and what the orange marks and the shade
+// mean, with `note` saying which band and peak width.
+void addSetLegend(Figure& figure, const std::string& note)
+{
+    using namespace setGrid;
+    const float axisNameTop = top + areaHeight + 36.0f;
+    figure.shapes.push_back(
+        Text{words::frequencyAxisName, left, axisNameTop, areaWidth, 22.0f, 16.0f, Align::Centre, grey});
+    const float legendTop = axisNameTop + 24.0f;
+    figure.shapes.push_back(Disc{left + 8.0f, legendTop + 12.0f, 4.0f, peakOrange});
+    figure.shapes.push_back(Text{"peaks", left + 20.0f, legendTop, 100.0f, 24.0f, 16.0f, Align::Left, grey});
+    figure.shapes.push_back(Box{left + 110.0f, legendTop + 4.0f, 24.0f, 16.0f, soundingShade});
+    figure.shapes.push_back(Text{"bins that sound: " + note, left + 142.0f, legendTop, 900.0f, 24.0f, 16.0f,
+                                 Align::Left, grey});
+}
 } // namespace
 
 PanelArea spectrumFramePanel()
@@ -142,88 +238,19 @@ Figure spectrumFrame(const ScaledSpectrum& spectrum, const Caption& caption)
     return figure;
 }
 
-Figure setFigure(const std::string& setName, const std::array<ModelPanel, 15>& models, const std::string& note)
+Figure setFigure(const std::string& setName, const std::array<ModelPanel, engine::modelCount>& models,
+                 const std::string& note)
 {
-    constexpr int rows = 5;
-    constexpr int columns = 3;
-    constexpr float left = 50.0f;
-    constexpr float top = 60.0f;
-    constexpr float gap = 14.0f;
-    constexpr float areaWidth = figureWidth - 2 * left;
-    constexpr float areaHeight = 560.0f;
-    constexpr float panelWidth = (areaWidth - (columns - 1) * gap) / columns;
-    constexpr float panelHeight = (areaHeight - (rows - 1) * gap) / rows;
-    constexpr float labelSize = 14.0f;
-    // Each panel's label has a strip of its own above the plot, and the
-    // marks of the tallest and of the faintest peaks stay whole inside it.
-    constexpr float labelStrip = labelSize * 1.4f;
-    constexpr float peakRadius = 3.5f;
-    constexpr float markRoom = peakRadius + 2.0f;
-
     Figure figure{figureWidth, figureHeight, black, {}};
     figure.shapes.push_back(Text{setName, 0, 6.0f, figureWidth, 30.0f, 22.0f, Align::Centre, white});
     figure.shapes.push_back(
-        Text{words::setHeightName, left, 38.0f, areaWidth, 20.0f, labelSize, Align::Left, grey});
-
-    double largest = 0.0;
-    for (const ModelPanel& model : models)
-        for (const double v : model.values)
-            largest = std::max(largest, v);
-
-    for (int m = 0; m < rows * columns; m++)
-    {
-        const ModelPanel& model = models[static_cast<size_t>(m)];
-        const PanelArea panel{left + static_cast<float>(m % columns) * (panelWidth + gap),
-                              top + static_cast<float>(m / columns) * (panelHeight + gap), panelWidth, panelHeight};
-        const float plotTop = panel.top + labelStrip + markRoom;
-        const PanelArea plot{panel.left, plotTop, panel.width, panel.top + panel.height - markRoom - plotTop};
-        figure.shapes.push_back(Box{panel.left, panel.top, panel.width, panel.height, Colour{18, 18, 24}});
-
-        // The bins that sound, as runs of shaded columns.
-        const auto xOf = [&](double bin) { return panel.pixelOf({viewXOfBin(bin), 0.0f}).x; };
-        for (size_t k = 0; k < model.sounding.size();)
-        {
-            if (!model.sounding[k])
-            {
-                k++;
-                continue;
-            }
-            size_t end = k;
-            while (end < model.sounding.size() && model.sounding[end])
-                end++;
-            const float x0 = xOf(static_cast<double>(k) - 0.5);
-            figure.shapes.push_back(Box{x0, panel.top, xOf(static_cast<double>(end) - 0.5) - x0, panel.height,
-                                        soundingShade});
-            k = end;
-        }
-
-        ScaledSpectrum scaled{};
-        if (largest > 0.0)
-            for (size_t k = 0; k < scaled.size() && k < model.values.size(); k++)
-                scaled[k] = model.values[k] / largest;
-        addLine(figure, plot, scaled, white, 1.2f, ClipArea{panel.left, panel.top, panel.width, panel.height});
-
-        for (const int peak : model.peaks)
-        {
-            const PixelPoint at = plot.pixelOf(
-                {viewXOfBin(peak), static_cast<float>(2.0 * scaled[static_cast<size_t>(peak)] - 1.0)});
-            figure.shapes.push_back(Disc{at.x, at.y, peakRadius, peakOrange});
-        }
-        figure.shapes.push_back(Text{model.label, panel.left + 6.0f, panel.top + 1.0f, panel.width - 12.0f,
-                                     labelStrip, labelSize, Align::Left, grey, true});
-        if (m / columns == rows - 1)
-            addAxis(figure, panel, labelSize, true, {m % columns == 0, m % columns == columns - 1});
-    }
-
-    const float axisNameTop = top + areaHeight + 36.0f;
-    figure.shapes.push_back(
-        Text{words::frequencyAxisName, left, axisNameTop, areaWidth, 22.0f, 16.0f, Align::Centre, grey});
-    const float legendTop = axisNameTop + 24.0f;
-    figure.shapes.push_back(Disc{left + 8.0f, legendTop + 12.0f, 4.0f, peakOrange});
-    figure.shapes.push_back(Text{"peaks", left + 20.0f, legendTop, 100.0f, 24.0f, 16.0f, Align::Left, grey});
-    figure.shapes.push_back(Box{left + 110.0f, legendTop + 4.0f, 24.0f, 16.0f, soundingShade});
-    figure.shapes.push_back(Text{"bins that sound: " + note, left + 142.0f, legendTop, 900.0f, 24.0f, 16.0f,
-                                 Align::Left, grey});
+        Text{words::setHeightName, setGrid::left, 38.0f, setGrid::areaWidth, 20.0f, setGrid::labelSize, Align::Left,
+             grey});
+    const double largest = largestValue(models);
+    for (int m = 0; m < engine::modelCount; m++)
+        addModelPanel(figure, models[static_cast<size_t>(m)], m, largest);
+    addSetLegend(figure, note);
     return figure;
 }
+
 } // namespace skyhum::ui

@@ -66,5 +66,6 @@ struct ModelPanel
 // per variant, each spectrum on the scale of the largest value of all, its
 // peaks marked and the bins that sound shaded; `note` under them says with
 // which band and peak width.
-Figure setFigure(const std::string& setName, const std::array<ModelPanel, 15>& models, const std::string& note);
+Figure setFigure(const std::string& setName, const std::array<ModelPanel, engine::modelCount>& models,
+                 const std::string& note);
 } // namespace skyhum::ui

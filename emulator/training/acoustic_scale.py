@@ -7,7 +7,6 @@ shift every peak the emulator draws.
 """
 import math
 
-SPEED_OF_LIGHT_KM_S = 299792.458
 # Photon density today, omega_gamma = Omega_gamma h^2, for T_cmb = 2.7255 K.
 OMEGA_PHOTONS = 2.47282e-5
 # Energy density of one massless neutrino species relative to the photons:

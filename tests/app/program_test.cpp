@@ -6,8 +6,9 @@
 // the sanitizers, this also shows the threads involved (the OSC server's,
 // the publisher's, the engine's workers) touch nothing unguarded.
 #include "app/program.h"
-#include "core/control_state.h"
+#include "core/engine_catch_up.h"
 #include "core/computed_set.h"
+#include "core/shipped_weights.h"
 #include "core/startup.h"
 #include "core/universe_description.h"
 #include "core/universe_voice.h"
@@ -23,11 +24,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <string>
 #include <utility>
@@ -135,6 +139,14 @@ int samplesApart(const skyhum::engine::PlayedLoop& a, const skyhum::engine::Play
     for (int t = 0; t < skyhum::engine::loopLength; t++)
         different += a.samples[t].load() != b.samples[t].load();
     return different;
+}
+
+std::unique_ptr<skyhum::engine::PlayedLoop> copyOf(const skyhum::engine::PlayedLoop& loop)
+{
+    auto copy = std::make_unique<skyhum::engine::PlayedLoop>();
+    for (int t = 0; t < skyhum::engine::loopLength; t++)
+        copy->samples[t].store(loop.samples[t].load());
+    return copy;
 }
 
 class ProgramTest : public ::testing::Test
@@ -452,10 +464,10 @@ TEST_F(ProgramTest, ASwitchKeepsTheControlsAndPlaysWhatAFreshStartWithTheSetWoul
         << "of " << skyhum::engine::loopLength << " samples";
 }
 
-// A change of the controls: at once, into the loop being played, as the
-// program always played it; with a crossfade, into a loop of its own, which
-// the callback then fades to. Either way the chosen loop is the change's.
-TEST_F(ProgramTest, AChangeGoesIntoTheLoopPlayingOrWithACrossfadeIntoAnotherOne)
+// A change of the controls goes into a loop of its own, which the callback
+// then plays from its next buffer on, at once or faded to: the loop it
+// plays is never written.
+TEST_F(ProgramTest, AChangeGoesIntoAnotherLoopAtOnceOrWithACrossfade)
 {
     for (const int crossfade : {0, 20})
     {
@@ -466,11 +478,14 @@ TEST_F(ProgramTest, AChangeGoesIntoTheLoopPlayingOrWithACrossfadeIntoAnotherOne)
         start(options);
         EXPECT_EQ(program_->playback().fadeFrames.load(), crossfade > 0 ? 120 : 0);
         const int before = program_->playback().chosenLoop();
+        const auto played = copyOf(program_->playback().current());
 
         program_->setValue(Control::Configuration, 4);
+        EXPECT_NE(program_->playback().chosenLoop(), before);
+        EXPECT_EQ(samplesApart(program_->playback().loops[static_cast<std::size_t>(before)], *played), 0)
+            << "the loop played is not written";
         program_->setValue(Control::Position, 1.5);
 
-        EXPECT_EQ(program_->playback().chosenLoop() != before, crossfade > 0);
         EXPECT_EQ(samplesApart(program_->playback().current(), *freshLoop("default", {4, 1.5, {40, 2999, 1.0}})), 0);
         program_.reset();
     }
@@ -506,18 +521,23 @@ TEST_F(ProgramTest, TheLatestRequestedSetWinsAndTheOlderNeverPlays)
     EXPECT_EQ(program_->deliverLoadedSet(), skyhum::app::SwitchProgress::None);
 }
 
+// Waits until the loader has woken its asker `count` times in all.
+bool waitForWakes(const std::atomic<int>& wakes, int count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (wakes.load() < count && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return wakes.load() >= count;
+}
+
 // The loader alone: a result made for a request that a newer one overtook
 // while it waited to be taken is never handed out.
 TEST(SetLoader, AResultOvertakenBeforeItIsTakenIsDropped)
 {
     std::atomic<int> wakes{0};
-    skyhum::core::SetLoader loader([&wakes] { wakes++; });
-    const auto waitForWake = [&wakes](int count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (wakes.load() < count && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return wakes.load() >= count;
-    };
+    skyhum::core::ShippedWeights weights;
+    skyhum::core::SetLoader loader([&wakes] { wakes++; }, weights);
+    const auto waitForWake = [&wakes](int count) { return waitForWakes(wakes, count); };
     loader.load({"sky", std::nullopt, {}});
     ASSERT_TRUE(waitForWake(1));
     const auto second = loader.load({"default", std::nullopt, {}});
@@ -529,6 +549,49 @@ TEST(SetLoader, AResultOvertakenBeforeItIsTakenIsDropped)
     EXPECT_FALSE(loader.take()) << "handed out once";
 }
 
+// An overtaken engine (its workers joined, its plans freed) goes on the
+// loader's thread, and not under the lock the asking thread takes: while it
+// goes, the asker is answered at once.
+TEST(SetLoader, AnOvertakenResultIsDestroyedOnTheLoadersThreadWhileTheAskerIsAnswered)
+{
+    std::atomic<int> wakes{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::optional<std::thread::id> droppedOn;
+    bool answered = false;
+    bool answeredMeanwhile = false;
+    skyhum::core::ShippedWeights weights;
+    skyhum::core::SetLoader loader([&wakes] { wakes++; }, weights, [&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (droppedOn)
+            return; // the end of the loader, after the test
+        droppedOn = std::this_thread::get_id();
+        changed.notify_all();
+        answeredMeanwhile = changed.wait_for(lock, std::chrono::seconds(30), [&] { return answered; });
+    });
+    loader.load({"sky", std::nullopt, {}});
+    ASSERT_TRUE(waitForWakes(wakes, 1));
+    loader.load({"default", std::nullopt, {}}); // overtakes sky's engine, ready and not taken
+
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return droppedOn.has_value(); }));
+    lock.unlock();
+    EXPECT_FALSE(loader.take()) << "default is not ready yet";
+    lock.lock();
+    answered = true;
+    changed.notify_all();
+    lock.unlock();
+
+    ASSERT_TRUE(waitForWakes(wakes, 2));
+    lock.lock();
+    EXPECT_NE(*droppedOn, std::this_thread::get_id());
+    EXPECT_TRUE(answeredMeanwhile) << "the asker waited for the engine's end";
+    lock.unlock();
+    const auto taken = loader.take();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->set.name, nameOfSet("default"));
+}
+
 // A set that cannot be played is refused whole; the old set plays on, and
 // the status area says why, as --data would.
 TEST_F(ProgramTest, ASetThatCannotBePlayedLeavesTheOldOnePlaying)
@@ -537,16 +600,15 @@ TEST_F(ProgramTest, ASetThatCannotBePlayedLeavesTheOldOnePlaying)
     writeText(folder.path / "conf1_min.dat", "2 1000\n3 nan\n");
     start();
     const auto name = program_->dataSetName();
-    auto before = std::make_unique<skyhum::engine::PlayedLoop>();
-    for (int t = 0; t < skyhum::engine::loopLength; t++)
-        before->samples[t].store(program_->playback().current().samples[t].load());
+    const int played = program_->playback().chosenLoop();
+    const auto before = copyOf(program_->playback().current());
 
     program_->switchDataSet(folder.path.string());
     ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Refused);
     EXPECT_EQ(panel_.status(), "refused: " + (folder.path / "conf1_min.dat").string() +
                                    ":2: TT value 'nan' is not a finite number");
     EXPECT_EQ(program_->dataSetName(), name);
-    EXPECT_EQ(program_->playback().chosenLoop(), 0);
+    EXPECT_EQ(program_->playback().chosenLoop(), played);
     EXPECT_EQ(samplesApart(program_->playback().current(), *before), 0);
 }
 
@@ -571,6 +633,7 @@ TEST_F(ProgramTest, TheRemoteControlLoadsOnlyInsideTheRootsAndIsToldWhyNot)
     skyhum::app::ProgramOptions options;
     options.dataRoots = {root.path};
     start(options);
+    const int played = program_->playback().chosenLoop();
     StateReceiver receiver;
     const lo_address program = lo_address_new("127.0.0.1", std::to_string(program_->remoteControlPort()).c_str());
 
@@ -607,7 +670,7 @@ TEST_F(ProgramTest, TheRemoteControlLoadsOnlyInsideTheRootsAndIsToldWhyNot)
         EXPECT_EQ(receiver.errors().back(), expected);
         EXPECT_EQ(receiver.errors().back().find("secret"), expected.find("secret")) << "nothing the file holds";
         EXPECT_EQ(receiver.errors().back().find('\x1b'), std::string::npos) << "escaped";
-        EXPECT_EQ(program_->playback().chosenLoop(), 0);
+        EXPECT_EQ(program_->playback().chosenLoop(), played);
     }
 
     receiver.sendText(program, "/skyhum/data", "");
@@ -628,13 +691,14 @@ TEST_F(ProgramTest, TheRemoteControlLoadsOnlyInsideTheRootsAndIsToldWhyNot)
 TEST_F(ProgramTest, TheRemoteControlPlaysAUniverseAndIsToldWhyNot)
 {
     start({});
+    const int played = program_->playback().chosenLoop();
     StateReceiver receiver;
     const lo_address program = lo_address_new("127.0.0.1", std::to_string(program_->remoteControlPort()).c_str());
     receiver.sendText(program, "/skyhum/universe", "x=omega_b:0.015:0.04");
     ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Refused);
     ASSERT_TRUE(receiver.receiveErrors(1, std::chrono::seconds(10)));
     EXPECT_EQ(receiver.errors().back(), "/skyhum/universe: omega_b = 0.04 is outside the box: 0.015 to 0.03");
-    EXPECT_EQ(program_->playback().chosenLoop(), 0);
+    EXPECT_EQ(program_->playback().chosenLoop(), played);
 
     receiver.sendText(program, "/skyhum/universe", "x=omega_b:0.015:0.03  h=0.7");
     ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << panel_.status();
@@ -660,11 +724,14 @@ TEST_F(ProgramTest, AUniverseStartedAloneTurnsWithItsKnobsUntilTheyGoBackIn)
 {
     const std::string text = "omega_b=0.024";
     skyhum::app::ProgramOptions options;
-    options.universePoint = skyhum::core::parseUniverse(text).point;
-    {
-        skyhum::emulator::Emulator emulator(skyhum::core::shippedWeights());
-        start(options, skyhum::core::computedSet(text, emulator));
-    }
+    // As the launch hands them over: the set, its point and the weights it
+    // was computed with.
+    options.weights = std::make_shared<const skyhum::emulator::Weights>(skyhum::core::shippedWeights());
+    skyhum::emulator::Emulator emulator(*options.weights);
+    skyhum::core::ComputedUniverse computed = skyhum::core::computeUniverse(text, emulator);
+    options.universePoint = computed.universePoint;
+    ASSERT_EQ(options.universePoint->values(), skyhum::core::parseUniverse(text).point.values());
+    start(options, std::move(computed.set));
     ASSERT_TRUE(program_->universePlaying());
     EXPECT_EQ(program_->playback().fadeFrames.load(), 120);
     const skyhum::engine::SynthesisSettings whole{40, 2999, 1.0};

@@ -1,6 +1,7 @@
 // The audio callback on its own, without a device: which loop samples a
 // buffer plays, where it leaves the play position, and the values it writes.
-#include "audio/playback.h"
+#include "audio/audio_output.h"
+#include "engine/crossfade.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,10 @@ protected:
     // played.
     void fillWithPositions()
     {
-        for (int t = 0; t < loopLength; t++)
-            state_->current().samples[t].store(t / 32768.0, std::memory_order_relaxed);
+        state_->playNext([](skyhum::engine::PlayedLoop& loop) {
+            for (int t = 0; t < loopLength; t++)
+                loop.samples[t].store(t / 32768.0, std::memory_order_relaxed);
+        });
     }
 
     std::unique_ptr<PlaybackState> state_ = std::make_unique<PlaybackState>();
@@ -114,8 +117,10 @@ TEST_F(CallbackTest, WritesGainTimesSampleInDoubleNarrowedToFloatOnBothChannels)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        for (int t = 0; t < loopLength; t++)
-            state_->current().samples[t].store(c.sample, std::memory_order_relaxed);
+        state_->playNext([&c](skyhum::engine::PlayedLoop& loop) {
+            for (auto& sample : loop.samples)
+                sample.store(c.sample, std::memory_order_relaxed);
+        });
         state_->gain = c.gain;
         state_->position = 5;
         const auto buffer = play(3);
@@ -131,8 +136,10 @@ TEST_F(CallbackTest, PlaysOnlyTheStateItIsHanded)
     auto other = std::make_unique<PlaybackState>();
     other->gain = 1.0f;
     other->position = 10;
-    for (int t = 0; t < loopLength; t++)
-        other->current().samples[t].store(-0.25, std::memory_order_relaxed);
+    other->playNext([](skyhum::engine::PlayedLoop& loop) {
+        for (auto& sample : loop.samples)
+            sample.store(-0.25, std::memory_order_relaxed);
+    });
     fillWithPositions();
     state_->gain = 1.0f;
     state_->position = 0;

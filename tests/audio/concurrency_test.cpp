@@ -1,18 +1,21 @@
-// The audio callback running while the GUI thread blends new loops into the
-// played loop and moves the gain, or runs synthesis passes on the engine's
-// worker pool, as when sliders are dragged during playback. Built with
-// -fsanitize=thread this also shows that the hand-overs are free of data
-// races.
-#include "audio/playback.h"
+// The audio callback running while the GUI thread blends new loops, each
+// into a loop the callback does not read, and moves the gain, or runs
+// synthesis passes on the engine's worker pool, as when sliders are dragged
+// during playback. Built with -fsanitize=thread this also shows that the
+// hand-overs are free of data races.
+#include "audio/audio_output.h"
 #include "core/startup.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -28,9 +31,25 @@ protected:
         skyhum::audio::playLoop(nullptr, buffer.data(), buffer.size() / 2, nullptr, 0, state_.get());
     }
 
+    // A blend played from the callback's next buffer on, as the program
+    // plays a change.
+    void blendNext(float position)
+    {
+        state_->playNext([this, position](skyhum::engine::PlayedLoop& loop) { engine_.blend(1, position, loop); });
+    }
+
+    // The program's start-up, its first (silent) blend handed over too.
+    static skyhum::engine::Engine startedEngine(skyhum::audio::PlaybackState& state)
+    {
+        std::optional<skyhum::engine::Engine> engine;
+        state.playNext([&engine](skyhum::engine::PlayedLoop& loop) {
+            engine.emplace(skyhum::core::startEngine(skyhum::core::readSetToPlay({}), loop, nullptr));
+        });
+        return std::move(*engine);
+    }
+
     std::unique_ptr<skyhum::audio::PlaybackState> state_ = std::make_unique<skyhum::audio::PlaybackState>();
-    skyhum::engine::Engine engine_ =
-        skyhum::core::startEngine(skyhum::core::readSetToPlay({}), state_->current(), nullptr);
+    skyhum::engine::Engine engine_ = startedEngine(*state_);
 };
 
 TEST_F(BlendWhilePlayingTest, EveryFramePlaysOneOfTheBlendedLoopsAtOneOfTheGains)
@@ -45,14 +64,14 @@ TEST_F(BlendWhilePlayingTest, EveryFramePlaysOneOfTheBlendedLoopsAtOneOfTheGains
                 allowed[t][g * 2 + m] = static_cast<float>(static_cast<double>(gains[g]) * engine_.loop(m)[t]);
     ASSERT_NE(engine_.loop(0)[1000], engine_.loop(1)[1000]) << "the two loops must differ to tell them apart";
 
-    engine_.blend(1, 0.0f, state_->current());
+    blendNext(0.0f);
     state_->gain = gains[0];
     state_->position = 0;
 
     std::atomic<bool> blending{true};
     std::thread blender([&] {
         for (int i = 0; i < 60; i++)
-            engine_.blend(1, i % 2 == 0 ? 1.0f : 0.0f, state_->current());
+            blendNext(i % 2 == 0 ? 1.0f : 0.0f);
         blending = false;
     });
 
@@ -102,7 +121,7 @@ TEST_F(BlendWhilePlayingTest, EveryFramePlaysOneOfTheBlendedLoopsAtOneOfTheGains
 // notification, back to back, while the callback plays.
 TEST_F(BlendWhilePlayingTest, PassesBackToBackOnTheWorkerPoolLeaveTheCallbackPlayingBoundedSound)
 {
-    engine_.blend(1, 0.0f, state_->current());
+    blendNext(0.0f);
     state_->gain = 0.5f;
     state_->position = 0;
 
@@ -111,7 +130,7 @@ TEST_F(BlendWhilePlayingTest, PassesBackToBackOnTheWorkerPoolLeaveTheCallbackPla
         for (int i = 0; i < 12; i++)
         {
             engine_.synthesise({40, 2999 - 100 * (i % 4), 0.2 + 0.07 * i});
-            engine_.blend(1, 0.0f, state_->current());
+            blendNext(0.0f);
         }
         dragging = false;
     });
@@ -148,7 +167,8 @@ TEST_F(BlendWhilePlayingTest, PassesBackToBackOnTheWorkerPoolLeaveTheCallbackPla
 // The GUI thread writing loop after loop while the callback plays, at once
 // or crossfading: it only ever writes a loop the callback does not read.
 // Each write first fills the loop with a poison value, then with its own;
-// a frame read from a loop being written would carry the poison.
+// a frame read from a loop being written would carry the poison. At once,
+// a new loop takes over at a buffer's start: no buffer holds two loops.
 TEST(LoopHandOverTest, NoLoopIsWrittenWhileTheCallbackReadsIt)
 {
     constexpr double poison = 1.0e9;
@@ -163,18 +183,17 @@ TEST(LoopHandOverTest, NoLoopIsWrittenWhileTheCallbackReadsIt)
         std::atomic<bool> writing{true};
         std::thread gui([&] {
             for (int i = 1; i <= writes; i++)
-            {
-                auto& loop = state->loops[static_cast<std::size_t>(state->freeLoop())];
-                for (auto& sample : loop.samples)
-                    sample.store(poison, std::memory_order_relaxed);
-                for (auto& sample : loop.samples)
-                    sample.store(i / 1024.0, std::memory_order_relaxed);
-                state->choose(static_cast<int>(&loop - state->loops.data()));
-            }
+                state->playNext([i](skyhum::engine::PlayedLoop& loop) {
+                    for (auto& sample : loop.samples)
+                        sample.store(poison, std::memory_order_relaxed);
+                    for (auto& sample : loop.samples)
+                        sample.store(i / 1024.0, std::memory_order_relaxed);
+                });
             writing = false;
         });
 
         long poisoned = 0;
+        long torn = 0;
         long buffers = 0;
         std::vector<float> buffer(64 * 2);
         while (writing || buffers < 100)
@@ -183,6 +202,7 @@ TEST(LoopHandOverTest, NoLoopIsWrittenWhileTheCallbackReadsIt)
             buffers++;
             for (const float value : buffer)
                 poisoned += !(std::fabs(value) <= writes / 1024.0f);
+            torn += fadeFrames == 0 && std::count(buffer.begin(), buffer.end(), buffer.front()) != 64 * 2;
         }
         gui.join();
         // The last choice is taken at the next buffer, after any crossfade.
@@ -191,6 +211,7 @@ TEST(LoopHandOverTest, NoLoopIsWrittenWhileTheCallbackReadsIt)
         const float last = buffer.back();
 
         EXPECT_EQ(poisoned, 0) << "of " << buffers * 64 << " frames";
+        EXPECT_EQ(torn, 0) << "of " << buffers << " buffers";
         EXPECT_EQ(last, writes / 1024.0f) << "the last loop written plays in the end";
     }
 }

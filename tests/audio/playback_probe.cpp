@@ -12,8 +12,8 @@
 // With --until-lost: starts playback and watches the output as the window
 // does, until it is lost (printing "output lost"); then waits for GO_FILE
 // to exist, starts again (printing "playing again") and plays for a second.
-#include "audio/playback.h"
-#include "core/control_state.h"
+#include "audio/audio_output.h"
+#include "core/engine_catch_up.h"
 #include "core/startup.h"
 
 #include <chrono>
@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -36,10 +37,15 @@ int main(int argc, char** argv)
     namespace core = skyhum::core;
     auto output = std::make_unique<skyhum::audio::AudioOutput>();
     auto state = std::make_unique<skyhum::audio::PlaybackState>();
-    skyhum::engine::Engine engine = core::startEngine(core::readSetToPlay({}), state->current(), stdout);
+    std::optional<skyhum::engine::Engine> engine;
+    state->playNext([&engine](skyhum::engine::PlayedLoop& loop) {
+        engine.emplace(core::startEngine(core::readSetToPlay({}), loop, stdout));
+    });
     // What the first notifications of the message loop do.
     state->gain = 0.5f;
-    core::applyControls(engine, core::ControlState{}, state->current());
+    state->playNext([&engine](skyhum::engine::PlayedLoop& loop) {
+        core::applyControls(*engine, core::ControlState{}, loop);
+    });
 
     using namespace std::chrono_literals;
     if (std::string(argv[1]) == "--until-lost" && argc == 3)

@@ -1,4 +1,4 @@
-// The real playback path: the stream opened by startPlayback, through
+// The real playback path: the stream AudioOutput::start opens, through
 // PortAudio, ALSA's default device and the ALSA pulse plugin, into a private
 // PulseAudio null sink whose monitor is recorded. The probe program prepares
 // the loop as the program's start-up does and plays it twice; the recording

@@ -3,9 +3,11 @@
 // its step (a tenth with Shift) onto its grid, while values that come from
 // the command line or over the network stay as they were written. From the
 // panel, U brings the view and Esc gives the panel back pixel for pixel;
-// a set loaded over the network takes the window back to the panel too.
+// a set loaded over the network takes the window back to the panel too;
+// without the emulator's weights, U says why and changes nothing else.
 // The program listens on a port of its own, so these may run beside others.
 #include "osc_controller.h"
+#include "playing.h"
 #include "skyhum_session.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +16,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -152,4 +157,76 @@ TEST(UniverseView, UBringsItEscapeGivesThePanelBackAndALoadedSetToo)
     const auto set = controller.waitForWholeState(noUniverse, 20s);
     ASSERT_TRUE(set && !set->universe);
     ASSERT_TRUE(waitUntil([&] { return !ringed(session); })) << "the panel, without a ring before Tab";
+}
+
+namespace
+{
+// A copy of the executables' folder with the program and the shipped sets
+// but without the emulator's weights, removed with what it holds.
+class FolderWithoutWeights
+{
+public:
+    FolderWithoutWeights()
+    {
+        char name[] = "/tmp/skyhum-noweights-XXXXXX";
+        if (mkdtemp(name) == nullptr)
+            throw std::runtime_error("no temporary folder");
+        path_ = name;
+        const std::filesystem::path program(SKYHUM_PROGRAM);
+        std::filesystem::copy_file(program, path_ / program.filename());
+        for (const char* set : {"CMB_Data", "sky"})
+            std::filesystem::copy(program.parent_path() / set, path_ / set, std::filesystem::copy_options::recursive);
+    }
+    ~FolderWithoutWeights() { std::filesystem::remove_all(path_); }
+    FolderWithoutWeights(const FolderWithoutWeights&) = delete;
+    FolderWithoutWeights& operator=(const FolderWithoutWeights&) = delete;
+
+    std::string program() const { return (path_ / std::filesystem::path(SKYHUM_PROGRAM).filename()).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Whether two screenshots differ anywhere inside `area`.
+bool differIn(const rig::Image& a, const rig::Image& b, const Bounds& area)
+{
+    for (int y = area.y; y < area.y + area.height; y++)
+        for (int x = area.x; x < area.x + area.width; x++)
+            if (!(a.at(x, y) == b.at(x, y)))
+                return true;
+    return false;
+}
+} // namespace
+
+TEST(UniverseView, UWithoutTheWeightsSaysWhyKeepsThePanelAndTheSoundAndTheProgramEndsWell)
+{
+    const FolderWithoutWeights folder;
+    const int port = freeUdpPort();
+    SkyhumSession session(SkyhumSession::defaultEnvironment(),
+                          {folder.program(), "--osc-port", std::to_string(port), "--play"});
+    OscController controller("127.0.0.1", port);
+    auto& desktop = TestServers::get().desktop;
+    const auto playing = controller.waitForWholeState([](const ShowState& s) { return s.playing; }, 20s);
+    ASSERT_TRUE(playing && playing->playing);
+    const rig::Image before = session.screenshot();
+
+    const std::size_t saidBefore = session.process().stderrText().size();
+    desktop.key(session.window(), "u");
+    const auto said = [&] { return session.process().stderrText().substr(saidBefore); };
+    ASSERT_TRUE(waitUntil([&] { return !said().empty() && said().back() == '\n'; })) << "nothing said";
+    const std::string text = said();
+    EXPECT_EQ(text.rfind("skyhum: emulator weights not found: tried ", 0), 0u) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << "one line: " << text;
+    EXPECT_TRUE(waitUntil([&] { return differIn(session.screenshot(), before, panel::statusLabel); }))
+        << "the status line says it";
+
+    const auto state = controller.state();
+    ASSERT_TRUE(state);
+    EXPECT_FALSE(state->universe.has_value());
+    EXPECT_TRUE(state->playing);
+    EXPECT_FALSE(ringed(session)) << "the panel stays";
+    EXPECT_TRUE(comesToPlay(programEngine().loop(1, 0.0f), gainOf(0.5))) << "the set plays on";
+
+    const auto status = session.close();
+    EXPECT_TRUE(status.succeeded()) << status.describe();
 }

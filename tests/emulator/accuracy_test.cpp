@@ -6,7 +6,7 @@
 // reach the top of the axis and the largest scales follow other physics,
 // but a fit that swings there fails them.
 #include "class_models.h"
-#include "core/computed_set.h"
+#include "core/shipped_weights.h"
 #include "spectrum_errors.h"
 
 #include "emulator/emulator.h"

@@ -2,7 +2,7 @@
 // thread that must not wait on the allocator. This file replaces the global
 // operator new of the test program with one that counts, and forwards to
 // malloc as the default does.
-#include "core/computed_set.h"
+#include "core/shipped_weights.h"
 
 #include "emulator/emulator.h"
 

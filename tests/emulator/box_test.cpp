@@ -1,7 +1,7 @@
 // The box: each parameter on its bounds (give or take rounding) is inside,
 // just past them or not a number is refused, by the check and by the
 // emulator, with a line that names the parameter.
-#include "core/computed_set.h"
+#include "core/shipped_weights.h"
 
 #include "emulator/box.h"
 #include "emulator/emulator.h"

@@ -3,6 +3,8 @@
 // keeps one loudness scale for the whole box: in proportion to its D_l,
 // never clipping, where a set's fifteen loops are scaled together.
 #include "core/computed_set.h"
+#include "core/shipped_weights.h"
+#include "core/universe_name.h"
 #include "core/startup.h"
 #include "core/universe_set.h"
 
@@ -57,7 +59,10 @@ TEST(ComputedSet, HoldsTheEmulatedSpectraOnTheEnginesBins)
 
 TEST(ComputedSet, APointIsFifteenCopiesOfOneUniverse)
 {
-    const data::DataSet set = computedSet("A_s=2.1 h=0.7", sharedEmulator());
+    const ComputedUniverse computed = computeUniverse("A_s=2.1 h=0.7", sharedEmulator());
+    ASSERT_TRUE(computed.universePoint.has_value());
+    EXPECT_EQ(computed.universePoint->values(), parseUniverse("A_s=2.1 h=0.7").point.values());
+    const data::DataSet& set = computed.set;
     EXPECT_TRUE(set.oneUniverse);
     EXPECT_EQ(set.name, "A_s=2.1 h=0.7");
     for (const auto& file : set.files)
@@ -69,7 +74,11 @@ TEST(ComputedSet, NamesItselfByItsFieldsOneSpaceApart)
 {
     EXPECT_EQ(universeName(" x=h:0.6:0.7\t\tn_s=0.96 "), "x=h:0.6:0.7 n_s=0.96");
     EXPECT_EQ(universeName(""), "Planck 2018 best fit");
-    EXPECT_THROW(computedSet("omega_b=0.04", sharedEmulator()), UniverseError);
+    EXPECT_THROW(computeUniverse("omega_b=0.04", sharedEmulator()), UniverseError);
+    // A set along an axis is no one universe: no knobs come out for it.
+    const ComputedUniverse grid = computeUniverse(" x=h:0.6:0.7\t\tn_s=0.96 ", sharedEmulator());
+    EXPECT_EQ(grid.set.name, "x=h:0.6:0.7 n_s=0.96");
+    EXPECT_FALSE(grid.universePoint.has_value());
 }
 
 struct LabelCase
@@ -99,7 +108,7 @@ TEST_P(SetLabels, NameTheAxesValuesInPhysicalSymbols)
 {
     const auto& row = GetParam();
     SCOPED_TRACE(row.text);
-    const data::DataSet set = computedSet(row.text, sharedEmulator());
+    const data::DataSet set = computeUniverse(row.text, sharedEmulator()).set;
     EXPECT_EQ(data::modelLabel(set, static_cast<int>(setModelIndex(row.configuration, row.variant))), row.label);
 }
 
@@ -112,6 +121,15 @@ TEST(ComputedSet, NoLabelForAModelASetDoesNotHave)
         EXPECT_THROW(configurationLabel(description, configuration), std::out_of_range) << configuration;
     for (const int variant : {-1, 3})
         EXPECT_THROW(variantLabel(description, variant), std::out_of_range) << variant;
+    // The refusal counts the grid as people do.
+    try
+    {
+        variantLabel(description, 3);
+    }
+    catch (const std::out_of_range& error)
+    {
+        EXPECT_STREQ(error.what(), "no variant 3 in a set of 5 × 3");
+    }
 }
 
 // The loop of model 0, with the start-up work every program does.
@@ -124,7 +142,7 @@ std::vector<double> firstLoop(const data::DataSet& set)
 
 TEST(ComputedSet, AUniverseOnItsOwnSoundsInProportionToItsSpectrumASetDoesNot)
 {
-    data::DataSet set = computedSet("A_s=2.1", sharedEmulator());
+    data::DataSet set = computeUniverse("A_s=2.1", sharedEmulator()).set;
     data::DataSet twice = set;
     for (auto& file : twice.files)
         for (double& value : file.values)

@@ -5,7 +5,7 @@
 // the fit's last bits differently), and both compute the same acoustic
 // scale, bit for bit, since the axis every spectrum is put on hangs on it.
 #include "class_models.h"
-#include "core/computed_set.h"
+#include "core/shipped_weights.h"
 
 #include "emulator/acoustic_scale.h"
 #include "emulator/emulator.h"

@@ -6,7 +6,8 @@
 #include "bit_difference.h"
 
 #include "core/computed_set.h"
-#include "core/control_state.h"
+#include "core/shipped_weights.h"
+#include "core/engine_catch_up.h"
 #include "core/startup.h"
 #include "core/universe_description.h"
 #include "core/universe_voice.h"
@@ -55,7 +56,7 @@ engine::SynthesisSettings withPeakWidth(double factor)
 std::vector<double> playedBySet(const char* text, const engine::SynthesisSettings& settings)
 {
     engine::PlayedLoop played;
-    engine::Engine engine = startEngine(computedSet(text, sharedEmulator()), played, nullptr);
+    engine::Engine engine = startEngine(computeUniverse(text, sharedEmulator()).set, played, nullptr);
     ControlState controls;
     controls.synthesis = settings;
     applyControls(engine, controls, played);

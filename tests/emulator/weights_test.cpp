@@ -2,7 +2,7 @@
 // one line naming it, never read past its end nor used: damaged headers,
 // truncations, flipped bytes, numbers that cannot be, files that are not
 // there. Plus where the shipped file is found.
-#include "core/computed_set.h"
+#include "core/shipped_weights.h"
 #include "data/data_location.h"
 
 #include "emulator/emulator.h"
@@ -186,6 +186,18 @@ TEST(EmulatorWeights, TheShippedFileIsFoundBesideTheExecutable)
     const auto weights = core::shippedWeights();
     EXPECT_GT(weights.nodeCount(), 4u);
     EXPECT_GT(weights.componentCount(), 0u);
+}
+
+// A process reads the file once: every later ask shares what the first
+// read, or what the launch handed over.
+TEST(EmulatorWeights, TheShippedWeightsAreReadOnceAndShared)
+{
+    core::ShippedWeights unread;
+    const auto first = unread.get();
+    EXPECT_GT(first->nodeCount(), 4u);
+    EXPECT_EQ(unread.get(), first);
+    core::ShippedWeights handed(first);
+    EXPECT_EQ(handed.get(), first);
 }
 
 TEST(EmulatorWeights, TheFirstCandidateThatExistsIsRead)

@@ -7,7 +7,7 @@
 //
 // FOLDER "-" is the shipped set, found where the program finds it; each
 // group of five numbers is one core::applyControls after core::startEngine.
-#include "core/control_state.h"
+#include "core/engine_catch_up.h"
 #include "core/startup.h"
 
 #include <cstdio>

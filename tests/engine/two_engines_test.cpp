@@ -4,7 +4,7 @@
 #include "support.h"
 
 #include "bit_difference.h"
-#include "core/control_state.h"
+#include "core/engine_catch_up.h"
 
 #include "set_builder.h"
 

@@ -6,9 +6,10 @@ build is preprocessed with its own flags, and none may reach <lo/lo.h>,
 directly or through a header. Takes the build's compile_commands.json."""
 import json
 import os
-import shlex
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "common"))
+from reached_headers import reaches_or_exit  # noqa: E402
 
 commands = json.load(open(sys.argv[1]))
 source_root = os.path.realpath(sys.argv[2])
@@ -17,19 +18,8 @@ for entry in commands:
     path = os.path.relpath(os.path.realpath(entry["file"]), source_root)
     if path.startswith(("..", "osc/", "tests/", "fuzz/", "bench/latency_bench.cpp")):
         continue
-    args = shlex.split(entry["command"])
-    out = args.index("-o")
-    args = args[:out] + args[out + 2:]
-    # The compiler itself, without the cache that launches it.
-    while not os.path.basename(args[0]).startswith(("c++", "g++", "gcc", "cc", "clang")):
-        args = args[1:]
-    args = [a for a in args if a != "-c"]
-    result = subprocess.run(args + ["-M", "-MG"], cwd=entry["directory"], capture_output=True, text=True)
-    if result.returncode != 0:
-        print(f"{path}: cannot list its includes: {result.stderr.strip()}")
-        sys.exit(1)
     checked += 1
-    if "/lo/lo.h" in result.stdout:
+    if reaches_or_exit(entry, path, "lo/lo.h"):
         reaching.append(path)
 
 print(f"{checked} source files outside osc/ checked")

@@ -5,7 +5,7 @@
 #include "movie_reader.h"
 #include "render_harness.h"
 
-#include "core/control_state.h"
+#include "core/engine_catch_up.h"
 #include "core/startup.h"
 #include "engine/engine.h"
 #include "ui/spectrum_figures.h"

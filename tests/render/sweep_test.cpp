@@ -7,8 +7,8 @@
 // the blend from the play position on.
 #include "render_harness.h"
 
-#include "audio/playback.h"
-#include "core/control_state.h"
+#include "audio/buffer_frames.h"
+#include "core/engine_catch_up.h"
 #include "core/startup.h"
 #include "engine/engine.h"
 

@@ -6,7 +6,7 @@
 #include "render_harness.h"
 #include "text_lines.h"
 
-#include "core/computed_set.h"
+#include "core/shipped_weights.h"
 #include "core/universe_set.h"
 #include "core/universe_voice.h"
 

@@ -1,6 +1,6 @@
 #include "engine_replica.h"
 
-#include "core/control_state.h"
+#include "core/engine_catch_up.h"
 #include "core/startup.h"
 
 namespace rig

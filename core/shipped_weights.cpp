@@ -1,0 +1,25 @@
+// Finding the shipped weights, and keeping them once read.
+#include "shipped_weights.h"
+
+#include "data/data_location.h"
+
+#include <utility>
+
+namespace skyhum::core
+{
+emulator::Weights shippedWeights()
+{
+    return emulator::Weights::fromFirstFound(
+        data::shippedPathCandidates(data::executableFolder(), emulator::shippedWeightsPath));
+}
+
+ShippedWeights::ShippedWeights(std::shared_ptr<const emulator::Weights> read) : weights_(std::move(read)) {}
+
+std::shared_ptr<const emulator::Weights> ShippedWeights::get()
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!weights_)
+        weights_ = std::make_shared<const emulator::Weights>(shippedWeights());
+    return weights_;
+}
+} // namespace skyhum::core
