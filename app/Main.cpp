@@ -201,6 +201,7 @@ int main(int argc, char* argv[])
             Launch headless = std::move(*pendingLaunch);
             pendingLaunch.reset();
             headless.options.remoteControlRequired = true;
+            headless.options.playRetries = true;
             return runHeadless(headless.options, std::move(headless.userSet));
         }
     }

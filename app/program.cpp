@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include "core/engine_catch_up.h"
+#include "core/universe_name.h"
 #include "data/data_location.h"
 #include "data/model_labels.h"
 #include "osc/printable_path.h"
@@ -19,7 +20,7 @@ namespace
 std::string remoteRefusalText(const core::LoadedSet& refused)
 {
     const std::string fault = core::remoteErrorText(*refused.error, refused.folder);
-    if (refused.asked.universe)
+    if (refused.asked.describesUniverse)
         return std::string(osc::universeAddress) + ": " + fault;
     if (refused.asked.argument.empty())
         return std::string(osc::dataAddress) + ": " + fault;
@@ -29,7 +30,8 @@ std::string remoteRefusalText(const core::LoadedSet& refused)
 
 Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::optional<data::DataSet> userSet,
                  std::function<void()> wakeRemoteControl, std::function<void()> wakeSwitch)
-    : panel_(panel),
+    : playRetries_(options.playRetries),
+      panel_(panel),
       playback_(std::make_unique<audio::PlaybackState>()),
       audio_(options.audioDevice, options.quiet),
       remoteControl_(options.oscPort, options.oscListen, *this, std::move(wakeRemoteControl), this),
@@ -91,6 +93,11 @@ void Program::deliverRemoteControl()
 
 void Program::watchAudioOutput()
 {
+    if (playRetryAt_ && std::chrono::steady_clock::now() >= *playRetryAt_ && startOutput())
+    {
+        panel_.showPlayStarted(true);
+        controlsChanged();
+    }
     if (!audio_.outputLost())
         return;
     panel_.showNoAudioOutput();
@@ -366,12 +373,31 @@ void Program::play()
 {
     // The sound starts with every value sent before the Play.
     catchUp();
-    panel_.showPlayStarted(audio_.start(*playback_));
+    panel_.showPlayStarted(startOutput());
     controlsChanged();
+}
+
+bool Program::startOutput()
+{
+    const bool waiting = playRetryAt_.has_value();
+    if (audio_.start(*playback_, waiting))
+    {
+        playRetryAt_.reset();
+        return true;
+    }
+    if (playRetries_)
+    {
+        if (!waiting)
+            std::fprintf(stderr, "skyhum: Play waits for the audio output, trying again every %lld s\n",
+                         static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(playRetryInterval).count()));
+        playRetryAt_ = std::chrono::steady_clock::now() + playRetryInterval;
+    }
+    return false;
 }
 
 void Program::stop()
 {
+    playRetryAt_.reset();
     audio_.stop();
     controlsChanged();
 }
@@ -391,7 +417,11 @@ core::ShowState Program::state() const
     state.peakWidth = static_cast<float>(controls_.peakWidthShown);
     state.bandLow = static_cast<float>(controls_.synthesis.bandLow);
     state.bandHigh = static_cast<float>(controls_.synthesis.bandHigh);
-    state.dataSet = set_.name;
+    // Once the knobs have left the point the set was computed from (or turn
+    // a set that is none), the state names the point they play.
+    const bool turned = controls_.universePoint &&
+                        (!universePoint_ || controls_.universePoint->values() != universePoint_->values());
+    state.dataSet = turned ? core::pointName(*controls_.universePoint) : set_.name;
     if (controls_.universePoint)
     {
         std::array<float, core::universeKnobCount> values{};

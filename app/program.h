@@ -24,6 +24,7 @@
 #include "ui/panel_display.h"
 #include "ui/presentation_display.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -82,6 +83,9 @@ public:
     // How often the window (or the headless loop) calls watchAudioOutput():
     // well within the two seconds a show's operator waits to be told.
     static constexpr int audioOutputWatchMilliseconds = 250;
+    // How often a Play that found no output tries again, when the options
+    // ask for it.
+    static constexpr std::chrono::milliseconds playRetryInterval{2000};
     // GUI thread: another data set, which the user chose (a folder or a
     // shipped set's name; its manifest may name files anywhere). It is made
     // ready off this thread while the current one plays on; the latest
@@ -164,7 +168,14 @@ private:
     // that says so goes to stderr and the status line.
     bool voiceReady();
 
+    // Starts the output; false when it cannot, said on stderr the first
+    // time of a Play that tries again.
+    bool startOutput();
+
     bool delivering_ = false;
+    const bool playRetries_;
+    // When a Play waiting for an output tries again; none: no Play waits.
+    std::optional<std::chrono::steady_clock::time_point> playRetryAt_;
     // What the engine has not yet been asked for.
     core::Changes owed_;
     ui::Presentation presentation() const;

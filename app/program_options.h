@@ -47,5 +47,9 @@ struct ProgramOptions
     // --headless it is the only control), so that a port that cannot be
     // bound ends the start rather than leave a silent show running.
     bool remoteControlRequired = false;
+    // Whether a Play that finds no output tries again every two seconds
+    // until it opens (with --headless nobody is there to press Play again,
+    // and a sound server may come up after the program).
+    bool playRetries = false;
 };
 } // namespace skyhum::app

@@ -86,7 +86,7 @@ void AudioOutput::closeLibrary()
     initialised_ = false;
 }
 
-bool AudioOutput::start(PlaybackState& state)
+bool AudioOutput::start(PlaybackState& state, bool quietly)
 {
     if (stream_ != nullptr)
         return true;
@@ -106,13 +106,15 @@ bool AudioOutput::start(PlaybackState& state)
                                  : paNotInitialized;
     if (error != paNoError)
     {
-        reportMissing("cannot open the audio output", error, deviceName_);
+        if (!quietly)
+            reportMissing("cannot open the audio output", error, deviceName_);
         return false;
     }
     error = Pa_StartStream(opened);
     if (error != paNoError)
     {
-        reportMissing("cannot start the audio output", error, deviceName_);
+        if (!quietly)
+            reportMissing("cannot start the audio output", error, deviceName_);
         Pa_CloseStream(opened);
         return false;
     }

@@ -30,9 +30,9 @@ public:
     void setBufferFrames(unsigned long frames) { bufferFrames_ = frames; }
 
     // Opens and starts the stream on `state` unless one is open already.
-    // Returns false, with what is missing on stderr, when no stream could be
-    // started. `state` must outlive the stream.
-    bool start(PlaybackState& state);
+    // Returns false, with what is missing on stderr unless `quietly`, when
+    // no stream could be started. `state` must outlive the stream.
+    bool start(PlaybackState& state, bool quietly = false);
     // Stops and closes the stream, if one is open; the callback has then
     // returned for good.
     void stop();

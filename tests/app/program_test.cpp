@@ -813,6 +813,13 @@ TEST_F(ProgramTest, TheRemoteControlTurnsAKnobOnlyWhileAUniversePlaysAloneAndRea
     expected[6] = 3.5f;
     for (std::size_t knob = 0; knob < expected.size(); knob++)
         EXPECT_FLOAT_EQ(receiver.universes().back()[knob], expected[knob]) << skyhum::core::universeKnobTable[knob].name;
+
+    // The state names the point the knobs turned to, not the "h=0.7" they
+    // started from, in a text that reads back as exactly that point.
+    const std::string named = receiver.replies().back().state.dataSet;
+    EXPECT_EQ(named.rfind("omega_b=0.02237 omega_cdm=0.12 h=0.72", 0), 0u) << named;
+    EXPECT_EQ(skyhum::core::parseUniverse(named).point.values(), program_->controls().universePoint->values())
+        << named;
 }
 
 // The entries of a folder of /proc/self: the process's open descriptors

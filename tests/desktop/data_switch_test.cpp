@@ -129,7 +129,7 @@ TEST(DataSwitchDesktop, UniversesPlayAsTheRenderWritesThemFromTheLaunchAndOverOs
     controller.send("/skyhum/universe", "s", {"omega_b=0.04"});
     const auto reply = errorReply(controller, from);
     ASSERT_TRUE(reply) << app.stderrText();
-    EXPECT_EQ(reply->text, "omega_b = 0.04 is outside the box: 0.015 to 0.03");
+    EXPECT_EQ(reply->text, "/skyhum/universe: omega_b = 0.04 is outside the box: 0.015 to 0.03");
     EXPECT_TRUE(playsLoop(record(1500ms), gridLoop, 1.0)) << "the old universe plays on";
 
     controller.send("/skyhum/universe", "s", {point});

@@ -116,3 +116,36 @@ TEST(Headless, ABurstOfMessagesEndsOnItsLastValue)
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->succeeded()) << status->describe();
 }
+
+// Started before its sound server, as a service may be at boot: Play says
+// once that it waits and tries again, the state says stopped meanwhile, and
+// the sound starts once the server is up, with no one pressing Play again.
+TEST(Headless, APlayBeforeTheSoundServerIsUpPlaysOnceItComes)
+{
+    const auto loop = renderedLoop({"--config", "2"});
+    testSoundServer().kill();
+    rig::Process app({SKYHUM_PROGRAM, "--headless", "--play", "--quiet", "--config", "2"}, withoutDisplay());
+    const std::string waits = "skyhum: Play waits for the audio output, trying again every 2 s\n";
+    ASSERT_TRUE(app.waitForStderr(waits, 60s)) << app.stderrText();
+    OscController controller;
+    const auto stopped = controller.state(20s);
+    ASSERT_TRUE(stopped) << app.stderrText();
+    EXPECT_FALSE(stopped->playing);
+
+    testSoundServer().restart();
+    EXPECT_TRUE(comesToPlay(loop, 1.0)) << app.stderrText();
+    const auto playing = controller.waitForState([](const auto& s) { return s.playing; }, 20s);
+    ASSERT_TRUE(playing);
+    EXPECT_TRUE(playing->playing);
+    const std::string errors = app.stderrText();
+    EXPECT_EQ(errors.find(waits), errors.rfind(waits)) << "said once: " << errors;
+    std::size_t reasons = 0;
+    for (auto at = errors.find("skyhum: cannot "); at != std::string::npos; at = errors.find("skyhum: cannot ", at + 1))
+        reasons++;
+    EXPECT_LE(reasons, 1u) << "the reason at most once: " << errors;
+
+    app.signal(SIGTERM);
+    const auto status = app.waitFor(20s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->succeeded()) << status->describe();
+}
