@@ -45,6 +45,21 @@ bool subscribe(const ServerAddress& server, StateReceiver& controller)
         return false;
     return controller.receiveAny(heard + 1, 10s) && controller.replies().size() > states;
 }
+
+// Every place taken: `subscribers` gets one controller for each, each
+// subscribed `times` times (again as after a reconnect).
+::testing::AssertionResult takeEveryPlace(const ServerAddress& server,
+                                          std::vector<std::unique_ptr<StateReceiver>>& subscribers, int times = 1)
+{
+    for (std::size_t n = 0; n < StatePublisher::maxSubscribers; n++)
+    {
+        subscribers.push_back(std::make_unique<StateReceiver>());
+        for (int again = 0; again < times; again++)
+            if (!subscribe(server, *subscribers.back()))
+                return ::testing::AssertionFailure() << "subscriber " << n << " time " << again;
+    }
+    return ::testing::AssertionSuccess();
+}
 } // namespace
 
 // TouchOSC and Open Stage Control send a button's value: non-zero on press,
@@ -123,13 +138,8 @@ TEST(Controllers, SubscribersThatQuitFreeTheirPlaces)
     const ServerAddress server(live.server.port());
 
     std::vector<std::unique_ptr<StateReceiver>> quitting;
-    for (std::size_t n = 0; n < StatePublisher::maxSubscribers; n++)
-    {
-        quitting.push_back(std::make_unique<StateReceiver>());
-        // Twice: a controller that subscribes again after a reconnect.
-        for (int again = 0; again < 2; again++)
-            ASSERT_TRUE(subscribe(server, *quitting.back())) << "subscriber " << n << " time " << again;
-    }
+    // Twice: a controller that subscribes again after a reconnect.
+    ASSERT_TRUE(takeEveryPlace(server, quitting, 2));
     StateReceiver ninth;
     ASSERT_FALSE(subscribe(server, ninth)) << "a ninth place while eight are taken";
     ASSERT_EQ(ninth.errors().size(), 1u);
@@ -181,11 +191,7 @@ TEST(Controllers, AQuittingSubscribersPlaceIsFreeAfterTheNextChange)
     ASSERT_TRUE(live.server.listening());
     const ServerAddress server(live.server.port());
     std::vector<std::unique_ptr<StateReceiver>> subscribers;
-    for (std::size_t n = 0; n < StatePublisher::maxSubscribers; n++)
-    {
-        subscribers.push_back(std::make_unique<StateReceiver>());
-        ASSERT_TRUE(subscribe(server, *subscribers.back())) << "subscriber " << n;
-    }
+    ASSERT_TRUE(takeEveryPlace(server, subscribers));
     for (int round = 0; round < 4; round++)
     {
         SCOPED_TRACE(round);
