@@ -175,11 +175,10 @@ bool MainWindow::universeShortcut(const juce::KeyPress& key)
     const int code = key.getKeyCode();
     if (code == juce::KeyPress::tabKey)
     {
-        // In presentation view the knobs are out of sight; Tab does there
-        // what it always did.
-        if (presenting())
-            return false;
+        // In presentation view too, where the value it chose is ringed.
         universeView->chooseNextKnob(!modifiers.isShiftDown());
+        if (presenting())
+            presentation->showChosenKnob(universeView->chosenKnob());
         return true;
     }
     if (code == juce::KeyPress::rightKey || code == juce::KeyPress::upKey)
@@ -246,6 +245,7 @@ void MainWindow::present(bool on)
         desktop.setKioskModeComponent(this, false);
         content.resized();
         program->setPresentation(presentation.get());
+        presentation->showChosenKnob(universeView->chosenKnob());
         // Keys come to the window through the view, whatever had focus.
         presentation->grabKeyboardFocus();
     }

@@ -57,8 +57,9 @@ private:
     // the universe view.
     bool shortcut(const juce::KeyPress& key);
     // The keys that act otherwise while a universe plays on its own: Tab
-    // chooses the knob (in its view), the arrows turn the chosen one by its
-    // step (a tenth of it with Shift), Esc goes back to the panel.
+    // chooses the knob (in its view, and in presentation view, which rings
+    // its value), the arrows turn the chosen one by its step (a tenth of it
+    // with Shift), Esc goes back to the panel.
     bool universeShortcut(const juce::KeyPress& key);
     // Brings the remote control's messages from the OSC server's thread to
     // the GUI thread, where the program acts on them.

@@ -434,6 +434,7 @@ core::ShowState Program::state() const
 
 void Program::controlsChanged()
 {
+    panel_.showPlaying(audio_.playing());
     remoteControl_.stateChanged();
     if (presentation_ != nullptr)
         presentation_->showPresentation(presentation());

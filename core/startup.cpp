@@ -3,6 +3,7 @@
 #include "universe_full_scale.h"
 
 #include "data/data_location.h"
+#include "data/printable_text.h"
 #include "data/shipped_sets.h"
 
 #include <algorithm>
@@ -42,6 +43,13 @@ engine::MeasuredModels measuredModelsOf(const data::DataSet& set)
     return measured;
 }
 
+std::string peakTableText(const data::DataSet& set, const engine::PeakTable& peaks)
+{
+    if (set.oneUniverse)
+        return "universe: " + data::printableText(set.name) + "\n" + engine::modelPeakText(peaks, 0);
+    return engine::peakTableText(peaks);
+}
+
 engine::Engine startEngine(const data::DataSet& set, engine::PlayedLoop& played, std::FILE* peakTableOut)
 {
     engine::Engine engine;
@@ -51,7 +59,7 @@ engine::Engine startEngine(const data::DataSet& set, engine::PlayedLoop& played,
     const engine::PeakTable& peaks = engine.findPeaks(measuredModelsOf(set));
     if (peakTableOut != nullptr)
     {
-        std::fputs(engine::peakTableText(peaks).c_str(), peakTableOut);
+        std::fputs(peakTableText(set, peaks).c_str(), peakTableOut);
         std::fflush(peakTableOut);
     }
     engine.blend(1, 0.0f, played);

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 namespace skyhum::core
 {
@@ -35,8 +36,14 @@ engine::MeasuredModels measuredModelsOf(const data::DataSet& set);
 // fresh phases whatever the settings.
 constexpr int passPlayedOnceStarted = 2;
 
+// The peak table as the program prints it for `set`: every model's rows, or
+// for one universe, whose fifteen models are one spectrum, its rows once
+// under "universe: NAME".
+std::string peakTableText(const data::DataSet& set, const engine::PeakTable& peaks);
+
 // The start-up work on a new engine: the spectra with their phases, the
-// peak analysis (measured models on a smoothed copy; its table printed on `peakTableOut` unless that is null),
+// peak analysis (measured models on a smoothed copy; its table, as
+// peakTableText writes it, printed on `peakTableOut` unless that is null),
 // a blend into `played` (silent: no loop exists yet) and the first
 // synthesis pass with the start-up settings.
 engine::Engine startEngine(const data::DataSet& set, engine::PlayedLoop& played, std::FILE* peakTableOut);

@@ -15,11 +15,9 @@ std::string peakTable(const data::DataSet& set)
     engine::PlayedLoop played;
     const engine::Engine engine = core::startEngine(set, played, nullptr);
     const engine::PeakTable& peaks = engine.peaks();
-    if (set.isDefault)
-        return engine::peakTableText(peaks); // exactly as the program prints it
-    // One universe: its fifteen models are one spectrum, with one table.
-    if (set.oneUniverse)
-        return "universe: " + data::printableText(set.name) + "\n" + engine::modelPeakText(peaks, 0);
+    // The shipped set's and one universe's exactly as the program prints them.
+    if (set.isDefault || set.oneUniverse)
+        return core::peakTableText(set, peaks);
 
     // A user's set: the same rows, under the set's name and each model's
     // slot and label, and a mark on the models analysed as measured.

@@ -17,17 +17,13 @@ namespace
 const std::array<const char*, 3> plainVariants{"min", "med", "max"};
 } // namespace
 
-ui::Caption captionOf(const data::DataSet& set, int configuration, float position)
+ui::Caption captionOf(const data::DataSet& set, const RenderOptions& options, int configuration, float position)
 {
+    // One universe: its seven values, whichever of them the text gave, so
+    // that its slide, its movie and its sweep's movie say the same.
+    if (set.oneUniverse && options.universe)
+        return captionOfUniverse(options.universe->point);
     ui::Caption caption;
-    if (set.oneUniverse)
-    {
-        // One universe: what it is, in the text that chose it.
-        caption.setName = "one universe";
-        caption.configuration = set.name;
-        caption.showsPosition = false;
-        return caption;
-    }
     caption.setName = set.name;
     const std::string& label = set.configurations[static_cast<size_t>(configuration - 1)];
     caption.configuration = label.empty() ? "configuration " + std::to_string(configuration) : label;

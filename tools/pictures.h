@@ -17,11 +17,12 @@
 namespace skyhum::render
 {
 // The caption of a blend: the set's name and its labels, or plain names
-// for a set without labels.
-ui::Caption captionOf(const data::DataSet& set, int configuration, float position);
+// for a set without labels. One universe on its own (the options' point)
+// is captioned as its sweep's movie is, by captionOfUniverse.
+ui::Caption captionOf(const data::DataSet& set, const RenderOptions& options, int configuration, float position);
 
-// The caption of one universe whose parameters move: its seven values as
-// the universe view writes them, in two rows.
+// The caption of one universe: its seven values as the universe view
+// writes them, in two rows.
 ui::Caption captionOfUniverse(const emulator::Parameters& universe);
 
 // The frame a movie shows while `engine`'s blend sounds, at the options' size.

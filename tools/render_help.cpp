@@ -2,9 +2,11 @@
 // ranges and defaults in it come from the table of controls, the names of a
 // universe's parameters and knobs from theirs.
 #include "render_options.h"
+#include "sweep_clock.h"
 
 #include "core/controls.h"
 #include "core/help_words.h"
+#include "core/universe_description.h"
 #include "engine/dimensions.h"
 
 #include <cstdio>
@@ -128,10 +130,10 @@ std::string sweepOptionsHelp()
 {
     return R"(  --sweep CUES      play the cue file's keys, one a line: 'time configuration
                     position [gain]', times in seconds rising from 0; the
-                    controls follow them once per 1024 frames. With a
+                    controls follow them once per )" + std::to_string(sweepBlockFrames) + R"( frames. With a
                     --universe POINT a key is 'time NAME=VALUE ... [gain=G]',
                     NAME one of )" + core::knobNamesText(" ", " ") + R"(
-                    (A_s in 1e-9), inside the emulator's box: each knob moves
+                    ()" + std::string(core::amplitudeName) + " in " + core::amplitudeUnitText + R"(), inside the emulator's box: each knob moves
                     linearly between the keys that name it and holds the
                     first or last such key's value outside them; a knob no
                     key names keeps the POINT's value. Each block plays that

@@ -301,7 +301,7 @@ void writeMovieOf(OutputTarget& file, const RenderOptions& options, const data::
     const auto blendFigure = [&](long block) {
         const BlockSettings settings = std::get<SweepSchedule>(sound.plan).block(block);
         renderEngine.blend(settings.configuration, settings.position);
-        return spectrumFigure(renderEngine, captionOf(set, settings.configuration, settings.position), options);
+        return spectrumFigure(renderEngine, captionOf(set, options, settings.configuration, settings.position), options);
     };
     pictures.draw = [&](long block) {
         FramePixels pixels;
@@ -341,7 +341,7 @@ void render(const RenderOptions& options, core::ShippedWeights& weights)
         writePicture(file,
                      options.picture == PictureView::Set
                          ? setFigureOf(set, renderEngine, options)
-                         : spectrumFigure(renderEngine, captionOf(set, options.configuration, options.position),
+                         : spectrumFigure(renderEngine, captionOf(set, options, options.configuration, options.position),
                                           options),
                      options.kind);
         file.commit();

@@ -1,6 +1,8 @@
 // Writing an emulated spectrum as a plain table.
 #include "spectrum_table.h"
 
+#include "core/number_text.h"
+
 #include <cstdio>
 
 namespace skyhum::render
@@ -16,13 +18,10 @@ std::string spectrumTable(const std::string& name, const emulator::Parameters& p
 {
     std::string table = "# lensed TT spectrum of " + name + " (emulated, l(l+1)C_l/2π)\n#";
     const auto values = parameters.values();
-    char text[64];
     for (std::size_t p = 0; p < values.size(); p++)
-    {
-        std::snprintf(text, sizeof text, " %s=%.*g", emulator::parameterNames[p], roundTripDigits, values[p]);
-        table += text;
-    }
+        table += std::string(" ") + emulator::parameterNames[p] + "=" + core::shortestText(values[p]);
     table += "\n# l D_l[uK^2]\n";
+    char text[64];
     for (std::size_t i = 0; i < spectrum.size(); i++)
     {
         std::snprintf(text, sizeof text, "%zu %.*g\n", static_cast<std::size_t>(first) + i, roundTripDigits,

@@ -10,9 +10,10 @@
 
 namespace skyhum::render
 {
-// `#` lines naming the universe and its seven parameters, then one line
-// `l D_l` for each multipole of `spectrum` (D_l in μK², l from `first` on),
-// each value with the 17 significant digits that read back to its bits.
+// `#` lines naming the universe and its seven parameters (each in its
+// shortest form that reads back the same), then one line `l D_l` for each
+// multipole of `spectrum` (D_l in μK², l from `first` on), each value with
+// the 17 significant digits that read back to its bits.
 std::string spectrumTable(const std::string& name, const emulator::Parameters& parameters,
                           const std::vector<double>& spectrum, int first);
 } // namespace skyhum::render

@@ -9,9 +9,6 @@
 namespace
 {
 const juce::Colour panelColour(skyhum::ui::panelBackground);
-const juce::String noAudioOutput("no audio output");
-const juce::String readyText("ready, push play ->");
-const juce::String loadingText("loading data files...");
 } // namespace
 
 ControlPanel::ControlPanel()
@@ -74,33 +71,38 @@ ControlPanel::ControlPanel()
 
 void ControlPanel::showLoading()
 {
-    statusLabel->setText(loadingText, juce::sendNotification);
+    status_.loading();
+    showStatus();
 }
 
 void ControlPanel::showReady()
 {
-    statusLabel->setText(readyText, juce::sendNotification);
-    // A warning's or a refusal's words went with the set they were about.
-    statusLabel->setTooltip({});
+    status_.ready();
+    showStatus();
 }
 
 void ControlPanel::showWarning(const std::string& warning)
 {
-    const auto text = juce::String::fromUTF8(warning.c_str());
-    statusLabel->setText("warning: " + text, juce::sendNotification);
-    statusLabel->setTooltip(text);
+    status_.warning(warning);
+    showStatus();
 }
 
 void ControlPanel::showNoAudioOutput()
 {
-    statusLabel->setText(noAudioOutput, juce::sendNotification);
+    status_.noAudioOutput();
+    showStatus();
 }
 
 void ControlPanel::showRefused(const std::string& message)
 {
-    const auto text = juce::String::fromUTF8(message.c_str());
-    statusLabel->setText(text, juce::sendNotification);
-    statusLabel->setTooltip(text);
+    status_.refused(message);
+    showStatus();
+}
+
+void ControlPanel::showStatus()
+{
+    statusLabel->setText(juce::String::fromUTF8(status_.text().c_str()), juce::sendNotification);
+    statusLabel->setTooltip(juce::String::fromUTF8(status_.tooltip().c_str()));
 }
 
 void ControlPanel::showSpectrum(const double* spectrum)
@@ -153,12 +155,8 @@ void ControlPanel::showControls(const skyhum::core::ControlState& state)
 
 void ControlPanel::showPlayStarted(bool started)
 {
-    // A failed start is shown where the user looks; the next Play that
-    // works restores the usual text.
-    if (!started)
-        statusLabel->setText(noAudioOutput, juce::sendNotification);
-    else if (statusLabel->getText() == noAudioOutput)
-        statusLabel->setText(readyText, juce::sendNotification);
+    status_.playStarted(started);
+    showStatus();
 }
 
 ControlPanel::~ControlPanel()

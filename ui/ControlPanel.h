@@ -5,6 +5,7 @@
 
 #include "core/show_target.h"
 #include "panel_display.h"
+#include "status_line.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -60,8 +61,11 @@ private:
                    juce::Slider::SliderStyle style, juce::Slider::TextEntryBoxPosition textBox);
     // Every control's tooltip with the value it now holds.
     void describeValues();
+    // The status line's words, and their tooltip.
+    void showStatus();
 
     skyhum::core::ShowTarget* target_ = nullptr;
+    skyhum::ui::StatusLine status_;
     // Whether the peak width has come into effect, for its tooltip.
     bool peakWidthMoved_ = false;
     // The model sliders' labels from the program; empty: the set has none.

@@ -1,5 +1,6 @@
 #include "PresentationView.h"
 
+#include "FocusRing.h"
 #include "panel_look.h"
 #include "plain_words.h"
 #include "text_runs_painter.h"
@@ -22,12 +23,15 @@ juce::String text(const std::string& s)
     return juce::String::fromUTF8(s.c_str());
 }
 
+// Between two values on a line, as between the model's words.
+const std::string separator = " \u00b7 ";
+
 // Values from `first` up to `end`, apart as the model's words are.
 std::string joined(const std::vector<std::string>& values, std::size_t first, std::size_t end)
 {
     std::string line;
     for (std::size_t i = first; i < std::min(end, values.size()); i++)
-        line += (line.empty() ? "" : " \u00b7 ") + values[i];
+        line += (line.empty() ? "" : separator) + values[i];
     return line;
 }
 
@@ -39,20 +43,55 @@ float unitOf(const juce::Component& c)
 }
 
 // A label that draws its text's '_' marks as subscripts (Ω_Λ as Ω with a
-// lowered Λ), keeping the text itself as the set wrote it, in the font the
-// look gives it: one with every character of the text (a unit's 10⁻⁹).
+// lowered Λ) and a power's raised signs (a unit's 10⁻⁹) as raised digits,
+// keeping the text itself as the set wrote it, in the label's own font (or
+// one with every character it draws, where that one lacks some).
+// A line of a universe's values may ring the one the arrows turn, as the
+// universe view rings its knob.
 class SubscriptLabel : public juce::Label
 {
 public:
     using juce::Label::Label;
 
+    // Rings `piece`, which follows `before` in the text; an empty piece
+    // rings nothing.
+    void ring(const std::string& before, const std::string& piece)
+    {
+        if (before == ringBefore_ && piece == ringed_)
+            return;
+        ringBefore_ = before;
+        ringed_ = piece;
+        repaint();
+    }
+
     void paint(juce::Graphics& g) override
     {
+        const auto box = getBorderSize().subtractedFrom(getLocalBounds()).toFloat();
+        const std::string text = getText().toStdString();
+        if (!ringed_.empty())
+        {
+            const auto placed = skyhum::ui::placeTextRuns(text, box, getFont(), getJustificationType());
+            const float left = placed.x + skyhum::ui::textRunsWidth(skyhum::ui::paintedRuns(ringBefore_), placed.font);
+            const float width = skyhum::ui::textRunsWidth(skyhum::ui::paintedRuns(ringed_), placed.font);
+            drawFocusRing(g, juce::Rectangle<float>(left, box.getY(), width, box.getHeight())
+                                 .reduced(0.0f, ringInset * box.getHeight())
+                                 .toNearestInt());
+        }
         g.setColour(findColour(textColourId));
-        skyhum::ui::drawTextRuns(g, getText().toStdString(), getBorderSize().subtractedFrom(getLocalBounds()).toFloat(),
-                                 getLookAndFeel().getLabelFont(*this), getJustificationType());
+        skyhum::ui::drawTextRuns(g, text, box, getFont(), getJustificationType());
     }
+
+private:
+    // The ring keeps clear of the line's edges, inside the label.
+    static constexpr float ringInset = 0.08f;
+    std::string ringBefore_;
+    std::string ringed_;
 };
+
+SubscriptLabel& knobLine(const std::unique_ptr<juce::Label>& line)
+{
+    return static_cast<SubscriptLabel&>(*line);
+}
 } // namespace
 
 PresentationView::PresentationView()
@@ -101,10 +140,35 @@ void PresentationView::showPresentation(const skyhum::ui::Presentation& presenta
                               juce::dontSendNotification);
     for (auto& line : universeLines)
         line->setVisible(universe);
+    shownValues_ = presentation.universe;
+    ringChosenKnob();
     transportText->setText(text(words::transport(presentation.playing)), juce::dontSendNotification);
     masterText->setText(text(words::masterVolume(presentation.master)), juce::dontSendNotification);
     spectrumPlot->shown = presentation;
     spectrumPlot->repaint();
+}
+
+void PresentationView::showChosenKnob(std::size_t knob)
+{
+    chosenKnob_ = knob;
+    ringChosenKnob();
+}
+
+void PresentationView::ringChosenKnob()
+{
+    const std::size_t lineEnds[] = {valuesOnFirstLine, shownValues_.size()};
+    std::size_t first = 0;
+    for (std::size_t line = 0; line < universeLines.size(); line++)
+    {
+        const std::size_t end = lineEnds[line];
+        if (chosenKnob_ >= first && chosenKnob_ < end && chosenKnob_ < shownValues_.size())
+            knobLine(universeLines[line])
+                .ring(joined(shownValues_, first, chosenKnob_) + (chosenKnob_ > first ? separator : ""),
+                      shownValues_[chosenKnob_]);
+        else
+            knobLine(universeLines[line]).ring({}, {});
+        first = end;
+    }
 }
 
 void PresentationView::showSpectrum(const double* spectrum)

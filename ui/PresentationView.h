@@ -1,8 +1,9 @@
 // The presentation view: for a room and a projector, the whole screen in
 // large plain text (the set, the model in words or, while one universe
-// plays alone, its seven values on two lines, Playing or Stopped, the
-// master volume) over the spectrum being heard, drawn with the shared
-// geometry of every picture of it: the frequency axis named "multipole l =
+// plays alone, its seven values on two lines with the one the arrows turn
+// ringed, Playing or Stopped, the master volume) over the spectrum being
+// heard, drawn with the shared geometry of every picture of it: the
+// frequency axis named "multipole l =
 // pitch in Hz", the height named, the sounding band shaded and the
 // sounding peaks marked with their l. Every size follows the view's own;
 // it lays itself out and draws what the program tells it, nothing more.
@@ -14,7 +15,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
 
 class PresentationView : public juce::Component, public skyhum::ui::PresentationDisplay
 {
@@ -28,6 +32,9 @@ public:
     // PresentationDisplay
     void showPresentation(const skyhum::ui::Presentation& presentation) override;
     void showSpectrum(const double* spectrum) override;
+    // The knob the arrows turn, ringed among the universe's values as the
+    // universe view rings it.
+    void showChosenKnob(std::size_t knob);
 
     // The spectrum's picture, for the presentation and for tests.
     class SpectrumPlot : public juce::Component
@@ -55,6 +62,10 @@ private:
     std::unique_ptr<juce::Label> transportText;
     std::unique_ptr<juce::Label> masterText;
     std::unique_ptr<SpectrumPlot> spectrumPlot;
+    // The universe's values as last shown, and the one ringed.
+    std::vector<std::string> shownValues_;
+    std::size_t chosenKnob_ = 0;
+    void ringChosenKnob();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresentationView)
 };

@@ -2,7 +2,6 @@
 
 #include "FocusRing.h"
 #include "HeardSpectrumView.h"
-#include "glyph_fallback.h"
 #include "knob_steps.h"
 #include "panel_look.h"
 #include "plain_words.h"
@@ -24,9 +23,10 @@ const juce::Colour knobColour(0xfff0ffff);  // azure, as the panel's labels
 constexpr int viewWidth = skyhum::ui::panelWidth;
 constexpr int viewHeight = skyhum::ui::panelHeight;
 constexpr int margin = 10;
-const juce::Rectangle<int> spectrumArea{margin, 8, viewWidth - 2 * margin, 110};
+const juce::Rectangle<int> spectrumArea{margin, 8, viewWidth - 2 * margin, 96};
 constexpr int axisTextHeight = 14;
 constexpr float axisFontHeight = 12.0f;
+const juce::Colour axisNameColour(0xffa0a0aa); // the pictures' grey for an axis's name
 // The knobs in two rows of four cells; the last cell holds master, Play and Stop.
 constexpr int gridTop = 136;
 constexpr int columns = 4;
@@ -43,6 +43,11 @@ constexpr int buttonWidth = 71; // the panel's
 constexpr int rowHeight = 24;
 constexpr int masterLabelWidth = 50;
 constexpr float masterFontHeight = 14.3f; // the panel's "master"
+constexpr float transportFontHeight = 15.0f; // the panel's status line
+constexpr float statusFontHeight = 12.0f;
+// How far a long status (a warning) is squeezed before its end is cut; the
+// whole of it is in its tooltip.
+constexpr float statusNarrowest = 0.7f;
 } // namespace
 
 UniverseView::Knob::Knob()
@@ -125,10 +130,25 @@ UniverseView::UniverseView()
     spectrumView = std::make_unique<HeardSpectrumView>();
     addAndMakeVisible(*spectrumView);
 
+    transportText.setName("transport");
+    transportText.setFont(juce::Font(transportFontHeight, juce::Font::bold));
+    statusText.setName("status");
+    statusText.setFont(juce::Font(statusFontHeight));
+    statusText.setMinimumHorizontalScale(statusNarrowest);
+    for (auto* label : {&transportText, &statusText})
+    {
+        label->setColour(juce::Label::textColourId, knobColour);
+        label->setJustificationType(juce::Justification::centred);
+        label->setBorderSize({});
+        addAndMakeVisible(*label);
+    }
+    showPlaying(false);
+
     // Tab turns from knob to knob only: the keys have nothing to do on the
     // master or the buttons, which a click leaves the focus off.
     setFocusContainerType(FocusContainerType::keyboardFocusContainer);
-    for (auto* other : std::initializer_list<juce::Component*>{&master, &playButton, &stopButton})
+    for (auto* other : std::initializer_list<juce::Component*>{&master, &playButton, &stopButton, &transportText,
+                                                               &statusText})
         other->setWantsKeyboardFocus(false);
     setSize(viewWidth, viewHeight);
 }
@@ -150,6 +170,53 @@ void UniverseView::showControls(const skyhum::core::ControlState& state)
 void UniverseView::showSpectrum(const double* spectrum)
 {
     spectrumView->showSpectrum(spectrum);
+}
+
+void UniverseView::showLoading()
+{
+    status_.loading();
+    showStatus();
+}
+
+void UniverseView::showReady()
+{
+    status_.ready();
+    showStatus();
+}
+
+void UniverseView::showWarning(const std::string& warning)
+{
+    status_.warning(warning);
+    showStatus();
+}
+
+void UniverseView::showNoAudioOutput()
+{
+    status_.noAudioOutput();
+    showStatus();
+}
+
+void UniverseView::showRefused(const std::string& message)
+{
+    status_.refused(message);
+    showStatus();
+}
+
+void UniverseView::showPlayStarted(bool started)
+{
+    status_.playStarted(started);
+    showStatus();
+}
+
+void UniverseView::showStatus()
+{
+    statusText.setText(juce::String::fromUTF8(status_.text().c_str()), juce::dontSendNotification);
+    statusText.setTooltip(juce::String::fromUTF8(status_.tooltip().c_str()));
+}
+
+void UniverseView::showPlaying(bool playing)
+{
+    transportText.setText(skyhum::ui::words::transport(playing), juce::dontSendNotification);
 }
 
 void UniverseView::chooseNextKnob(bool forward)
@@ -203,15 +270,18 @@ void UniverseView::paint(juce::Graphics& g)
         const auto box = juce::Rectangle<int>(x - width / 2, axis.getY(), width, axis.getHeight()).constrainedWithin(axis);
         g.drawText(mark.text, box, juce::Justification::centred, false);
     }
+    g.setColour(axisNameColour);
+    g.drawText(skyhum::ui::words::frequencyAxisName, axis.translated(0, axisTextHeight), juce::Justification::centred,
+               false);
 
     for (const auto& knob : knobs)
     {
         const std::size_t k = knob.knob();
         const auto cell = cellOf(k);
-        // The units' raised signs (10⁻⁹) are not in every face.
+        // A unit's raised signs (10⁻⁹) are drawn as raised digits of the
+        // same face, so that every knob's value reads alike.
         const auto line = [&](const std::string& utf8, int top, int height, const juce::Font& font) {
-            skyhum::ui::drawTextRuns(g, utf8, cell.withTrimmedTop(top).withHeight(height).reduced(2, 0).toFloat(),
-                                     fontWithGlyphsFor(font, juce::String::fromUTF8(utf8.c_str())),
+            skyhum::ui::drawTextRuns(g, utf8, cell.withTrimmedTop(top).withHeight(height).reduced(2, 0).toFloat(), font,
                                      juce::Justification::centred);
         };
         g.setColour(knobColour);
@@ -239,10 +309,11 @@ void UniverseView::resized()
     auto masterRow = controls.removeFromTop(rowHeight);
     masterRow.removeFromLeft(masterLabelWidth);
     master.setBounds(masterRow);
-    controls.removeFromTop(rowHeight);
+    transportText.setBounds(controls.removeFromTop(rowHeight));
     auto buttons = controls.removeFromTop(rowHeight);
     playButton.setBounds(buttons.removeFromLeft(buttonWidth));
     stopButton.setBounds(buttons.removeFromRight(buttonWidth));
+    statusText.setBounds(controls);
 }
 
 // A hand moved a knob or the master, which put the value where a hand may:

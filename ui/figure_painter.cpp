@@ -58,17 +58,18 @@ struct ShapePainter
     {
         g.setColour(juceColour(text.colour));
         const juce::Rectangle<float> box(text.x, text.y, text.width, text.height);
-        // The default face lacks some characters a caption may hold (A_s's
-        // unit, 10⁻⁹): a text with one of them is drawn in a face that has
-        // them all, and every other text exactly as before.
-        const juce::String written = juce::String::fromUTF8(text.utf8.c_str());
-        const juce::Font font = fontWithGlyphsFor(juce::Font(text.size), written);
+        // A label's runs are drawn in the default face, a power's raised
+        // signs (A_s's unit, 10⁻⁹) as raised digits of it, so that a
+        // caption's lines share one face. Any other text with a character
+        // the default face lacks is drawn in a face that has them all, and
+        // every other text exactly as before.
         if (text.subscripts)
         {
-            drawTextRuns(g, text.utf8, box, font, justificationOf(text.align));
+            drawTextRuns(g, text.utf8, box, juce::Font(text.size), justificationOf(text.align));
             return;
         }
-        g.setFont(font);
+        const juce::String written = juce::String::fromUTF8(text.utf8.c_str());
+        g.setFont(fontWithGlyphsFor(juce::Font(text.size), written));
         g.drawText(written, box, justificationOf(text.align), false);
     }
 };

@@ -1,9 +1,10 @@
 // Where a hand turns a universe's knob: the mouse, the wheel and the keys
-// land on the knob's grid (its minimum plus whole steps, from the table of
-// knobs), so that values read back are round. A value the knob is shown
-// (from the remote control or the command line) is never put on the grid:
-// these are only for what a hand does. Plain C++, so that the rule can be
-// checked without a window.
+// land on the knob's grid, the whole multiples of its step (from the table
+// of knobs) inside its range, and the range's two ends, so that values read
+// back are round (A_s's 2.10, 2.12 …, not 2.108, 2.128 …) and the box's
+// edges stay reachable. A value the knob is shown (from the remote control
+// or the command line) is never put on the grid: these are only for what a
+// hand does. Plain C++, so that the rule can be checked without a window.
 #pragma once
 
 #include <cstddef>

@@ -37,5 +37,9 @@ public:
     // Whether Play started the sound: "no audio output" when it did not;
     // when it did, the usual text in place of an earlier "no audio output".
     virtual void showPlayStarted(bool started) = 0;
+    // Whether the sound plays, after every Play and Stop and a lost output.
+    // The panel says it by the sound alone (it stays as it always looked);
+    // the universe view says it in words.
+    virtual void showPlaying(bool /*playing*/) {}
 };
 } // namespace skyhum::ui

@@ -1,5 +1,7 @@
 #include "text_runs.h"
 
+#include <string>
+
 namespace skyhum::ui
 {
 namespace
@@ -20,7 +22,66 @@ size_t wordCharacterAt(const std::string& text, size_t at)
         return 2;
     return 0;
 }
+
+// The raised sign at `at` and the ordinary character it raises, or a
+// length of 0 for none. Superscript one, two and three are Latin-1
+// (U+00B9, U+00B2, U+00B3); the rest lie at U+2070..U+207B.
+struct RaisedSign
+{
+    size_t length = 0;
+    const char* plain = "";
+};
+
+RaisedSign raisedSignAt(const std::string& text, size_t at)
+{
+    static const struct
+    {
+        const char* raised;
+        const char* plain;
+    } signs[] = {{"\u2070", "0"}, {"\u00b9", "1"}, {"\u00b2", "2"}, {"\u00b3", "3"}, {"\u2074", "4"},
+                 {"\u2075", "5"}, {"\u2076", "6"}, {"\u2077", "7"}, {"\u2078", "8"}, {"\u2079", "9"},
+                 {"\u207a", "+"}, {"\u207b", "\u2212"}};
+    for (const auto& sign : signs)
+        if (text.compare(at, std::char_traits<char>::length(sign.raised), sign.raised) == 0)
+            return {std::char_traits<char>::length(sign.raised), sign.plain};
+    return {};
+}
 } // namespace
+
+std::vector<TextRun> paintedRuns(const std::string& utf8)
+{
+    std::vector<TextRun> painted;
+    const auto append = [&painted](const std::string& piece, bool subscript, bool superscript) {
+        if (piece.empty())
+            return;
+        if (painted.empty() || painted.back().subscript != subscript || painted.back().superscript != superscript)
+            painted.push_back({"", subscript, superscript});
+        painted.back().utf8 += piece;
+    };
+    for (const TextRun& run : textRuns(utf8))
+    {
+        if (run.subscript)
+        {
+            append(run.utf8, true, false);
+            continue;
+        }
+        for (size_t at = 0; at < run.utf8.size();)
+        {
+            const RaisedSign sign = raisedSignAt(run.utf8, at);
+            if (sign.length > 0)
+            {
+                append(sign.plain, false, true);
+                at += sign.length;
+            }
+            else
+            {
+                append(run.utf8.substr(at, 1), false, false);
+                at++;
+            }
+        }
+    }
+    return painted;
+}
 
 std::vector<TextRun> textRuns(const std::string& utf8)
 {

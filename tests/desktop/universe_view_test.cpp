@@ -4,7 +4,8 @@
 // the command line or over the network stay as they were written. From the
 // panel, U brings the view and Esc gives the panel back pixel for pixel;
 // a set loaded over the network takes the window back to the panel too;
-// without the emulator's weights, U says why and changes nothing else.
+// without the emulator's weights, U says why and changes nothing else. In
+// presentation view Tab still chooses the knob, whose value is ringed.
 // The program listens on a port of its own, so these may run beside others.
 #include "osc_controller.h"
 #include "playing.h"
@@ -74,6 +75,28 @@ std::string describe(const std::optional<ShowState>& state)
 bool ringed(const SkyhumSession& session)
 {
     return session.screenshot().count(ringColour) > 0;
+}
+
+// Where the ring lies in a picture; empty (right < left) for no ring.
+struct Ring
+{
+    int left = 0, top = 0, right = -1, bottom = -1;
+    bool shown() const { return right >= left; }
+};
+
+Ring ringIn(const rig::Image& picture)
+{
+    Ring ring{picture.width(), picture.height(), -1, -1};
+    for (int y = 0; y < picture.height(); y++)
+        for (int x = 0; x < picture.width(); x++)
+            if (picture.at(x, y) == ringColour)
+            {
+                ring.left = std::min(ring.left, x);
+                ring.right = std::max(ring.right, x);
+                ring.top = std::min(ring.top, y);
+                ring.bottom = std::max(ring.bottom, y);
+            }
+    return ring;
 }
 } // namespace
 
@@ -157,6 +180,57 @@ TEST(UniverseView, UBringsItEscapeGivesThePanelBackAndALoadedSetToo)
     const auto set = controller.waitForWholeState(noUniverse, 20s);
     ASSERT_TRUE(set && !set->universe);
     ASSERT_TRUE(waitUntil([&] { return !ringed(session); })) << "the panel, without a ring before Tab";
+}
+
+// In presentation view the knobs are out of sight: Tab and Shift+Tab still
+// choose the knob the arrows turn, and its value is ringed among the seven.
+TEST(UniverseView, InPresentationViewTabChoosesTheKnobAndItsValueIsRinged)
+{
+    const int port = freeUdpPort();
+    SkyhumSession session(std::vector<std::string>{"--universe", "omega_b=0.024", "--osc-port", std::to_string(port)});
+    OscController controller("127.0.0.1", port);
+    auto& desktop = TestServers::get().desktop;
+    const auto start = controller.waitForWholeState([](const ShowState& s) { return s.universe.has_value(); }, 20s);
+    ASSERT_TRUE(start && start->universe);
+
+    desktop.key(session.window(), "F11");
+    const auto screen = [&] { return desktop.screenshot(desktop.windowArea(session.window())); };
+    Ring ring;
+    ASSERT_TRUE(waitUntil([&] {
+        ring = ringIn(screen());
+        return desktop.geometry(session.window()).width >= 1024 && ring.shown();
+    })) << "ω_b's value ringed in presentation view";
+
+    // Each key's ring lies where the row says, against the ring before it;
+    // the arrows then turn the knob ringed.
+    const struct
+    {
+        const char* key;
+        int presses;
+        const char* where; // "right" on the same line, "below" on the next
+        std::size_t knob;
+        float value;
+    } moves[] = {
+        {"Tab", 1, "right", 1, 0.122f},
+        {"shift+Tab", 2, "below", 6, 3.0f},
+    };
+    Knobs expected = *start->universe;
+    for (const auto& move : moves)
+    {
+        SCOPED_TRACE(move.key);
+        const Ring before = ring;
+        for (int press = 0; press < move.presses; press++)
+            desktop.key(session.window(), move.key);
+        const bool right = std::string(move.where) == "right";
+        ASSERT_TRUE(waitUntil([&] {
+            ring = ringIn(screen());
+            return ring.shown() && (right ? ring.left > before.right && ring.top == before.top : ring.top > before.bottom);
+        })) << "the ring moved " << move.where;
+        desktop.key(session.window(), move.knob == 1 ? "Right" : "Left");
+        expected[move.knob] = move.value;
+        const auto state = controller.waitForWholeState([&](const ShowState& s) { return sameKnobs(s, expected); }, 20s);
+        ASSERT_TRUE(state && sameKnobs(*state, expected)) << describe(state);
+    }
 }
 
 namespace

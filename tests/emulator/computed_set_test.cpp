@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -138,6 +140,41 @@ std::vector<double> firstLoop(const data::DataSet& set)
     engine::PlayedLoop played;
     engine::Engine engine = startEngine(set, played, nullptr);
     return std::vector<double>(engine.loop(0), engine.loop(0) + engine::loopLength);
+}
+
+// The peak table the program prints at start-up: a universe's fifteen models
+// are one spectrum, so its rows come once, under its name; a set's models
+// differ, and each keeps its own rows.
+TEST(ComputedSet, APointsPeakTableIsPrintedOnceASetsForEveryModel)
+{
+    struct Case
+    {
+        const char* text;
+        const char* heading; // the table's first line, or empty for none
+        int models;          // the models whose rows it prints
+    };
+    const Case cases[] = {
+        {"A_s=2.1 h=0.7", "universe: A_s=2.1 h=0.7", 1},
+        {"x=omega_b:0.015:0.030 y=h:0.60:0.80", "", engine::modelCount},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.text);
+        const data::DataSet set = computedSet(parseUniverse(row.text), universeName(row.text), sharedEmulator());
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
+        engine::PlayedLoop played;
+        const engine::Engine engine = startEngine(set, played, out.get());
+        std::rewind(out.get());
+        std::string printed;
+        for (int c; (c = std::fgetc(out.get())) != EOF;)
+            printed += static_cast<char>(c);
+
+        std::string expected = *row.heading ? std::string(row.heading) + "\n" : "";
+        for (int m = 0; m < row.models; m++)
+            expected += engine::modelPeakText(engine.peaks(), m);
+        EXPECT_EQ(printed, expected);
+        EXPECT_NE(engine::modelPeakText(engine.peaks(), 0).find("file 0 peak number 0 is "), std::string::npos);
+    }
 }
 
 TEST(ComputedSet, AUniverseOnItsOwnSoundsInProportionToItsSpectrumASetDoesNot)

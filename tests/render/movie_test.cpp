@@ -170,8 +170,8 @@ TEST(MovieFrames, ShowTheBlendSoundingAtTheirTime)
 // A sweep of one universe's ω_b over two seconds: the first frame shows
 // the spectrum of the first key's universe, the last (block 11, at
 // 1.8786 s) that of ω_b = 0.016 + 0.013 x 1.8786 / 2. The caption's rows
-// of values change with it, and stand where a single universe's picture
-// has its headline.
+// of values change with it, and a single universe's picture has the same
+// rows as the frame of its moment.
 TEST(MovieFrames, ShowTheUniverseAndItsValuesAtTheirTime)
 {
     const TempFolder folder;
@@ -187,8 +187,14 @@ TEST(MovieFrames, ShowTheUniverseAndItsValuesAtTheirTime)
     const int captionBottom = captionTop + 110;
     EXPECT_GT(meanDifference(frames.front(), frames.back(), captionTop, captionBottom), 0.2);
     EXPECT_LT(meanDifference(frames.front(), frames.back(), panelBottom + 2, captionTop), 0.1);
-    EXPECT_GT(meanDifference(frames.front(), decodePictures(folder / "first.png").at(0), captionTop, captionBottom),
-              2.0);
+    const double captionToItsPicture =
+        meanDifference(frames.front(), decodePictures(folder / "first.png").at(0), captionTop, captionBottom);
+    const double captionToTheLast =
+        meanDifference(frames.front(), decodePictures(folder / "last.png").at(0), captionTop, captionBottom);
+    // The same words differ by the codec's blur alone (about 0.4 here),
+    // less than a few changed digits do (about 0.8); a caption of other
+    // words differs by more than 2.
+    EXPECT_LT(captionToItsPicture, captionToTheLast);
 }
 
 // The frame's line is the line of the program's view: the points of

@@ -125,7 +125,36 @@ INSTANTIATE_TEST_SUITE_P(
         SubscriptCase{"universe omega_b", {"--picture", "set", "--universe", "x=omega_b:0.015:0.03 y=n_s:0.9:1.0"},
                       "ω", "b"},
         SubscriptCase{"universe n_s", {"--picture", "set", "--universe", "x=omega_b:0.015:0.03 y=n_s:0.9:1.0"},
-                      "n", "s"}));
+                      "n", "s"},
+        SubscriptCase{"one universe's slide", {"--universe", "omega_b=0.020"}, "ω", "cdm"},
+        SubscriptCase{"one universe's N_eff", {"--universe", "omega_b=0.020"}, "N", "eff"}));
+
+// A slide of one universe is captioned as its movie is: the seven values in
+// the knobs' symbols, with their subscripts as runs, and not the text it was
+// typed as; its PNG is that picture.
+TEST(UniverseSlide, IsCaptionedWithItsSevenValuesAsItsMovieIs)
+{
+    const TempFolder folder;
+    const std::string typed = "omega_b=0.020";
+    ASSERT_EQ(runRender({"--universe", typed, (folder / "slide.svg").string()}).exitCode, 0);
+    std::string captions;
+    for (const std::string& text : svgTexts(fileText(folder / "slide.svg")))
+    {
+        EXPECT_EQ(text.find(typed), std::string::npos) << text;
+        captions += std::regex_replace(text, std::regex("<[^>]*>"), "") + "\n";
+    }
+    const std::string values[] = {"ωb = 0.02000", "ωcdm = 0.1200", "h = 0.6736 × 100 km/s/Mpc", "ns = 0.9649",
+                                  "As = 2.099 × 10⁻⁹",  "τ = 0.0544",   "Neff = 3.044"};
+    for (const std::string& value : values)
+        EXPECT_NE(captions.find(value), std::string::npos) << value << " not in\n" << captions;
+
+    const RunResult png = runRender({"--universe", typed, "--size", "640x360", (folder / "slide.png").string()});
+    ASSERT_EQ(png.exitCode, 0) << png.err;
+    const auto pictures = decodePictures(folder / "slide.png");
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].width, 640);
+    EXPECT_EQ(pictures[0].height, 360);
+}
 
 // Both axes are named in words, the same words as the presentation view's,
 // in a frame's SVG and the set's; a movie's frame shows the horizontal
@@ -220,7 +249,7 @@ TEST(SetPicture, LabelsClearTheCurvesAndPeaksStayWhole)
     render::RenderOptions options;
     const skyhum::data::DataSet set = skyhum::core::readSetToPlay({});
     const render::RenderEngine engine(options, set);
-    const ui::Figure frame = render::spectrumFigure(engine, render::captionOf(set, 1, 0.0f), options);
+    const ui::Figure frame = render::spectrumFigure(engine, render::captionOf(set, options, 1, 0.0f), options);
     for (const ui::Shape& shape : frame.shapes)
         if (const auto* line = std::get_if<ui::Polyline>(&shape))
         {

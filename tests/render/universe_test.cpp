@@ -6,6 +6,7 @@
 #include "render_harness.h"
 #include "text_lines.h"
 
+#include "core/number_text.h"
 #include "core/shipped_weights.h"
 #include "core/universe_set.h"
 #include "core/universe_voice.h"
@@ -97,6 +98,43 @@ TEST(RenderUniverse, PrintSpectrumIsTheEmulatorsSpectrumToTheBit)
         ASSERT_EQ(rows[i].first, static_cast<int>(i) + 2);
         ASSERT_EQ(rows[i].second, spectrum[i]) << "l = " << rows[i].first;
     }
+}
+
+// Each number in the fewest digits that read back to its bits: what a user
+// typed comes back as typed, and a sum that is not the decimal it looks like
+// keeps the digits that tell it apart.
+TEST(RenderUniverse, ANumberIsWrittenInItsShortestFormThatReadsBackTheSame)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0.02237, "0.02237"}, {0.12, "0.12"},     {67.0, "67"},       {3.044, "3.044"},
+        {-0.5, "-0.5"},       {1e-09, "1e-09"},   {2.1e-09, "2.1e-09"}, {0.1 + 0.2, "0.30000000000000004"},
+        {1e22, "1e+22"},      {0.0, "0"},
+    };
+    for (const auto& [value, written] : cases)
+    {
+        const std::string text = core::shortestText(value);
+        EXPECT_EQ(text, written);
+        EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
+    }
+}
+
+// The header's parameters, typed back as a universe, are the point printed.
+TEST(RenderUniverse, PrintSpectrumsHeaderReadsBackAsItsPoint)
+{
+    const std::string text = "omega_b=0.02237 h=0.7 A_s=2.1 N_eff=2.5";
+    const RunResult run = runRender({"--print-spectrum", "--universe", text});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto lines = linesOf(run.out);
+    ASSERT_GE(lines.size(), 2u);
+    const std::string header = lines[1];
+    ASSERT_EQ(header.rfind("# ", 0), 0u) << header;
+    EXPECT_NE(header.find(" omega_b=0.02237 "), std::string::npos) << header;
+    EXPECT_NE(header.find(" h=0.7 "), std::string::npos) << header;
+    EXPECT_NE(header.find(" N_ur=2.5"), std::string::npos) << header;
+    const auto printed = core::parseUniverse(header.substr(2)).point.values();
+    const auto asked = core::parseUniverse(text).point.values();
+    for (std::size_t p = 0; p < printed.size(); p++)
+        EXPECT_EQ(printed[p], asked[p]) << emulator::parameterNames[p] << " in " << header;
 }
 
 // The set of the grid's printed spectra: each model's point printed by

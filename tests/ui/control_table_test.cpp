@@ -5,6 +5,8 @@
 // them on. A row changed in the table changes all of them, or this fails.
 #include "app/launch_options.h"
 #include "core/control_state.h"
+#include "core/number_text.h"
+#include "core/universe_knobs.h"
 #include "osc/osc_server.h"
 #include "tools/render_options.h"
 #include "ui/ControlPanel.h"
@@ -329,9 +331,23 @@ TEST(ControlTable, KeysStepTheirControlByTheRowsSteps)
     EXPECT_EQ(withKeys, 3) << "the configuration, the position and the master volume have keys";
 }
 
-// A key or a wheel goes to the next point of the knob's grid that way (its
-// minimum plus whole steps; tenths with Shift), never past one and never
-// past an end; a drag lets go on the nearest point.
+namespace
+{
+// A key's or a wheel's turn of a knob: from a value, up or down, by a step
+// or a tenth, and where it lands.
+struct KnobTurn
+{
+    double from;
+    int direction;
+    bool fine;
+    double to;
+};
+} // namespace
+
+// A key or a wheel goes to the next point of the knob's grid that way (the
+// whole multiples of its step, tenths with Shift, and the two ends), never
+// past one and never past an end; a drag lets go on the nearest point. The
+// points are round decimals, whatever the box's ends are.
 TEST(ControlTable, UniverseKnobsTurnOnTheirRowsGrids)
 {
     using skyhum::core::knobMaximum;
@@ -344,40 +360,74 @@ TEST(ControlTable, UniverseKnobsTurnOnTheirRowsGrids)
         const double step = skyhum::core::universeKnobTable[knob].step;
         const double low = knobMinimum(knob);
         const double high = knobMaximum(knob);
-        const auto point = [&](double steps) { return low + steps * step; };
-        const struct
-        {
-            double from;
-            int direction;
-            bool fine;
-            double to;
-        } turns[] = {
+        // Multiples of the step, counted from the first above the minimum.
+        const double first = std::floor(low / step + 1e-6) + 1.0;
+        const auto point = [&](double steps) { return (first + steps) * step; };
+        const double lastBelowHigh = (std::ceil(high / step - 1e-6) - 1.0) * step;
+        const KnobTurn turns[] = {
             {point(3), 1, false, point(4)},     {point(3), -1, false, point(2)},
             {point(3), 1, true, point(3.1)},    {point(3), -1, true, point(2.9)},
             {point(3.4), 1, false, point(4)},   {point(3.6), -1, false, point(3)},
             {point(3.04), 1, true, point(3.1)}, {high, 1, false, high},
             {low, -1, false, low},              {low, -1, true, low},
+            {low, 1, false, point(0)},          {point(0), -1, false, std::max(low, point(-1))},
+            {high, -1, false, lastBelowHigh},
         };
         for (const auto& turn : turns)
             EXPECT_NEAR(knobStepped(knob, turn.from, turn.direction, turn.fine), turn.to, step * 1e-9)
                 << turn.from << (turn.direction > 0 ? " up" : " down") << (turn.fine ? " by a tenth" : "");
-        // Each step from the minimum lands on the grid and the last on the
-        // maximum, however the box's width divides.
-        double value = low;
-        int steps = 0;
-        while (value < high && steps <= 1000)
+
+        // From the minimum to the maximum, a key at a time: the first and
+        // the last move reach the grid from an end and back to one, every
+        // other is a whole step, and every point between the ends is written
+        // with no more digits than the step.
+        const std::string stepText = skyhum::core::shortestText(step);
+        const std::size_t stepDecimals = stepText.size() - stepText.find('.') - 1;
+        std::vector<double> walk{low};
+        while (walk.back() < high && walk.size() <= 1000)
+            walk.push_back(knobStepped(knob, walk.back(), 1, false));
+        ASSERT_EQ(walk.back(), high);
+        for (std::size_t i = 1; i < walk.size(); i++)
         {
-            value = knobStepped(knob, value, 1, false);
-            steps++;
+            const double moved = walk[i] - walk[i - 1];
+            EXPECT_GT(moved, 0.0) << walk[i];
+            if (i == 1 || i + 1 == walk.size())
+                EXPECT_LE(moved, step * (1 + 1e-9)) << walk[i];
+            else
+                EXPECT_NEAR(moved, step, step * 1e-9) << walk[i];
+            if (i + 1 == walk.size())
+                continue;
+            const std::string text = skyhum::core::shortestText(walk[i]);
+            const auto decimalPoint = text.find('.');
+            EXPECT_LE(decimalPoint == std::string::npos ? 0 : text.size() - decimalPoint - 1, stepDecimals) << text;
         }
-        EXPECT_EQ(value, high);
-        EXPECT_EQ(steps, static_cast<int>(std::ceil((high - low) / step - 1e-6)));
 
         EXPECT_NEAR(knobSnapped(knob, point(3.4)), point(3), step * 1e-9);
         EXPECT_NEAR(knobSnapped(knob, point(3.6)), point(4), step * 1e-9);
         EXPECT_EQ(knobSnapped(knob, high + step), high);
         EXPECT_EQ(knobSnapped(knob, low - step), low);
     }
+}
+
+// A_s, whose box in units of 1e-9 ends off its grid (1.48797 … 2.71126):
+// its points are the round values people write, and its ends still reached.
+TEST(ControlTable, AsKnobTurnsOnRoundValuesAndReachesItsEnds)
+{
+    using skyhum::ui::knobSnapped;
+    using skyhum::ui::knobStepped;
+    const std::size_t as = skyhum::core::knobNamed("A_s");
+    const double low = skyhum::core::knobMinimum(as);
+    const double high = skyhum::core::knobMaximum(as);
+    const KnobTurn turns[] = {
+        {low, 1, false, 1.5},  {1.5, -1, false, low}, {2.1, 1, false, 2.12}, {2.1, -1, false, 2.08},
+        {2.1, 1, true, 2.102}, {2.109, 1, false, 2.12}, {high, -1, false, 2.7}, {2.7, 1, false, high},
+    };
+    for (const auto& turn : turns)
+        EXPECT_EQ(knobStepped(as, turn.from, turn.direction, turn.fine), turn.to)
+            << turn.from << (turn.direction > 0 ? " up" : " down") << (turn.fine ? " by a tenth" : "");
+    const std::pair<double, double> drags[] = {{1.489, low}, {1.495, 1.5}, {2.111, 2.12}, {2.705, 2.7}, {2.711, high}};
+    for (const auto& [from, to] : drags)
+        EXPECT_EQ(knobSnapped(as, from), to) << from;
 }
 
 int main(int argc, char** argv)

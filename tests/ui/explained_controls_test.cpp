@@ -1,13 +1,17 @@
 // The window explains itself, built in-process without the program: every
 // control's tooltip says what it does with the value the control holds now,
 // after every kind of move; the presentation view's texts read as the room
-// should read them, its sizes follow the screen's, and its picture shades
-// the sounding band and marks the sounding peaks where the shared geometry
-// puts them.
+// should read them, its sizes follow the screen's, its picture shades the
+// sounding band and marks the sounding peaks where the shared geometry puts
+// them, and it rings the universe's value the arrows turn; the universe view
+// says whether the sound plays, the panel's status and its axis's name; a
+// universe's values are drawn in one face.
 #include "core/control_state.h"
 #include "ui/ControlPanel.h"
 #include "ui/LookAndFeel.h"
 #include "ui/PresentationView.h"
+#include "ui/UniverseView.h"
+#include "ui/text_runs_painter.h"
 
 #include "ink_columns.h"
 
@@ -268,6 +272,171 @@ TEST(PresentationView, ThePictureShadesTheSoundingBandAndMarksTheSoundingPeaks)
         else
             EXPECT_TRUE(isPeakMark(c)) << c.toDisplayString(false);
     }
+}
+
+namespace
+{
+// Pixels of the ring the views draw around what the keys act on.
+const juce::Colour ringColour(0xffffb000);
+
+// The columns of `image` that hold a pixel of `colour`: first and last, or
+// {-1, -1} for none.
+std::pair<int, int> columnsOf(const juce::Image& image, juce::Colour colour)
+{
+    std::pair<int, int> columns{-1, -1};
+    for (int x = 0; x < image.getWidth(); x++)
+        for (int y = 0; y < image.getHeight(); y++)
+            if (image.getPixelAt(x, y) == colour)
+            {
+                if (columns.first < 0)
+                    columns.first = x;
+                columns.second = x;
+                break;
+            }
+    return columns;
+}
+} // namespace
+
+// Tab's choice in presentation view: the chosen value, and only it, is
+// ringed on its line, the first four on the first line, the rest on the
+// second, each further right than the one before it on its line.
+TEST(PresentationView, RingsTheUniversesValueTheArrowsTurn)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    PresentationView view;
+    view.setBounds(0, 0, 1280, 720);
+    skyhum::ui::Presentation shown;
+    const skyhum::emulator::Parameters point;
+    for (std::size_t knob = 0; knob < skyhum::core::universeKnobCount; knob++)
+        shown.universe.push_back(skyhum::core::knobText(point, knob));
+    view.showPresentation(shown);
+
+    juce::Label* lines[] = {&labelNamed(view, "universe 1"), &labelNamed(view, "universe 2")};
+    std::pair<int, int> before{-1, -1};
+    for (std::size_t knob = 0; knob < skyhum::core::universeKnobCount; knob++)
+    {
+        SCOPED_TRACE(shown.universe[knob]);
+        view.showChosenKnob(knob);
+        const std::size_t ringedLine = knob < 4 ? 0 : 1;
+        for (std::size_t line = 0; line < 2; line++)
+        {
+            const juce::Image picture = lines[line]->createComponentSnapshot(lines[line]->getLocalBounds());
+            const auto columns = columnsOf(picture, ringColour);
+            if (line != ringedLine)
+            {
+                EXPECT_EQ(columns.first, -1) << "a ring on line " << line + 1;
+                continue;
+            }
+            ASSERT_GE(columns.first, 0) << "no ring on line " << line + 1;
+            // Wide enough for the value's text, and right of the last one.
+            EXPECT_GT(columns.second - columns.first, 3 * lines[line]->getFont().getHeight());
+            if (knob != 4)
+            {
+                EXPECT_GT(columns.first, before.second) << "the ring lies over the value before";
+            }
+            before = columns;
+        }
+    }
+}
+
+// Every knob's value is drawn in the face the others are: A_s's unit
+// (× 10⁻⁹) keeps the label's face, its raised signs drawn as its digits.
+TEST(UniverseValues, AreDrawnInOneFace)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    const skyhum::emulator::Parameters point;
+    const juce::Rectangle<float> box(0.0f, 0.0f, 2000.0f, 40.0f);
+    for (const bool bold : {false, true})
+    {
+        const juce::Font font(24.0f, bold ? juce::Font::bold : juce::Font::plain);
+        const juce::String face = skyhum::ui::placeTextRuns("ω_b", box, font, juce::Justification::left).font
+                                      .getTypefacePtr()->getName();
+        for (std::size_t knob = 0; knob < skyhum::core::universeKnobCount; knob++)
+        {
+            const std::string text = skyhum::core::knobText(point, knob);
+            EXPECT_EQ(skyhum::ui::placeTextRuns(text, box, font, juce::Justification::left)
+                          .font.getTypefacePtr()->getName(),
+                      face)
+                << text;
+        }
+    }
+}
+
+// A power's raised signs are split into raised runs of ordinary characters
+// for the painters; subscripts and everything else stay as textRuns has them.
+TEST(UniverseValues, APowersRaisedSignsArePaintedAsRaisedDigits)
+{
+    using skyhum::ui::TextRun;
+    const struct
+    {
+        const char* text;
+        std::vector<TextRun> runs;
+    } cases[] = {
+        {"A_s = 2.099 × 10⁻⁹", {{"A", false, false}, {"s", true, false}, {" = 2.099 × 10", false, false},
+                                 {"\u22129", false, true}}},
+        {"x² + 10⁺¹²y", {{"x", false, false}, {"2", false, true}, {" + 10", false, false}, {"+12", false, true},
+                         {"y", false, false}}},
+        {"ω_b = 0.02237", {{"ω", false, false}, {"b", true, false}, {" = 0.02237", false, false}}},
+    };
+    for (const auto& c : cases)
+    {
+        const auto runs = skyhum::ui::paintedRuns(c.text);
+        ASSERT_EQ(runs.size(), c.runs.size()) << c.text;
+        for (std::size_t r = 0; r < runs.size(); r++)
+        {
+            EXPECT_EQ(runs[r].utf8, c.runs[r].utf8) << c.text;
+            EXPECT_EQ(runs[r].subscript, c.runs[r].subscript) << c.text << " run " << r;
+            EXPECT_EQ(runs[r].superscript, c.runs[r].superscript) << c.text << " run " << r;
+        }
+    }
+}
+
+// The universe view says what the panel says under Play and Stop, and
+// whether the sound plays; its spectrum's axis is named under its numbers.
+TEST(UniverseView, SaysWhetherItPlaysThePanelsStatusAndNamesItsAxis)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    UniverseView view;
+    const auto text = [&](const char* name) { return labelNamed(view, name).getText().toStdString(); };
+    const auto tooltip = [&](const char* name) { return labelNamed(view, name).getTooltip().toStdString(); };
+    EXPECT_EQ(text("transport"), "Stopped");
+    const struct
+    {
+        const char* what;
+        std::function<void()> show;
+        const char* transport;
+        const char* status;
+        const char* tooltip;
+    } steps[] = {
+        {"loading", [&] { view.showLoading(); }, "Stopped", "loading data files...", ""},
+        {"ready", [&] { view.showReady(); }, "Stopped", "ready, push play ->", ""},
+        {"playing", [&] { view.showPlaying(true); }, "Playing", "ready, push play ->", ""},
+        {"output lost", [&] { view.showNoAudioOutput(); view.showPlaying(false); }, "Stopped", "no audio output", ""},
+        {"play again", [&] { view.showPlayStarted(true); view.showPlaying(true); }, "Playing", "ready, push play ->", ""},
+        {"refused", [&] { view.showRefused("no such set"); }, "Playing", "no such set", "no such set"},
+        {"warning", [&] { view.showWarning("model 3 is loud"); }, "Playing", "warning: model 3 is loud",
+         "model 3 is loud"},
+        {"stopped", [&] { view.showPlaying(false); }, "Stopped", "warning: model 3 is loud", "model 3 is loud"},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.show();
+        EXPECT_EQ(text("transport"), step.transport);
+        EXPECT_EQ(text("status"), step.status);
+        EXPECT_EQ(tooltip("status"), step.tooltip);
+    }
+    for (const char* name : {"transport", "status"})
+        EXPECT_TRUE(view.getLocalBounds().contains(labelNamed(view, name).getBounds())) << name;
+
+    // The axis's name: grey ink in the strip between the axis's numbers and
+    // the knobs, across the middle where no number stands.
+    const juce::Image picture = view.createComponentSnapshot(view.getLocalBounds());
+    int named = 0;
+    for (int y = 118; y < 134; y++)
+        for (int x = 250; x < 450; x++)
+            named += picture.getPixelAt(x, y).getBrightness() > 0.4f ? 1 : 0;
+    EXPECT_GT(named, 100) << "no name under the axis's numbers";
 }
 
 int main(int argc, char** argv)
