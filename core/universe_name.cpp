@@ -1,8 +1,7 @@
 // A universe's text as a name.
 #include "universe_name.h"
+#include "number_text.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <sstream>
 
 namespace skyhum::core
@@ -10,21 +9,6 @@ namespace skyhum::core
 namespace
 {
 constexpr const char* defaultUniverseName = "Planck 2018 best fit";
-// Enough digits for any double to read back to the same bits.
-constexpr int roundTripDigits = 17;
-
-// The fewest significant digits that read back as `value`.
-std::string shortestText(double value)
-{
-    char text[32];
-    for (int digits = 1; digits <= roundTripDigits; digits++)
-    {
-        std::snprintf(text, sizeof text, "%.*g", digits, value);
-        if (std::strtod(text, nullptr) == value)
-            break;
-    }
-    return text;
-}
 } // namespace
 
 std::string universeName(std::string_view text)
