@@ -35,7 +35,7 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 
 # Each target from its corpus and the inputs that once found a fault; what it
 # finds new goes to a scratch folder, so the repository's corpus stays as it
-# is. 13 targets of 20 s stay inside 5 minutes.
+# is. 14 targets of 20 s stay inside 5 minutes.
 fuzz_seconds=20
 fuzz_work=$(mktemp -d)
 trap 'rm -rf "$fuzz_work"' EXIT

@@ -139,10 +139,11 @@ int runCommand(skyhum::app::LaunchCommand command)
 // window, no such output device), said on standard error; false when it can.
 bool refusedWhereToPlay(const skyhum::app::LaunchOptions& options)
 {
-    // Everything from here on opens a window, but for --headless.
+    // Everything from here on opens a window, but for --headless, which a
+    // machine without a display may want instead.
     if (const std::string problem = options.headless ? std::string() : unusableDisplay(); !problem.empty())
     {
-        std::fprintf(stderr, "skyhum: %s\n", problem.c_str());
+        std::fprintf(stderr, "skyhum: %s (--headless plays without one)\n", problem.c_str());
         return true;
     }
     if (!options.audioDevice.empty() && !audioDeviceExists(options.audioDevice))
@@ -199,6 +200,8 @@ int main(int argc, char* argv[])
         {
             Launch headless = std::move(*pendingLaunch);
             pendingLaunch.reset();
+            headless.options.remoteControlRequired = true;
+            headless.options.playRetries = true;
             return runHeadless(headless.options, std::move(headless.userSet));
         }
     }
@@ -210,6 +213,13 @@ int main(int argc, char* argv[])
     catch (const skyhum::data::DataSetError& error)
     {
         std::fprintf(stderr, "skyhum: %s\n", error.what());
+        return 2;
+    }
+    catch (const RemoteControlUnavailable& error)
+    {
+        // Without a window the remote control is the only control: a show
+        // that cannot hear it fails where a service manager sees it.
+        std::fprintf(stderr, "skyhum: %s: --headless is controlled over OSC only\n", error.what());
         return 2;
     }
     catch (const skyhum::emulator::WeightsError& error)

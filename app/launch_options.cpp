@@ -3,6 +3,7 @@
 
 #include "audio/buffer_frames.h"
 #include "core/controls.h"
+#include "core/help_words.h"
 #include "core/universe_description.h"
 #include "data/printable_text.h"
 
@@ -177,6 +178,19 @@ bool isNumericAddress(const std::string& text)
     throw LaunchUsageError("unknown or ambiguous option '" + std::string(argv[optind - 1]) + "' (see --help)");
 }
 
+// getopt_long takes any unambiguous beginning of a long option's name, so
+// that "--list" would list the devices; a launch names its options whole.
+// Called right after getopt_long took option `entry` with `optarg`.
+void requireFullName(const option& entry, char* argv[])
+{
+    // A value given apart is the token after the option's.
+    const bool valueApart = entry.has_arg == required_argument && optarg == argv[optind - 1];
+    const std::string_view typed = argv[optind - (valueApart ? 2 : 1)];
+    const std::string_view name = typed.substr(0, typed.find('='));
+    if (name != std::string("--") + entry.name)
+        throw LaunchUsageError("unknown option '" + std::string(name) + "' (options go by their full names; see --help)");
+}
+
 std::string nonEmpty(int id, std::string_view value)
 {
     if (value.empty())
@@ -283,6 +297,10 @@ void rejectConflicts(const LaunchOptions& options)
         throw LaunchUsageError("--present shows a window, and --headless opens none: give one of them");
     if (options.universe && !options.dataFolder.empty())
         throw LaunchUsageError("--data and --universe each give the spectra to play: give one of them");
+    if (options.universe && core::parseUniverse(*options.universe).isPoint())
+        for (const Control control : {Control::Configuration, Control::Position})
+            if (options.start[control])
+                throw LaunchUsageError(core::notWithOnePointWords(std::string("--") + rowOf(control).launchOption));
 }
 } // namespace
 
@@ -292,10 +310,12 @@ ParsedLaunch parseLaunchCommandLine(int argc, char* argv[])
     optind = 0;
     opterr = 0;
     int id = 0;
-    while ((id = getopt_long(argc, argv, ":", longOptions.data(), nullptr)) != -1)
+    int index = 0;
+    while ((id = getopt_long(argc, argv, ":", longOptions.data(), &index)) != -1)
     {
         if (id == ':' || id == '?')
             rejectOption(id, argv);
+        requireFullName(longOptions[static_cast<std::size_t>(index)], argv);
         if (const auto command = takeOption(id, optarg != nullptr ? optarg : "", parsed.options))
             return {*command, {}};
     }

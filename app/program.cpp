@@ -1,8 +1,10 @@
 #include "program.h"
 
 #include "core/engine_catch_up.h"
+#include "core/universe_name.h"
 #include "data/data_location.h"
 #include "data/model_labels.h"
+#include "osc/printable_path.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,15 +12,34 @@
 
 namespace skyhum::app
 {
+namespace
+{
+// What a remote sender hears of a set it asked for that cannot play: the
+// address it asked on, the path it sent (escaped and cut as its trace line
+// is), and the fault.
+std::string remoteRefusalText(const core::LoadedSet& refused)
+{
+    const std::string fault = core::remoteErrorText(*refused.error, refused.folder);
+    if (refused.asked.describesUniverse)
+        return std::string(osc::universeAddress) + ": " + fault;
+    if (refused.asked.argument.empty())
+        return std::string(osc::dataAddress) + ": " + fault;
+    return std::string(osc::dataAddress) + ": " + osc::printablePath(refused.asked.argument.c_str()) + ": " + fault;
+}
+} // namespace
+
 Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::optional<data::DataSet> userSet,
                  std::function<void()> wakeRemoteControl, std::function<void()> wakeSwitch)
-    : panel_(panel),
+    : playRetries_(options.playRetries),
+      panel_(panel),
       playback_(std::make_unique<audio::PlaybackState>()),
-      audio_(options.audioDevice),
+      audio_(options.audioDevice, options.quiet),
       remoteControl_(options.oscPort, options.oscListen, *this, std::move(wakeRemoteControl), this),
       weights_(options.weights),
       loader_(std::make_unique<core::SetLoader>(wakeSwitch ? std::move(wakeSwitch) : [] {}, weights_))
 {
+    if (!remoteControl_.listening() && options.remoteControlRequired)
+        throw RemoteControlUnavailable(remoteControl_.failure());
     audio_.setBufferFrames(options.bufferFrames);
     panel_.showLoading();
     set_ = userSet ? std::move(*userSet) : core::readSetToPlay({});
@@ -30,6 +51,12 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
     panel_.showReady();
     if (!set_.warnings.empty())
         panel_.showWarning(set_.warnings.front());
+    if (!remoteControl_.listening())
+    {
+        const std::string off = remoteControl_.failure() + ": remote control is off";
+        std::fprintf(stderr, "skyhum: %s\n", off.c_str());
+        panel_.showWarning(off);
+    }
 
     for (const auto& root : options.dataRoots)
         roots_.add(root);
@@ -66,6 +93,11 @@ void Program::deliverRemoteControl()
 
 void Program::watchAudioOutput()
 {
+    if (playRetryAt_ && std::chrono::steady_clock::now() >= *playRetryAt_ && startOutput())
+    {
+        panel_.showPlayStarted(true);
+        controlsChanged();
+    }
     if (!audio_.outputLost())
         return;
     panel_.showNoAudioOutput();
@@ -179,7 +211,7 @@ void Program::refuse(const core::LoadedSet& refused)
     std::fprintf(stderr, "skyhum: %s\n", error.what());
     panel_.showRefused(error.what());
     if (requester_)
-        remoteControl_.sendError(*requester_, core::remoteErrorText(error, refused.folder));
+        remoteControl_.sendError(*requester_, remoteRefusalText(refused));
     requester_.reset();
 }
 
@@ -341,12 +373,31 @@ void Program::play()
 {
     // The sound starts with every value sent before the Play.
     catchUp();
-    panel_.showPlayStarted(audio_.start(*playback_));
+    panel_.showPlayStarted(startOutput());
     controlsChanged();
+}
+
+bool Program::startOutput()
+{
+    const bool waiting = playRetryAt_.has_value();
+    if (audio_.start(*playback_, waiting))
+    {
+        playRetryAt_.reset();
+        return true;
+    }
+    if (playRetries_)
+    {
+        if (!waiting)
+            std::fprintf(stderr, "skyhum: Play waits for the audio output, trying again every %lld s\n",
+                         static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(playRetryInterval).count()));
+        playRetryAt_ = std::chrono::steady_clock::now() + playRetryInterval;
+    }
+    return false;
 }
 
 void Program::stop()
 {
+    playRetryAt_.reset();
     audio_.stop();
     controlsChanged();
 }
@@ -366,7 +417,11 @@ core::ShowState Program::state() const
     state.peakWidth = static_cast<float>(controls_.peakWidthShown);
     state.bandLow = static_cast<float>(controls_.synthesis.bandLow);
     state.bandHigh = static_cast<float>(controls_.synthesis.bandHigh);
-    state.dataSet = set_.name;
+    // Once the knobs have left the point the set was computed from (or turn
+    // a set that is none), the state names the point they play.
+    const bool turned = controls_.universePoint &&
+                        (!universePoint_ || controls_.universePoint->values() != universePoint_->values());
+    state.dataSet = turned ? core::pointName(*controls_.universePoint) : set_.name;
     if (controls_.universePoint)
     {
         std::array<float, core::universeKnobCount> values{};

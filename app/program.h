@@ -24,10 +24,12 @@
 #include "ui/panel_display.h"
 #include "ui/presentation_display.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,14 @@ enum class SwitchProgress
     Refused,  // the set cannot be played; the old one plays on
 };
 
+// The remote control could not listen, and the program needs it; the
+// message names the port and why.
+class RemoteControlUnavailable : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class Program : public core::ShowTarget, public osc::DataSetTarget
 {
 public:
@@ -49,7 +59,10 @@ public:
     // the launch's (options.start) in the order a cue sets them
     // (configuration, position, master, band, peak width), each as a hand
     // would set it, then Play when the launch asks for it: all in effect
-    // when it returns, before the remote control acts on any message. `wakeRemoteControl` is called on the
+    // when it returns, before the remote control acts on any message. A
+    // remote control that cannot listen is said on stderr and on the panel,
+    // or, when the options require it, throws RemoteControlUnavailable
+    // before the engine starts. `wakeRemoteControl` is called on the
     // OSC server's thread when messages wait; it must lead to
     // deliverRemoteControl() on the GUI thread. `wakeSwitch` is called on
     // the loader's thread when another data set is ready (or refused); it
@@ -70,6 +83,9 @@ public:
     // How often the window (or the headless loop) calls watchAudioOutput():
     // well within the two seconds a show's operator waits to be told.
     static constexpr int audioOutputWatchMilliseconds = 250;
+    // How often a Play that found no output tries again, when the options
+    // ask for it.
+    static constexpr std::chrono::milliseconds playRetryInterval{2000};
     // GUI thread: another data set, which the user chose (a folder or a
     // shipped set's name; its manifest may name files anywhere). It is made
     // ready off this thread while the current one plays on; the latest
@@ -152,7 +168,14 @@ private:
     // that says so goes to stderr and the status line.
     bool voiceReady();
 
+    // Starts the output; false when it cannot, said on stderr the first
+    // time of a Play that tries again.
+    bool startOutput();
+
     bool delivering_ = false;
+    const bool playRetries_;
+    // When a Play waiting for an output tries again; none: no Play waits.
+    std::optional<std::chrono::steady_clock::time_point> playRetryAt_;
     // What the engine has not yet been asked for.
     core::Changes owed_;
     ui::Presentation presentation() const;

@@ -43,5 +43,13 @@ struct ProgramOptions
     // The emulator's weights when the launch read them already (for the
     // set it computed); none: read the first time a universe is computed.
     std::shared_ptr<const emulator::Weights> weights;
+    // Whether the program is of no use without its remote control (with
+    // --headless it is the only control), so that a port that cannot be
+    // bound ends the start rather than leave a silent show running.
+    bool remoteControlRequired = false;
+    // Whether a Play that finds no output tries again every two seconds
+    // until it opens (with --headless nobody is there to press Play again,
+    // and a sound server may come up after the program).
+    bool playRetries = false;
 };
 } // namespace skyhum::app

@@ -44,11 +44,12 @@ void reportMissing(const char* what, PaError error, const std::string& deviceNam
 }
 } // namespace
 
-AudioOutput::AudioOutput(std::string deviceName) : deviceName_(std::move(deviceName))
+AudioOutput::AudioOutput(std::string deviceName, bool quiet) : deviceName_(std::move(deviceName))
 {
     silenceAudioLibraryDiagnostics();
     openLibrary();
-    std::cout << "Outputting on " << outputChannels << " channels" << std::endl;
+    if (!quiet)
+        std::cout << "Outputting on " << outputChannels << " channels" << std::endl;
     if (parameters_.device == paNoDevice)
         std::fprintf(stderr, "skyhum: no audio output device found\n");
 }
@@ -85,7 +86,7 @@ void AudioOutput::closeLibrary()
     initialised_ = false;
 }
 
-bool AudioOutput::start(PlaybackState& state)
+bool AudioOutput::start(PlaybackState& state, bool quietly)
 {
     if (stream_ != nullptr)
         return true;
@@ -105,13 +106,15 @@ bool AudioOutput::start(PlaybackState& state)
                                  : paNotInitialized;
     if (error != paNoError)
     {
-        reportMissing("cannot open the audio output", error, deviceName_);
+        if (!quietly)
+            reportMissing("cannot open the audio output", error, deviceName_);
         return false;
     }
     error = Pa_StartStream(opened);
     if (error != paNoError)
     {
-        reportMissing("cannot start the audio output", error, deviceName_);
+        if (!quietly)
+            reportMissing("cannot start the audio output", error, deviceName_);
         Pa_CloseStream(opened);
         return false;
     }

@@ -16,9 +16,10 @@ class AudioOutput
 {
 public:
     // Initialises PortAudio, chooses the output device (`deviceName`, or the
-    // default output when empty) and prints the channel line. A machine
+    // default output when empty) and prints the channel line unless
+    // `quiet` (a show's log then holds the trace lines alone). A machine
     // without audio still gets an object; Play then fails and says why.
-    explicit AudioOutput(std::string deviceName = {});
+    explicit AudioOutput(std::string deviceName = {}, bool quiet = false);
     // Closes an open stream and terminates PortAudio.
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
@@ -29,9 +30,9 @@ public:
     void setBufferFrames(unsigned long frames) { bufferFrames_ = frames; }
 
     // Opens and starts the stream on `state` unless one is open already.
-    // Returns false, with what is missing on stderr, when no stream could be
-    // started. `state` must outlive the stream.
-    bool start(PlaybackState& state);
+    // Returns false, with what is missing on stderr unless `quietly`, when
+    // no stream could be started. `state` must outlive the stream.
+    bool start(PlaybackState& state, bool quietly = false);
     // Stops and closes the stream, if one is open; the callback has then
     // returned for good.
     void stop();

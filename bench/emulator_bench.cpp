@@ -5,6 +5,9 @@
 //                        iteration at another point of the box so that no
 //                        cache of a previous answer could help
 //   EmulatorWeightsLoad  reading and checking the shipped weights file
+//   TextbookSpectrum     the same for the textbook box (Ω_Λ, Ω_b/Ω_m, Ω_k),
+//                        at points spread over the box, Ω_m's edge included
+//   TextbookWeightsLoad  reading and checking its weights file
 //   UniverseSetReady     a universe set asked of the set loader until its
 //                        engine is ready to play: fifteen spectra, the
 //                        start-up work and its first pass
@@ -20,6 +23,7 @@
 #include "core/shipped_weights.h"
 #include "core/universe_voice.h"
 #include "emulator/emulator.h"
+#include "emulator/textbook_emulator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,6 +78,48 @@ void EmulatorWeightsLoad(benchmark::State& state)
     }
 }
 BENCHMARK(EmulatorWeightsLoad)->Unit(benchmark::kMillisecond);
+
+// Points spread over the textbook box, drawn once; those with too little
+// matter are drawn again.
+std::vector<TextbookParameters> pointsInTheTextbookBox(std::size_t count)
+{
+    std::mt19937 random(20261218);
+    std::vector<TextbookParameters> points;
+    while (points.size() < count)
+    {
+        std::array<double, textbookParameterCount> v{};
+        for (std::size_t i = 0; i < textbookParameterCount; ++i)
+            v[i] = std::uniform_real_distribution<double>(textbookBox[i].lower, textbookBox[i].upper)(random);
+        const TextbookParameters point{v[0], v[1], v[2]};
+        if (insideTextbookBox(point))
+            points.push_back(point);
+    }
+    return points;
+}
+
+void TextbookSpectrum(benchmark::State& state)
+{
+    TextbookEmulator emulator(skyhum::core::shippedTextbookWeights());
+    const auto points = pointsInTheTextbookBox(64);
+    std::size_t next = 0;
+    for (auto _ : state)
+    {
+        const auto& spectrum = emulator.spectrum(points[next]);
+        benchmark::DoNotOptimize(spectrum.data());
+        next = (next + 1) % points.size();
+    }
+}
+BENCHMARK(TextbookSpectrum)->Unit(benchmark::kMicrosecond);
+
+void TextbookWeightsLoad(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        auto weights = skyhum::core::shippedTextbookWeights();
+        benchmark::DoNotOptimize(weights.nodes().data());
+    }
+}
+BENCHMARK(TextbookWeightsLoad)->Unit(benchmark::kMillisecond);
 
 // A computed set, from the request to an engine ready to swap in: the
 // loader's thread emulates the fifteen spectra and runs the start-up work

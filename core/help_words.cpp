@@ -55,4 +55,9 @@ std::string universeFieldsWords()
     return "NAME=VALUE apart by spaces, NAME one of " + parameterNamesText(" ", " ") +
            " (or H0 in km/s/Mpc, A_s in 1e-9, N_eff); x=NAME:FROM:TO spans the five configurations";
 }
+std::string notWithOnePointWords(const std::string& option)
+{
+    return option + " cannot go with a --universe that is one point: it has no configurations or variants (give "
+                    "x=NAME:FROM:TO for a set)";
+}
 } // namespace skyhum::core

@@ -24,4 +24,8 @@ std::string knobNamesText(const std::string& separator, const std::string& last)
 // How --universe's fields are written, as both help texts say it: "NAME=VALUE
 // apart by spaces, NAME one of omega_b ... spans the five configurations".
 std::string universeFieldsWords();
+
+// Why `option` (--config, --position) is refused beside a --universe that is
+// one point, in both programs' words.
+std::string notWithOnePointWords(const std::string& option);
 } // namespace skyhum::core

@@ -21,23 +21,25 @@ std::filesystem::path remoteSetFolder(const std::string& argument, const data::D
     };
     if (argument.empty())
         throw data::DataSetError(noFolderText, {}, 0, noFolderText);
-    std::error_code error;
-    const bool folder = std::filesystem::is_directory(argument, error);
-    // Only inside the roots may a sender learn whether a path exists.
-    if (roots.holds(argument))
-    {
-        if (!folder)
-            throw refuse(noSuchFolderText);
-        return argument;
-    }
-    if (!folder && argument.find('/') == std::string::npos)
+    // A sender does not know the program's working folder (under systemd,
+    // the home folder), so nothing it sends is read against it: a name is a
+    // shipped set's, whatever folder of that name lies there.
+    if (argument.find('/') == std::string::npos)
     {
         for (const data::ShippedSet& set : data::shippedSets())
             if (set.name == argument)
                 return set.folder;
         throw refuse("no shipped set named " + argument + " (shipped: " + data::shippedSetNames() + ")");
     }
-    throw refuse(notAllowedText);
+    if (!std::filesystem::path(argument).is_absolute())
+        throw refuse(relativePathText);
+    // Only inside the roots may a sender learn whether a path exists.
+    if (!roots.holds(argument))
+        throw refuse(notAllowedText);
+    std::error_code error;
+    if (!std::filesystem::is_directory(argument, error))
+        throw refuse(noSuchFolderText);
+    return argument;
 }
 
 std::string remoteErrorText(const data::DataSetError& error, const std::filesystem::path& folder)

@@ -34,6 +34,7 @@ namespace skyhum::core
 constexpr const char* notAllowedText = "not an allowed data folder";
 constexpr const char* noSuchFolderText = "no such folder";
 constexpr const char* noFolderText = "no data folder given";
+constexpr const char* relativePathText = "a relative path: send an absolute one, or a shipped set's name";
 
 struct SetRequest
 {
@@ -66,12 +67,14 @@ struct LoadedSet
     std::optional<emulator::Parameters> universePoint;
 };
 
-// The folder a remote request for `argument` may load: an existing folder
-// inside the roots, or a shipped set by name. Throws DataSetError before
-// anything is read: noFolderText for an empty argument, noSuchFolderText for
-// a path inside the roots that is no folder, "no shipped set named NAME"
-// for a name without '/' that is neither a folder nor a shipped set, and
-// notAllowedText for anything else.
+// The folder a remote request for `argument` may load: an absolute path to
+// an existing folder inside the roots, or a shipped set by name, never a
+// path read against the working folder. Throws DataSetError before
+// anything is read: noFolderText for an empty argument, "no shipped set
+// named NAME" for a name without '/' that is no shipped set's,
+// relativePathText for any other path that is not absolute,
+// notAllowedText for one outside the roots and noSuchFolderText for one
+// inside them that is no folder.
 std::filesystem::path remoteSetFolder(const std::string& argument, const data::DataRoots& roots);
 
 // A refusal as a remote sender is told it: the file relative to the set's

@@ -13,6 +13,12 @@ emulator::Weights shippedWeights()
         data::shippedPathCandidates(data::executableFolder(), emulator::shippedWeightsPath));
 }
 
+emulator::TextbookWeights shippedTextbookWeights()
+{
+    return emulator::TextbookWeights::fromFirstFound(
+        data::shippedPathCandidates(data::executableFolder(), emulator::shippedTextbookWeightsPath));
+}
+
 ShippedWeights::ShippedWeights(std::shared_ptr<const emulator::Weights> read) : weights_(std::move(read)) {}
 
 std::shared_ptr<const emulator::Weights> ShippedWeights::get()

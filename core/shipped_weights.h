@@ -5,6 +5,7 @@
 // and a process that computes no universe never reads it.
 #pragma once
 
+#include "emulator/textbook_weights.h"
 #include "emulator/weights.h"
 
 #include <memory>
@@ -16,6 +17,9 @@ namespace skyhum::core
 // ../share/skyhum/ from it. Throws emulator::WeightsError naming where it
 // looked.
 emulator::Weights shippedWeights();
+
+// The textbook box's emulator weights, found the same way.
+emulator::TextbookWeights shippedTextbookWeights();
 
 // The shipped weights, read the first time they are asked for and shared
 // from then on. The program's window and its loader both ask, so an ask

@@ -164,6 +164,30 @@ UniverseAxis axis(std::string_view value, std::string_view field)
 }
 } // namespace
 
+std::vector<KnobAlias> knobAliases()
+{
+    // A knob is named as the parameter it turns, in the unit its name takes
+    // in the text; the knobs' table follows the parameters' order.
+    const auto unitOf = [](std::string_view name) {
+        return std::find_if(acceptedNames.begin(), acceptedNames.end(),
+                            [name](const AcceptedName& accepted) { return accepted.name == name; })
+            ->unit;
+    };
+    std::vector<KnobAlias> aliases;
+    for (const AcceptedName& accepted : acceptedNames)
+    {
+        const std::string_view knobName = universeKnobTable[accepted.parameter].name;
+        // Only the units that are a factor of the knob's: ln(10¹⁰ A_s) is
+        // neither that nor free of braces.
+        if (accepted.name == knobName || accepted.name.find('{') != std::string_view::npos ||
+            accepted.unit == Unit::As1e9)
+            continue;
+        const double perKnobUnit = fromClass(accepted.unit, 1.0) / fromClass(unitOf(knobName), 1.0);
+        aliases.push_back({accepted.name, accepted.parameter, perKnobUnit});
+    }
+    return aliases;
+}
+
 UniverseDescription parseUniverse(std::string_view text)
 {
     UniverseDescription description;

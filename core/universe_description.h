@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace skyhum::core
 {
@@ -49,4 +50,16 @@ constexpr const char* amplitudeUnitSymbol = "× 10⁻⁹"; // after a knob's val
 // N_ur), H0 in km/s/Mpc, A_s in units of 1e-9 and N_eff for N_ur; an axis is
 // `x=NAME:FROM:TO` or `y=NAME:FROM:TO`. Empty text is the default point.
 UniverseDescription parseUniverse(std::string_view text);
+
+// A name the text accepts for a knob besides the knob's own, that an OSC
+// address and a cue file's key can carry too (no braces, which OSC keeps
+// for its patterns): H0 (km/s/Mpc) for h, N_ur for N_eff. A value written
+// under it is `perKnobUnit` times the knob's.
+struct KnobAlias
+{
+    std::string_view name;
+    std::size_t knob;
+    double perKnobUnit;
+};
+std::vector<KnobAlias> knobAliases();
 } // namespace skyhum::core

@@ -1,5 +1,6 @@
 // A universe's text as a name.
 #include "universe_name.h"
+#include "number_text.h"
 
 #include <sstream>
 
@@ -18,5 +19,14 @@ std::string universeName(std::string_view text)
     while (fields >> field)
         name += (name.empty() ? "" : " ") + field;
     return name.empty() ? defaultUniverseName : name;
+}
+
+std::string pointName(const emulator::Parameters& point)
+{
+    const auto values = point.values();
+    std::string name;
+    for (std::size_t p = 0; p < values.size(); p++)
+        name += (p == 0 ? "" : " ") + std::string(emulator::parameterNames[p]) + "=" + shortestText(values[p]);
+    return name;
 }
 } // namespace skyhum::core

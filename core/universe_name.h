@@ -3,6 +3,8 @@
 // user wrote it.
 #pragma once
 
+#include "emulator/parameters.h"
+
 #include <string>
 #include <string_view>
 
@@ -11,4 +13,9 @@ namespace skyhum::core
 // The description as a set's name: its fields, one space apart; the default
 // universe's name when it gives none.
 std::string universeName(std::string_view text);
+
+// A point as a name: every parameter as CLASS's NAME=VALUE, one space
+// apart, as --print-spectrum's header writes them, each value in its
+// shortest form that reads back the same.
+std::string pointName(const emulator::Parameters& point);
 } // namespace skyhum::core

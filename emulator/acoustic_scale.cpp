@@ -1,6 +1,7 @@
 // The acoustic scale: Hu & Sugiyama's z*, and the sound horizon and the
 // comoving distance to z* by Gauss-Legendre quadrature over t = sqrt(a),
-// where both integrands are smooth.
+// where both integrands are smooth; in curved space the distance is then
+// made transverse.
 #include "acoustic_scale.h"
 
 #include <array>
@@ -82,17 +83,17 @@ double recombinationRedshift(double omegaB, double omegaM)
     return 1048.0 * (1.0 + 0.00124 * std::pow(omegaB, -0.738)) * (1.0 + g1 * std::pow(omegaM, g2));
 }
 
-double acousticScale(double omegaB, double omegaCdm, double h, double nUr)
+double acousticScale(double omegaB, double omegaCdm, double h, double nUr, double omegaK)
 {
     const double omegaM = omegaB + omegaCdm;
     const double omegaR = omegaPhotons * (1.0 + neutrinoPerPhoton * nUr);
-    const double omegaLambda = h * h - omegaM - omegaR;
+    const double omegaLambda = h * h - omegaM - omegaR - omegaK;
     const double aStar = 1.0 / (1.0 + recombinationRedshift(omegaB, omegaM));
     const double baryonPhoton = 3.0 * omegaB / (4.0 * omegaPhotons);
     // a² E(a) with a = t².
     const auto a2e = [&](double t) {
         const double a = t * t;
-        return std::sqrt(omegaM * a + omegaR + omegaLambda * a * a * a * a);
+        return std::sqrt(omegaM * a + omegaR + omegaK * a * a + omegaLambda * a * a * a * a);
     };
     const auto& rule = quadrature();
 
@@ -112,6 +113,18 @@ double acousticScale(double omegaB, double omegaCdm, double h, double nUr)
     {
         const double t = middle + half * rule.nodes[i];
         distance += rule.weights[i] * half * 2.0 * t / a2e(t);
+    }
+    // The comoving distance becomes the transverse one: space's curvature
+    // bends the rays between z* and us.
+    if (omegaK > 0.0)
+    {
+        const double root = std::sqrt(omegaK);
+        distance = std::sinh(root * distance) / root;
+    }
+    else if (omegaK < 0.0)
+    {
+        const double root = std::sqrt(-omegaK);
+        distance = std::sin(root * distance) / root;
     }
     return pi * distance / soundHorizon;
 }

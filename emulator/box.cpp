@@ -12,6 +12,14 @@ bool withinBounds(double value, double lower, double upper)
     return value >= lower - boxTolerance * std::abs(lower) && value <= upper + boxTolerance * std::abs(upper);
 }
 
+std::string outsideRangeLine(const char* name, double value, const ParameterRange& range, const char* box)
+{
+    std::ostringstream line;
+    line.precision(10);
+    line << name << " = " << value << " lies outside " << box << " [" << range.lower << ", " << range.upper << "]";
+    return line.str();
+}
+
 std::string whyOutsideBox(const Parameters& parameters)
 {
     const auto values = parameters.values();
@@ -21,13 +29,7 @@ std::string whyOutsideBox(const Parameters& parameters)
         const double value = values[i];
         const bool inside = std::isfinite(value) && withinBounds(value, lower, upper);
         if (!inside)
-        {
-            std::ostringstream line;
-            line.precision(10);
-            line << parameterNames[i] << " = " << value << " lies outside the emulator's box [" << lower << ", "
-                 << upper << "]";
-            return line.str();
-        }
+            return outsideRangeLine(parameterNames[i], value, box[i], "the emulator's box");
     }
     return {};
 }

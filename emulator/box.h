@@ -42,6 +42,9 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
+// "NAME = VALUE lies outside BOX [LOWER, UPPER]", as every box says it.
+std::string outsideRangeLine(const char* name, double value, const ParameterRange& range, const char* box);
+
 // Empty when the parameters lie in the box (bounds included); otherwise one
 // line naming the first parameter that does not, its value and its range.
 std::string whyOutsideBox(const Parameters& parameters);

@@ -4,6 +4,7 @@
 #include "emulator.h"
 
 #include "acoustic_scale.h"
+#include "axis_interpolation.h"
 
 #include <algorithm>
 #include <array>
@@ -15,16 +16,6 @@ namespace skyhum::emulator
 namespace
 {
 constexpr double cmbTemperatureSquared = cmbTemperatureMicroKelvin * cmbTemperatureMicroKelvin;
-constexpr std::size_t stencilSize = 4;
-
-// The first node of the four that interpolate at x, given the first node
-// at or above x: two below x, two above, pulled in at the axis's ends.
-std::size_t stencilStart(std::size_t firstAbove, std::size_t nodeCount)
-{
-    const std::size_t start = firstAbove < 2 ? 0 : firstAbove - 2;
-    return std::min(start, nodeCount - stencilSize);
-}
-
 void fillSpectrum(const Weights& weights, const Parameters& parameters, std::vector<double>& terms,
                   std::vector<double>& components, std::vector<double>& onAxis, std::vector<double>& spectrum)
 {
@@ -59,11 +50,7 @@ void fillSpectrum(const Weights& weights, const Parameters& parameters, std::vec
     const std::size_t nodeCount = nodes.size();
     const double scale = weights.scaleReference()
                          / acousticScale(parameters.omegaB, parameters.omegaCdm, parameters.h, parameters.nUr);
-    const auto firstAbove = [&](double x, std::size_t from) {
-        return static_cast<std::size_t>(std::lower_bound(nodes.begin() + from, nodes.end(), x) - nodes.begin());
-    };
-    const std::size_t lowest = stencilStart(firstAbove(firstMultipole * scale, 0), nodeCount);
-    const std::size_t highest = stencilStart(firstAbove(lastMultipole * scale, lowest), nodeCount) + stencilSize;
+    const auto [lowest, highest] = nodesUsed(nodes, scale);
     const auto& mean = weights.mean();
     const auto& basis = weights.basis();
     std::copy(mean.begin() + lowest, mean.begin() + highest, onAxis.begin() + lowest);
@@ -83,23 +70,7 @@ void fillSpectrum(const Weights& weights, const Parameters& parameters, std::vec
 
     // Back onto the multipoles: four-node Lagrange interpolation at
     // x = l * scale.
-    const auto& denominators = weights.stencilDenominators();
-    std::size_t above = lowest;
-    for (std::size_t i = 0; i < multipoleCount; ++i)
-    {
-        const double x = static_cast<double>(firstMultipole + static_cast<int>(i)) * scale;
-        while (above < nodeCount && nodes[above] < x)
-            ++above;
-        const std::size_t start = stencilStart(above, nodeCount);
-        const double d0 = x - nodes[start];
-        const double d1 = x - nodes[start + 1];
-        const double d2 = x - nodes[start + 2];
-        const double d3 = x - nodes[start + 3];
-        const double* inverse = &denominators[stencilSize * start];
-        const double* y = &onAxis[start];
-        spectrum[i] = d1 * d2 * d3 * inverse[0] * y[0] + d0 * d2 * d3 * inverse[1] * y[1]
-                      + d0 * d1 * d3 * inverse[2] * y[2] + d0 * d1 * d2 * inverse[3] * y[3];
-    }
+    interpolateOntoMultipoles(nodes, weights.stencilDenominators(), onAxis, lowest, scale, spectrum);
 }
 } // namespace
 

@@ -4,13 +4,12 @@
 // something else altogether.
 #include "weights.h"
 
+#include "axis_interpolation.h"
 #include "box.h"
+#include "weights_bytes.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace skyhum::emulator
 {
@@ -22,84 +21,23 @@ constexpr std::uint32_t formatVersion = 1;
 constexpr std::size_t headerCounts = 8;
 constexpr std::size_t headerConstants = 3;
 constexpr std::size_t headerSize = magicSize + 4 * headerCounts + 8 * headerConstants;
-constexpr std::size_t hashSize = 8;
+constexpr std::size_t hashSize = weightsHashSize;
 // Far above what the trainer writes, low enough that a damaged count cannot
 // ask for gigabytes before the size check catches it.
 constexpr std::uint32_t maximumDegree = 8;
 constexpr std::uint32_t maximumNodes = 100000;
-constexpr std::uint64_t fnvOffset = 0xCBF29CE484222325ull;
-constexpr std::uint64_t fnvPrime = 0x100000001B3ull;
 // How closely the box in the file must match the library's.
 constexpr double boxMatch = 1e-12;
 
-std::uint64_t fnv1a(const unsigned char* data, std::size_t size)
-{
-    std::uint64_t hash = fnvOffset;
-    for (std::size_t i = 0; i < size; ++i)
-        hash = (hash ^ data[i]) * fnvPrime;
-    return hash;
-}
-
-// Little-endian numbers from a byte buffer whose size was checked before.
-class ByteReader
-{
-public:
-    explicit ByteReader(const unsigned char* data) : data_(data) {}
-
-    std::uint64_t unsignedInteger(std::size_t size)
-    {
-        std::uint64_t value = 0;
-        for (std::size_t i = 0; i < size; ++i)
-            value |= std::uint64_t{data_[offset_ + i]} << (8 * i);
-        offset_ += size;
-        return value;
-    }
-    std::uint32_t u32() { return static_cast<std::uint32_t>(unsignedInteger(4)); }
-    double f64()
-    {
-        const std::uint64_t bits = unsignedInteger(8);
-        double value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
-    std::vector<double> f64s(std::size_t count)
-    {
-        std::vector<double> values(count);
-        for (auto& value : values)
-            value = f64();
-        return values;
-    }
-
-private:
-    const unsigned char* data_;
-    std::size_t offset_ = 0;
-};
-
 [[noreturn]] void refuse(const std::string& origin, const std::string& reason)
 {
-    throw WeightsError("emulator weights " + origin + ": " + reason);
-}
-
-bool allFinite(const std::vector<double>& values)
-{
-    for (double value : values)
-        if (!std::isfinite(value))
-            return false;
-    return true;
+    refuseWeights(origin, reason);
 }
 } // namespace
 
 Weights Weights::fromBytes(const std::vector<unsigned char>& bytes, const std::string& origin)
 {
-    if (bytes.size() < headerSize + hashSize)
-        refuse(origin, "too short to be a weights file (" + std::to_string(bytes.size()) + " bytes)");
-    if (std::memcmp(bytes.data(), magic, magicSize) != 0)
-        refuse(origin, "not an emulator weights file");
-    ByteReader reader(bytes.data() + magicSize);
-    const std::uint32_t version = reader.u32();
-    if (version != formatVersion)
-        refuse(origin, "format version " + std::to_string(version) + ", this program reads "
-                           + std::to_string(formatVersion));
+    ByteReader reader = openWeights(bytes, origin, {magic, formatVersion, "not an emulator weights file", headerSize});
     const std::uint32_t parameters = reader.u32();
     const std::uint32_t degree = reader.u32();
     const std::uint32_t termCount = reader.u32();
@@ -111,18 +49,11 @@ Weights Weights::fromBytes(const std::vector<unsigned char>& bytes, const std::s
         || termCount != polynomialTermCount(parameterCount, degree) || components == 0 || components > termCount
         || nodeCount < 4 || nodeCount > maximumNodes)
         refuse(origin, "its counts are inconsistent (damaged header)");
-    if (first != firstMultipole || last != lastMultipole)
-        refuse(origin, "made for multipoles " + std::to_string(first) + ".." + std::to_string(last) + ", not "
-                           + std::to_string(firstMultipole) + ".." + std::to_string(lastMultipole));
+    requireMultipoles(origin, first, last);
     const std::size_t doubles = 2 * parameterCount + 2 * std::size_t{nodeCount}
                                 + std::size_t{components} * nodeCount + std::size_t{termCount} * components;
     const std::size_t expected = headerSize + 8 * doubles + hashSize;
-    if (bytes.size() != expected)
-        refuse(origin, std::to_string(bytes.size()) + " bytes where its header promises " + std::to_string(expected)
-                           + (bytes.size() < expected ? " (truncated)" : ""));
-    ByteReader hashReader(bytes.data() + expected - hashSize);
-    if (hashReader.unsignedInteger(hashSize) != fnv1a(bytes.data(), expected - hashSize))
-        refuse(origin, "its checksum does not match (damaged)");
+    requireWhole(bytes, origin, expected);
 
     Weights weights;
     weights.componentCount_ = components;
@@ -156,52 +87,17 @@ Weights Weights::fromBytes(const std::vector<unsigned char>& bytes, const std::s
 
 Weights Weights::fromFile(const std::filesystem::path& file)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
-        refuse(file.string(), std::filesystem::exists(file, error) ? "is not a file" : "does not exist");
-    std::vector<unsigned char> bytes;
-    try
-    {
-        std::ifstream in(file, std::ios::binary);
-        if (!in)
-            refuse(file.string(), "cannot be opened");
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad())
-            refuse(file.string(), "cannot be read");
-    }
-    catch (const std::ios_base::failure& failure)
-    {
-        refuse(file.string(), std::string("cannot be read: ") + failure.what());
-    }
-    return fromBytes(bytes, file.string());
+    return fromBytes(readWeightsFile(file), file.string());
 }
 
 Weights Weights::fromFirstFound(const std::vector<std::filesystem::path>& candidates)
 {
-    std::string tried;
-    for (const auto& candidate : candidates)
-    {
-        std::error_code error;
-        if (std::filesystem::is_regular_file(candidate, error))
-            return fromFile(candidate);
-        tried += (tried.empty() ? "" : ", then ") + candidate.string();
-    }
-    throw WeightsError("emulator weights not found: tried " + (tried.empty() ? std::string("nowhere") : tried));
+    return fromFile(firstWeightsFound(candidates));
 }
 
 void Weights::deriveTables()
 {
-    const std::size_t stencils = nodes_.size() - 3;
-    stencilDenominators_.resize(4 * stencils);
-    for (std::size_t k = 0; k < stencils; ++k)
-        for (std::size_t i = 0; i < 4; ++i)
-        {
-            double product = 1.0;
-            for (std::size_t j = 0; j < 4; ++j)
-                if (j != i)
-                    product *= nodes_[k + i] - nodes_[k + j];
-            stencilDenominators_[4 * k + i] = 1.0 / product;
-        }
+    stencilDenominators_ = emulator::stencilDenominators(nodes_);
     logNodes_.resize(nodes_.size());
     for (std::size_t k = 0; k < nodes_.size(); ++k)
         logNodes_[k] = std::log(nodes_[k]);

@@ -4,7 +4,9 @@
 // share it, it never changes after loading.
 #pragma once
 
+#include "multipoles.h"
 #include "polynomial_terms.h"
+#include "weights_bytes.h"
 
 #include <array>
 #include <cstddef>
@@ -19,18 +21,6 @@ namespace skyhum::emulator
 // installed under share/skyhum/: this is its path relative to either.
 constexpr const char* shippedWeightsPath = "emulator/tt_weights.bin";
 
-// The spectrum runs over these multipoles.
-constexpr int firstMultipole = 2;
-constexpr int lastMultipole = 3000;
-constexpr std::size_t multipoleCount = lastMultipole - firstMultipole + 1;
-
-// A weights file that cannot be used: missing, unreadable, not one, damaged
-// or inconsistent. The message is one line and names the file.
-class WeightsError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class Weights
 {

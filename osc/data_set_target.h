@@ -9,6 +9,11 @@
 
 namespace skyhum::osc
 {
+// The addresses a set and a universe are asked for on; a refusal's
+// /skyhum/error starts with the one asked on.
+constexpr const char* dataAddress = "/skyhum/data";
+constexpr const char* universeAddress = "/skyhum/universe";
+
 // Called only on the delivery thread (the GUI thread in the program).
 class DataSetTarget
 {

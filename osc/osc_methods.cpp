@@ -4,6 +4,7 @@
 
 #include "lo_arguments.h"
 #include "printable_path.h"
+#include "state_message.h"
 #include "udp_port.h"
 
 #include "core/controls.h"
@@ -22,7 +23,7 @@ namespace
 // original methods' lines.
 void traceBare(const char* path)
 {
-    std::printf("%s <- \n\n", path);
+    std::printf("%s <- \n", path);
     std::fflush(stdout);
 }
 
@@ -40,7 +41,7 @@ Peer senderOf(lo_message message)
 std::optional<float> tracedNumber(const char* path, lo_arg** argv)
 {
     const float value = floatAt(argv, 0);
-    std::printf("%s <- f:%f \n\n", path, static_cast<double>(value));
+    std::printf("%s <- f:%f \n", path, static_cast<double>(value));
     std::fflush(stdout);
     if (std::isnan(value))
         return std::nullopt;
@@ -92,7 +93,7 @@ int osc_knob_handler(const char* path, const char*, lo_arg** argv, int, lo_messa
 {
     const auto* method = static_cast<const ShowControl::KnobMethod*>(userData);
     if (const auto value = numberOf(*method->owner, path, argv, message))
-        method->owner->postKnob(method->knob, *value, senderOf(message));
+        method->owner->postKnob(method->knob, static_cast<float>(*value / method->perKnobUnit), senderOf(message));
     return 0;
 }
 
@@ -101,7 +102,7 @@ int osc_band_handler(const char* path, const char*, lo_arg** argv, int, lo_messa
     auto* control = static_cast<ShowControl*>(userData);
     const float low = floatAt(argv, 0);
     const float high = floatAt(argv, 1);
-    std::printf("%s <- f:%f f:%f \n\n", path, static_cast<double>(low), static_cast<double>(high));
+    std::printf("%s <- f:%f f:%f \n", path, static_cast<double>(low), static_cast<double>(high));
     std::fflush(stdout);
     if (std::isnan(low) || std::isnan(high))
         control->refuse(path, "a value is not a number", senderOf(message));
@@ -129,15 +130,15 @@ int osc_stop_handler(const char* path, const char*, lo_arg**, int, lo_message, v
 
 // Play or stop as a controller's button sends it: a value on press, 0 on
 // release. The release only leaves its trace line; acting on it would undo
-// the press, or stop a show whose Play button was just let go.
+// the press, or stop a show whose Play button was just let go. A value that
+// is not a number is neither, and is refused as on every other address.
 template <bool play>
-int osc_button_handler(const char* path, const char*, lo_arg** argv, int, lo_message, void* userData)
+int osc_button_handler(const char* path, const char*, lo_arg** argv, int, lo_message message, void* userData)
 {
-    const float value = floatAt(argv, 0);
-    std::printf("%s <- f:%f \n\n", path, static_cast<double>(value));
-    std::fflush(stdout);
-    if (value != 0.0f)
-        static_cast<ShowControl*>(userData)->postTransport(play);
+    auto* control = static_cast<ShowControl*>(userData);
+    const auto value = numberOf(*control, path, argv, message);
+    if (value && *value != 0.0f)
+        control->postTransport(play);
     return 0;
 }
 
@@ -153,7 +154,7 @@ int osc_cue_handler(const char* path, const char*, lo_arg** argv, int, lo_messag
     const float position = floatAt(argv, 1);
     const float master = floatAt(argv, 2);
     const float flag = floatAt(argv, 3);
-    std::printf("%s <- f:%f f:%f f:%f f:%f \n\n", path, static_cast<double>(configuration),
+    std::printf("%s <- f:%f f:%f f:%f f:%f \n", path, static_cast<double>(configuration),
                 static_cast<double>(position), static_cast<double>(master), static_cast<double>(flag));
     std::fflush(stdout);
     if (std::isnan(configuration) || std::isnan(position) || std::isnan(master))
@@ -179,7 +180,7 @@ std::optional<Peer> requester(ShowControl& control, const char* path, int argc, 
         return peer;
     }
     const int port = intAt(argv, 0);
-    std::printf("%s <- i:%d \n\n", path, port);
+    std::printf("%s <- i:%d \n", path, port);
     std::fflush(stdout);
     if (port < 1 || port > highestPort)
     {
@@ -198,7 +199,7 @@ template <void (ShowControl::*post)(std::string, Peer)>
 int osc_set_handler(const char* path, const char*, lo_arg** argv, int, lo_message message, void* userData)
 {
     const char* argument = stringAt(argv, 0);
-    std::printf("%s <- s:%s \n\n", path, printablePath(argument).c_str());
+    std::printf("%s <- s:%s \n", path, printablePath(argument).c_str());
     std::fflush(stdout);
     (static_cast<ShowControl*>(userData)->*post)(argument, senderOf(message));
     return 0;
@@ -219,7 +220,7 @@ int osc_refused_handler(const char* path, const char* types, lo_arg** argv, int 
 {
     if (std::strncmp(path, ownAddressPrefix, std::strlen(ownAddressPrefix)) != 0)
         return 0;
-    std::printf("%s <- %s\n\n", printablePath(path).c_str(), tracedArguments(types, argv, argc).c_str());
+    std::printf("%s <- %s\n", printablePath(path).c_str(), tracedArguments(types, argv, argc).c_str());
     std::fflush(stdout);
     static_cast<ShowControl*>(userData)->refuseUnknown(path, types, senderOf(message));
     return 0;
@@ -243,6 +244,9 @@ void ShowControl::addMethods(lo_server server)
     add(server, core::rowOf(Control::Band).oscAddress, "ff", osc_band_handler, this);
     for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
         add(server, core::universeKnobTable[knob].oscAddress, "f", osc_knob_handler, &knobMethods_[knob]);
+    // The same knobs by the other names the universe's text takes (H0, N_ur).
+    for (KnobMethod& alias : aliasMethods_)
+        add(server, alias.address.c_str(), "f", osc_knob_handler, &alias);
     add(server, "/skyhum/play", "", osc_play_handler, this);
     add(server, "/skyhum/stop", "", osc_stop_handler, this);
     // "i" reaches these too, as a float.
@@ -252,13 +256,13 @@ void ShowControl::addMethods(lo_server server)
     add(server, "/skyhum/cue", "ffff", osc_cue_handler, this);
     if (dataSets_ != nullptr)
     {
-        add(server, "/skyhum/data", "s", osc_set_handler<&ShowControl::postDataSet>, this);
-        add(server, "/skyhum/universe", "s", osc_set_handler<&ShowControl::postUniverse>, this);
+        add(server, dataAddress, "s", osc_set_handler<&ShowControl::postDataSet>, this);
+        add(server, universeAddress, "s", osc_set_handler<&ShowControl::postUniverse>, this);
     }
     for (const char* types : {"", "i"})
     {
         add(server, "/skyhum/state", types, osc_request_handler<Request::State>, this);
-        add(server, "/skyhum/subscribe", types, osc_request_handler<Request::Subscribe>, this);
+        add(server, subscribeAddress, types, osc_request_handler<Request::Subscribe>, this);
         add(server, "/skyhum/unsubscribe", types, osc_request_handler<Request::Unsubscribe>, this);
     }
     // Last: liblo offers a message to this one only when no method above

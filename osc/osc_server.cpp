@@ -111,9 +111,7 @@ OscServer::OscServer(int port, const std::string& listenAddress, core::ShowTarge
             // liblo keeps the bind's errno to itself: a bind of our own
             // finds it again, unless the port came free meanwhile.
             const int error = bindErrorOnEveryInterface(port);
-            const std::string reason = error != 0 ? bindFailureReason(error) + ": " : "";
-            std::fprintf(stderr, "skyhum: cannot listen on UDP port %s: %sremote control is off\n", service.c_str(),
-                         reason.c_str());
+            failure_ = "cannot listen on UDP port " + service + (error != 0 ? ": " + bindFailureReason(error) : "");
             return;
         }
     }
@@ -123,8 +121,7 @@ OscServer::OscServer(int port, const std::string& listenAddress, core::ShowTarge
         server = newServerOn(listenAddress, port, error);
         if (server == nullptr)
         {
-            std::fprintf(stderr, "skyhum: cannot listen on UDP %s port %d: %s: remote control is off\n",
-                         listenAddress.c_str(), port, error.c_str());
+            failure_ = "cannot listen on UDP " + listenAddress + " port " + std::to_string(port) + ": " + error;
             return;
         }
     }
@@ -132,12 +129,13 @@ OscServer::OscServer(int port, const std::string& listenAddress, core::ShowTarge
     // succeeds; only the network's "port unreachable" tells it is gone.
     server_ = std::make_unique<Server>(server);
     reportUnreachable(lo_server_get_socket_fd(server));
+    receiveBuffer_ = askForReceiveBuffer(lo_server_get_socket_fd(server));
     publisher_ = std::make_unique<StatePublisher>(std::make_unique<ServerOutput>(server));
     control_ = std::make_unique<ShowControl>(target, *publisher_, std::move(wake), dataSets);
 
     control_->addMethods(server);
     receiver_ = std::make_unique<ReceiveLoop>(
-        server, [publisher = publisher_.get()](const std::vector<Peer>& peers) { publisher->unreachable(peers); },
+        server, [publisher = publisher_.get()] { publisher->reportsWaiting(); },
         [control = control_.get()] { control->packetBegins(); }, [control = control_.get()] { control->packetEnds(); });
 }
 

@@ -29,8 +29,8 @@ class OscServer
 public:
     // Listens on UDP `port` (0: a port of the system's choosing) on every
     // interface, or with a `listenAddress` on that address only. When it
-    // cannot, the program runs on without remote control and says so on
-    // stderr. `wake` is called on the server thread.
+    // cannot, it does nothing, and failure() says why for the owner to
+    // tell. `wake` is called on the server thread.
     // `dataSets`, when not null, takes the requests for another set,
     // /skyhum/data and /skyhum/universe; without it neither address exists.
     OscServer(int port, const std::string& listenAddress, core::ShowTarget& target, std::function<void()> wake,
@@ -42,6 +42,13 @@ public:
     OscServer& operator=(const OscServer&) = delete;
 
     bool listening() const { return server_ != nullptr; }
+    // Why it does not listen, naming the port: "cannot listen on UDP port
+    // 7770: it is taken by another program"; empty while it listens.
+    const std::string& failure() const { return failure_; }
+    // The socket's receive buffer in bytes, as the kernel reports it: what
+    // it granted of server_socket.h's request, twice over; 0 when it does
+    // not listen.
+    int receiveBuffer() const { return receiveBuffer_; }
     // The UDP port it listens on; 0 when it does not listen.
     int port() const;
 
@@ -62,5 +69,7 @@ private:
     std::unique_ptr<StatePublisher> publisher_;
     std::unique_ptr<ShowControl> control_;
     std::unique_ptr<ReceiveLoop> receiver_;
+    std::string failure_;
+    int receiveBuffer_ = 0;
 };
 } // namespace skyhum::osc

@@ -1,8 +1,6 @@
 // The receiving thread: packets to liblo, error reports to the publisher.
 #include "receive_loop.h"
 
-#include "server_socket.h"
-
 #include <poll.h>
 
 #include <algorithm>
@@ -17,10 +15,10 @@ namespace
 constexpr int pollMilliseconds = 10;
 } // namespace
 
-ReceiveLoop::ReceiveLoop(lo_server server, std::function<void(const std::vector<Peer>&)> unreachable,
+ReceiveLoop::ReceiveLoop(lo_server server, std::function<void()> reportsWaiting,
                          std::function<void()> packetBegins, std::function<void()> packetEnds)
     : server_(server),
-      unreachable_(std::move(unreachable)),
+      reportsWaiting_(std::move(reportsWaiting)),
       packetBegins_(std::move(packetBegins)),
       packetEnds_(std::move(packetEnds)),
       thread_([this] { run(); })
@@ -46,11 +44,7 @@ void ReceiveLoop::run()
         // Reports first: a pending one also makes the next receive fail
         // once with its error, and the packet behind it would wait a turn.
         if (ready > 0 && (socket.revents & POLLERR) != 0)
-        {
-            const std::vector<Peer> peers = takeUnreachable(fd);
-            if (!peers.empty())
-                unreachable_(peers);
-        }
+            reportsWaiting_();
         // Reads a packet that is there, or dispatches a timed bundle whose
         // time has come; returns at once otherwise.
         if ((ready > 0 && (socket.revents & POLLIN) != 0) || lo_server_next_event_delay(server_) <= 0.0)

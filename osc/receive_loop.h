@@ -5,25 +5,24 @@
 // POLLERR at once until someone reads the queue, and liblo does not.
 #pragma once
 
-#include "peer.h"
 
 #include <lo/lo.h>
 
 #include <atomic>
 #include <functional>
 #include <thread>
-#include <vector>
 
 namespace skyhum::osc
 {
 class ReceiveLoop
 {
 public:
-    // Starts receiving on `server`'s socket at once; `unreachable` gets, on
-    // this thread, the peers the network reported unreachable. Around each
+    // Starts receiving on `server`'s socket at once; `reportsWaiting` is
+    // called on this thread when the network has reported peers
+    // unreachable, and must take the reports off the socket. Around each
     // packet handed to liblo (a message, or a bundle and all it holds),
     // `packetBegins` and `packetEnds` are called, when given.
-    ReceiveLoop(lo_server server, std::function<void(const std::vector<Peer>&)> unreachable,
+    ReceiveLoop(lo_server server, std::function<void()> reportsWaiting,
                 std::function<void()> packetBegins = {}, std::function<void()> packetEnds = {});
     // Returns once no method runs any more.
     ~ReceiveLoop();
@@ -34,7 +33,7 @@ private:
     void run();
 
     lo_server server_;
-    std::function<void(const std::vector<Peer>&)> unreachable_;
+    std::function<void()> reportsWaiting_;
     std::function<void()> packetBegins_;
     std::function<void()> packetEnds_;
     std::atomic<bool> stopping_{false};

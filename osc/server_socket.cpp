@@ -43,6 +43,15 @@ int bindErrorOnEveryInterface(int port)
     return error;
 }
 
+int askForReceiveBuffer(int fd)
+{
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof receiveBufferBytes);
+    int obtained = 0;
+    socklen_t size = sizeof obtained;
+    getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &obtained, &size);
+    return obtained;
+}
+
 void reportUnreachable(int fd)
 {
     // A v6 socket also carries v4-mapped peers: both options, and the one

@@ -17,6 +17,17 @@ std::string bindFailureReason(int error);
 // default server does; 0 when that bind succeeds now.
 int bindErrorOnEveryInterface(int port);
 
+// The receive buffer a show's burst of messages needs: a datagram of 24
+// bytes takes about 830 bytes of it, so 4 MB hold 5,000 sent at full speed
+// while the server thread catches up. The default (about 208 kB) drops
+// most of such a burst, its last values with it.
+constexpr int receiveBufferBytes = 4 * 1024 * 1024;
+
+// Asks for a receive buffer of receiveBufferBytes on `fd`; the kernel caps
+// the request at net.core.rmem_max. Returns the size obtained, as the
+// kernel counts it (twice what it grants, for its own bookkeeping).
+int askForReceiveBuffer(int fd);
+
 // Asks the kernel to report ICMP errors (such as "port unreachable") for
 // datagrams sent from `fd`, in its error queue.
 void reportUnreachable(int fd);

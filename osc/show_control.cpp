@@ -5,6 +5,7 @@
 #include "printable_path.h"
 
 #include "core/controls.h"
+#include "core/universe_description.h"
 
 #include <cstdio>
 #include <string>
@@ -18,7 +19,9 @@ ShowControl::ShowControl(ShowTarget& target, StatePublisher& publisher, std::fun
     for (std::size_t control = 0; control < core::singleValueControlCount; control++)
         methods_[control] = {this, static_cast<Control>(control)};
     for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
-        knobMethods_[knob] = {this, knob};
+        knobMethods_[knob] = {this, knob, 1.0, core::universeKnobTable[knob].oscAddress};
+    for (const core::KnobAlias& alias : core::knobAliases())
+        aliasMethods_.push_back({this, alias.knob, alias.perKnobUnit, std::string(universeAddress) + "/" + std::string(alias.name)});
 }
 
 void ShowControl::postValue(Control control, float value)

@@ -31,7 +31,9 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace skyhum::osc
 {
@@ -109,10 +111,14 @@ public:
         ShowControl* owner;
         Control control;
     };
+    // A knob's method, by the knob's name or by another name the universe's
+    // text takes for it, whose value is `perKnobUnit` times the knob's.
     struct KnobMethod
     {
         ShowControl* owner;
         std::size_t knob;
+        double perKnobUnit = 1.0;
+        std::string address;
     };
 
 private:
@@ -164,6 +170,8 @@ private:
     DataSetTarget* dataSets_;
     std::array<ValueMethod, core::singleValueControlCount> methods_;
     std::array<KnobMethod, core::universeKnobCount> knobMethods_;
+    // Made whole in the constructor: liblo holds pointers into it.
+    std::vector<KnobMethod> aliasMethods_;
 
     AcceptedTypes accepted_; // written before the server runs, then read only
 

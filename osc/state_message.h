@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/show_state.h"
+#include "data_set_target.h"
 
 #include <lo/lo.h>
 
@@ -14,10 +15,12 @@ namespace skyhum::osc
 // the six slider values as floats, the data set's name.
 constexpr const char* stateAddress = "/skyhum/state";
 constexpr const char* stateTypes = "iffffffs";
+// Where a controller asks for updates; a refusal starts with it.
+constexpr const char* subscribeAddress = "/skyhum/subscribe";
 
 // The universe's seven values, in its knobs' order, sent after the state
-// whenever a universe plays on its own.
-constexpr const char* universeAddress = "/skyhum/universe";
+// whenever a universe plays on its own, on the address a universe is asked
+// for on (data_set_target.h).
 constexpr const char* universeTypes = "fffffff";
 
 // A new message holding `state`; the caller frees it.

@@ -1,6 +1,7 @@
 // The publisher's thread: replies, subscriptions and throttled updates.
 #include "state_publisher.h"
 
+#include "server_socket.h"
 #include "state_message.h"
 
 #include <netdb.h>
@@ -39,6 +40,11 @@ bool ServerOutput::send(const Peer& to, const char* path, lo_message message)
     std::free(data);
     freeaddrinfo(found);
     return sent;
+}
+
+std::vector<Peer> ServerOutput::takeUnreachable()
+{
+    return osc::takeUnreachable(lo_server_get_socket_fd(server_));
 }
 
 StatePublisher::StatePublisher(std::unique_ptr<OscOutput> output)
@@ -86,9 +92,10 @@ void StatePublisher::changed(const ShowState& state)
     wake_.notify_one();
 }
 
-void StatePublisher::unreachable(const std::vector<Peer>& peers)
+void StatePublisher::reportsWaiting()
 {
-    drop(peers);
+    const std::lock_guard<std::mutex> lock(reportsMutex_);
+    drop(output_->takeUnreachable());
 }
 
 std::vector<Peer> StatePublisher::subscribers() const
@@ -164,27 +171,39 @@ void StatePublisher::handle(const Request& request)
         return;
     case Kind::Subscribe:
     {
-        bool full = false;
+        // A place is held until the network reports its subscriber gone. The
+        // report of the last update may be waiting still for the receiving
+        // thread, so it is taken here first.
+        bool full = !takePlace(request.peer);
+        if (full)
         {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            const bool known =
-                std::find(subscribers_.begin(), subscribers_.end(), request.peer) != subscribers_.end();
-            full = !known && subscribers_.size() >= maxSubscribers;
-            if (!known && !full)
-                subscribers_.push_back(request.peer);
-            // A place is held until the network reports its subscriber
-            // gone, and such a report can be lost (the kernel limits how
-            // many it sends). So a refusal sends the subscribers an update:
-            // whoever has gone is reported again, and the next try gets in.
-            if (full && !changed_)
-            {
-                latest_ = request.state;
-                changed_ = true;
-            }
+            reportsWaiting();
+            full = !takePlace(request.peer);
         }
         if (full)
         {
-            sendError(request.peer, "too many subscribers: at most 8");
+            // A change's update may still be waiting for the update
+            // interval when the subscription comes. So the subscribers get
+            // an update as soon as the interval allows (within 33 ms): one
+            // that quit is reported at once by this machine's network, and
+            // the subscription takes its place. A report that is slower
+            // (from another machine, or lost: the kernel limits how many it
+            // sends) frees the place for the next try.
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (wake_.wait_until(lock, lastUpdate_ + updateInterval, [this] { return stopping_; }))
+                return;
+            const ShowState state = changed_ ? latest_ : request.state;
+            changed_ = false;
+            lastUpdate_ = std::chrono::steady_clock::now();
+            lock.unlock();
+            broadcast(state);
+            reportsWaiting();
+            full = !takePlace(request.peer);
+        }
+        if (full)
+        {
+            sendError(request.peer, std::string(subscribeAddress) + ": too many subscribers: at most " +
+                                        std::to_string(maxSubscribers));
             return;
         }
         if (!sendState(request.peer, request.state))
@@ -227,6 +246,17 @@ void StatePublisher::broadcast(const ShowState& state)
             failed.push_back(peer);
     // A subscriber that can no longer be reached is dropped.
     drop(failed);
+}
+
+bool StatePublisher::takePlace(const Peer& peer)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (std::find(subscribers_.begin(), subscribers_.end(), peer) != subscribers_.end())
+        return true;
+    if (subscribers_.size() >= maxSubscribers)
+        return false;
+    subscribers_.push_back(peer);
+    return true;
 }
 
 void StatePublisher::drop(const std::vector<Peer>& peers)

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <vector>
 
 namespace skyhum::osc
 {
@@ -29,6 +30,8 @@ class OscOutput
 public:
     virtual ~OscOutput() = default;
     virtual bool send(const Peer& to, const char* path, lo_message message) = 0;
+    // The peers the network has reported unreachable since the last call.
+    virtual std::vector<Peer> takeUnreachable() { return {}; }
 };
 
 // Sends through a server's own socket, so that replies come from the port
@@ -38,6 +41,7 @@ class ServerOutput : public OscOutput
 public:
     explicit ServerOutput(lo_server server) : server_(server) {}
     bool send(const Peer& to, const char* path, lo_message message) override;
+    std::vector<Peer> takeUnreachable() override;
 
 private:
     lo_server server_;
@@ -73,9 +77,9 @@ public:
     // The values changed: subscribers get `state`, or a later one when
     // changes come faster than the update interval.
     void changed(const ShowState& state);
-    // The network reported these peers unreachable: those that subscribed
-    // are dropped, so that a controller that quit frees its place.
-    void unreachable(const std::vector<Peer>& peers);
+    // Any thread: the network has reported peers unreachable; those that
+    // subscribed are dropped, so that a controller that quit frees its place.
+    void reportsWaiting();
 
     std::vector<Peer> subscribers() const;
 
@@ -102,9 +106,14 @@ private:
     void sendError(const Peer& to, const std::string& text);
     void broadcast(const ShowState& state);
     void drop(const std::vector<Peer>& peers);
+    // Whether `peer` holds a place or now gets one; false when all are taken.
+    bool takePlace(const Peer& peer);
 
     std::unique_ptr<OscOutput> output_;
     mutable std::mutex mutex_;
+    // Held from taking reports to dropping their peers, so that once a
+    // thread has taken the reports waiting, every peer reported is gone.
+    std::mutex reportsMutex_;
     std::condition_variable wake_;
     std::deque<Request> requests_;
     ShowState latest_;

@@ -3,6 +3,7 @@
 #include "render_options.h"
 
 #include "core/controls.h"
+#include "core/help_words.h"
 #include "data/printable_text.h"
 #include "engine/dimensions.h"
 #include "loudness.h"
@@ -329,8 +330,7 @@ void checkCombinations(const std::set<int>& given, const RenderOptions& options)
     if (options.universe && options.universe->isPoint())
         for (const int other : {OptConfig, OptPosition})
             if (given.count(other) != 0)
-                throw UsageError(optionName(other) + " cannot go with a --universe that is one point: it has no "
-                                 "configurations or variants (give x=NAME:FROM:TO for a set)");
+                throw UsageError(core::notWithOnePointWords(optionName(other)));
     if (options.universe && options.universe->isPoint() && options.picture == PictureView::Set)
         throw UsageError("--picture set shows a set's fifteen models, and a --universe that is one point has one "
                          "(use --picture spectrum)");

@@ -1,7 +1,7 @@
 // Writing an emulated spectrum as a plain table.
 #include "spectrum_table.h"
 
-#include "core/number_text.h"
+#include "core/universe_name.h"
 
 #include <cstdio>
 
@@ -16,11 +16,9 @@ constexpr int roundTripDigits = 17;
 std::string spectrumTable(const std::string& name, const emulator::Parameters& parameters,
                           const std::vector<double>& spectrum, int first)
 {
-    std::string table = "# lensed TT spectrum of " + name + " (emulated, l(l+1)C_l/2π)\n#";
-    const auto values = parameters.values();
-    for (std::size_t p = 0; p < values.size(); p++)
-        table += std::string(" ") + emulator::parameterNames[p] + "=" + core::shortestText(values[p]);
-    table += "\n# l D_l[uK^2]\n";
+    // The point as /skyhum/state names it, so a header pasted back reads the same.
+    std::string table = "# lensed TT spectrum of " + name + " (emulated, l(l+1)C_l/2π)\n# " +
+                        core::pointName(parameters) + "\n# l D_l[uK^2]\n";
     char text[64];
     for (std::size_t i = 0; i < spectrum.size(); i++)
     {

@@ -3,6 +3,7 @@
 
 #include "whole_number.h"
 
+#include "core/universe_description.h"
 #include "emulator/box.h"
 
 #include <cmath>
@@ -23,7 +24,27 @@ std::string knobNameList()
     std::string names;
     for (const core::UniverseKnob& knob : core::universeKnobTable)
         names += std::string(names.empty() ? "" : " ") + knob.name;
+    for (const core::KnobAlias& alias : core::knobAliases())
+        names += " " + std::string(alias.name);
     return names;
+}
+
+// A knob by its own name, or by another name the universe's text takes for
+// it, with what a value under that name is in the knob's unit.
+struct NamedKnob
+{
+    std::size_t knob = core::universeKnobCount;
+    double perKnobUnit = 1.0;
+};
+
+NamedKnob knobCalled(const std::string& name)
+{
+    if (const std::size_t knob = core::knobNamed(name); knob != core::universeKnobCount)
+        return {knob, 1.0};
+    for (const core::KnobAlias& alias : core::knobAliases())
+        if (alias.name == name)
+            return {alias.knob, alias.perKnobUnit};
+    return {};
 }
 
 // Bounds included, give or take the box's tolerance, as --universe takes
@@ -33,23 +54,26 @@ bool insideRange(std::size_t knob, double value)
     return emulator::withinBounds(value, core::knobMinimum(knob), core::knobMaximum(knob));
 }
 
-std::string rangeText(std::size_t knob)
+// The knob's ends in the unit of the name it was written under.
+std::string rangeText(const NamedKnob& named)
 {
     std::ostringstream text;
-    if (knob == emulator::lnAsIndex)
+    if (named.knob == emulator::lnAsIndex)
         text.precision(amplitudePrecision);
-    text << core::knobMinimum(knob) << " to " << core::knobMaximum(knob);
+    text << core::knobMinimum(named.knob) * named.perKnobUnit << " to "
+         << core::knobMaximum(named.knob) * named.perKnobUnit;
     return text.str();
 }
 
-double knobValueOf(const CueLine& line, std::size_t knob, const std::string& written)
+// The value written under `name`, in its knob's unit.
+double knobValueOf(const CueLine& line, const std::string& name, const NamedKnob& named, const std::string& written)
 {
-    const std::string name = core::universeKnobTable[knob].name;
     double value = 0.0;
     if (!parseWhole(written, value) || !std::isfinite(value))
         line.refuse(name + " must be a number (got '" + written + "')");
-    if (!insideRange(knob, value))
-        line.refuse(name + " = " + written + " is outside the emulator's box: " + rangeText(knob) +
+    value /= named.perKnobUnit;
+    if (!insideRange(named.knob, value))
+        line.refuse(name + " = " + written + " is outside the emulator's box: " + rangeText(named) +
                     ", and a sweep may not leave it");
     return value;
 }
@@ -78,12 +102,12 @@ UniverseCueKey readKey(const CueLine& line)
             key.gain = line.gain(written);
             continue;
         }
-        const std::size_t knob = core::knobNamed(name);
-        if (knob == core::universeKnobCount)
+        const NamedKnob named = knobCalled(name);
+        if (named.knob == core::universeKnobCount)
             line.refuse("unknown parameter '" + name + "'; a key names " + knobNameList() + ", or " + gainName);
-        if (key.knobs[knob])
+        if (key.knobs[named.knob])
             line.refuse(name + " is given twice in one key");
-        key.knobs[knob] = knobValueOf(line, knob, written);
+        key.knobs[named.knob] = knobValueOf(line, name, named, written);
     }
     return key;
 }

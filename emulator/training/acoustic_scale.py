@@ -1,4 +1,5 @@
-"""The acoustic scale l_A = pi D_M(z*) / r_s(z*) of a flat LCDM universe.
+"""The acoustic scale l_A = pi D_M(z*) / r_s(z*) of a LCDM universe, flat or
+curved.
 
 The emulator lines spectra up on a multipole axis divided by l_A, so the C++
 library (emulator/acoustic_scale.cpp) computes it with the very same
@@ -48,18 +49,20 @@ def recombination_redshift(omega_b, omega_m):
     return 1048.0 * (1.0 + 0.00124 * omega_b ** -0.738) * (1.0 + g1 * omega_m ** g2)
 
 
-def acoustic_scale(omega_b, omega_cdm, h, n_ur):
+def acoustic_scale(omega_b, omega_cdm, h, n_ur, omega_k=0.0):
+    """omega_k = Omega_k h^2, CLASS's sign (> 0 open). Adding a curvature of
+    zero changes no bit of the flat result."""
     omega_m = omega_b + omega_cdm
     omega_r = OMEGA_PHOTONS * (1.0 + NEUTRINO_PER_PHOTON * n_ur)
-    omega_lambda = h * h - omega_m - omega_r
+    omega_lambda = h * h - omega_m - omega_r - omega_k
     a_star = 1.0 / (1.0 + recombination_redshift(omega_b, omega_m))
     baryon_photon = 3.0 * omega_b / (4.0 * OMEGA_PHOTONS)
 
     # Both integrals run over t = sqrt(a), where a^2 H(a) is smooth:
-    # a^2 E(a) = sqrt(omega_m a + omega_r + omega_lambda a^4).
+    # a^2 E(a) = sqrt(omega_m a + omega_r + omega_k a^2 + omega_lambda a^4).
     def a2e(t):
         a = t * t
-        return math.sqrt(omega_m * a + omega_r + omega_lambda * a * a * a * a)
+        return math.sqrt(omega_m * a + omega_r + omega_k * a * a + omega_lambda * a * a * a * a)
 
     t_star = math.sqrt(a_star)
     sound_horizon = 0.0
@@ -74,4 +77,12 @@ def acoustic_scale(omega_b, omega_cdm, h, n_ur):
     for node, weight in zip(NODES, WEIGHTS):
         t = middle + half * node
         distance += weight * half * 2.0 * t / a2e(t)
+    # The comoving distance becomes the transverse one: space's curvature
+    # bends the rays between z* and us.
+    if omega_k > 0.0:
+        root = math.sqrt(omega_k)
+        distance = math.sinh(root * distance) / root
+    elif omega_k < 0.0:
+        root = math.sqrt(-omega_k)
+        distance = math.sin(root * distance) / root
     return math.pi * distance / sound_horizon

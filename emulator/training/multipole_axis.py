@@ -24,18 +24,18 @@ GRID_STEP = 3.0
 GRID_BEND = 40.0
 
 
-def grid():
-    u_first = GRID_FIRST + GRID_BEND * np.log(GRID_FIRST)
-    u_last = GRID_LAST + GRID_BEND * np.log(GRID_LAST)
-    count = int(np.ceil((u_last - u_first) / GRID_STEP)) + 1
+def grid(first=GRID_FIRST, last=GRID_LAST, step=GRID_STEP, bend=GRID_BEND):
+    u_first = first + bend * np.log(first)
+    u_last = last + bend * np.log(last)
+    count = int(np.ceil((u_last - u_first) / step)) + 1
     u = np.linspace(u_first, u_last, count)
     # Newton's method on v = ln x, from above: u(v) is convex there, so it
     # converges without overshooting.
-    v = np.full(count, np.log(GRID_LAST) + 1.0)
+    v = np.full(count, np.log(last) + 1.0)
     for _ in range(100):
-        v -= (np.exp(v) + GRID_BEND * v - u) / (np.exp(v) + GRID_BEND)
+        v -= (np.exp(v) + bend * v - u) / (np.exp(v) + bend)
     nodes = np.exp(v)
-    nodes[0], nodes[-1] = GRID_FIRST, GRID_LAST
+    nodes[0], nodes[-1] = first, last
     return nodes
 
 
@@ -78,7 +78,11 @@ def from_grid(parameters, values, nodes):
     scale = axis_scale(parameters)
     at_nodes = np.exp(values + divided_out(parameters, nodes / scale))
     multipoles = np.arange(FIRST_MULTIPOLE, LAST_MULTIPOLE + 1, dtype=float)
-    x = multipoles * scale
+    return lagrange(nodes, at_nodes, multipoles * scale)
+
+
+def lagrange(nodes, at_nodes, x):
+    """Four-point Lagrange interpolation at each x of values at the nodes."""
     start = stencil_start(nodes, x)
     stencil = start[:, None] + np.arange(4)
     stencil_x, stencil_y = nodes[stencil], at_nodes[stencil]

@@ -161,6 +161,15 @@ TEST(LaunchOptions, RejectedCommandLinesNameTheOption)
         {{"--crossfade", "1001"}, "--crossfade"},
         {{"--volume", "1"}, "--volume"},
         {{"stray"}, "stray"},
+        // Only full names: a beginning of one is no option, with its value
+        // given apart or after '='.
+        {{"--list"}, "'--list'"},
+        {{"--osc-p", "9000"}, "'--osc-p'"},
+        {{"--buffer=64"}, "'--buffer'"},
+        {{"--data", "x", "--pla"}, "'--pla'"},
+        // One universe has no configurations or variants to choose.
+        {{"--universe", "omega_b=0.022", "--config", "3"}, "--config"},
+        {{"--universe", "h=0.7", "--position", "1"}, "--position"},
     };
     for (const auto& c : cases)
     {

@@ -12,6 +12,7 @@
 #include "core/startup.h"
 #include "core/universe_description.h"
 #include "core/universe_voice.h"
+#include "data/printable_text.h"
 #include "data/set_warnings.h"
 #include "../osc/state_receiver.h"
 
@@ -214,14 +215,50 @@ TEST_F(ProgramTest, StartsTheAudioOutputThenTheEngineAndPrintsTheirLinesInThatOr
     EXPECT_FALSE(program_->dataSetName().empty());
 }
 
-// A show's log: the channel line, and no peak table.
-TEST_F(ProgramTest, QuietLeavesThePeakTableOffStandardOutput)
+// A port another program holds: the window's program runs on and says so
+// on stderr and on the panel; one that needs its remote control (headless)
+// does not start, and the reason names the port.
+TEST_F(ProgramTest, APortThatCannotBeBoundIsSaidOrEndsAStartThatNeedsIt)
+{
+    const StateReceiver holder; // holds its port on every interface
+    skyhum::app::ProgramOptions options;
+    options.oscPort = holder.port();
+    options.oscListen = "127.0.0.1";
+    const std::string failure =
+        "cannot listen on UDP 127.0.0.1 port " + std::to_string(holder.port()) + ": it is taken by another program";
+
+    ::testing::internal::CaptureStderr();
+    {
+        skyhum::app::Program program(panel_, options, std::nullopt, [] {});
+        EXPECT_EQ(program.remoteControlPort(), 0);
+        EXPECT_EQ(panel_.status(), "warning: " + failure + ": remote control is off");
+    }
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("skyhum: " + failure + ": remote control is off\n"), std::string::npos) << errors;
+
+    options.remoteControlRequired = true;
+    StdoutCapture out;
+    try
+    {
+        skyhum::app::Program program(panel_, options, std::nullopt, [] {});
+        ADD_FAILURE() << "started without its remote control";
+    }
+    catch (const skyhum::app::RemoteControlUnavailable& error)
+    {
+        EXPECT_EQ(error.what(), failure);
+    }
+    EXPECT_EQ(out.text().find("peak number"), std::string::npos) << "the engine never started";
+}
+
+// A show's log holds the trace lines alone: neither the channel line nor
+// the peak table.
+TEST_F(ProgramTest, QuietLeavesTheChannelLineAndThePeakTableOffStandardOutput)
 {
     StdoutCapture out;
     skyhum::app::ProgramOptions options;
     options.quiet = true;
     start(options);
-    EXPECT_EQ(out.text(), "Outputting on 2 channels\n");
+    EXPECT_EQ(out.text(), "");
     EXPECT_EQ(panel_.status(), "ready");
 }
 
@@ -606,18 +643,21 @@ TEST_F(ProgramTest, TheRemoteControlLoadsOnlyInsideTheRootsAndIsToldWhyNot)
         std::string path;
         std::string reply;
     };
+    // Each reply starts with the address and the path asked for.
     const Case cases[] = {
         {"a folder outside the roots", outside.path.string(), "not an allowed data folder"},
         {"a symlink out of a root", linked.string(), "not an allowed data folder"},
-        {"a name with a slash that is no folder", "sky/", "not an allowed data folder"},
+        {"a name with a slash", "sky/", "a relative path: send an absolute one, or a shipped set's name"},
+        {"a relative path inside a root", std::filesystem::relative(bad).string(),
+         "a relative path: send an absolute one, or a shipped set's name"},
         {"a missing folder outside the roots", (outside.path / "gone").string(), "not an allowed data folder"},
         {"a missing folder inside a root", (root.path / "gone").string(), "no such folder"},
         {"a file inside a root", (bad / "conf1_min.dat").string(), "no such folder"},
         {"a name no shipped set has", "nosuchset", "no shipped set named nosuchset (shipped: default, sky)"},
-        {"nothing", "", "no data folder given"},
         {"a file that cannot be read", bad.string(), "conf1_min.dat:2: not readable as table"},
         {"a manifest naming a file outside", escaping.string(),
          "../../" + outside.path.filename().string() + "/secret.dat: not inside an allowed data folder; not read"},
+        {"a path with a control character", "/tmp/a\x1b[2Jb", "not an allowed data folder"},
     };
     for (const Case& c : cases)
     {
@@ -626,10 +666,17 @@ TEST_F(ProgramTest, TheRemoteControlLoadsOnlyInsideTheRootsAndIsToldWhyNot)
         receiver.sendText(program, "/skyhum/data", c.path);
         ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Refused);
         ASSERT_TRUE(receiver.receiveErrors(count + 1, std::chrono::seconds(10)));
-        EXPECT_EQ(receiver.errors().back(), c.reply);
-        EXPECT_EQ(receiver.errors().back().find("secret"), c.reply.find("secret")) << "nothing the file holds";
+        const std::string expected = "/skyhum/data: " + skyhum::data::printableText(c.path) + ": " + c.reply;
+        EXPECT_EQ(receiver.errors().back(), expected);
+        EXPECT_EQ(receiver.errors().back().find("secret"), expected.find("secret")) << "nothing the file holds";
+        EXPECT_EQ(receiver.errors().back().find('\x1b'), std::string::npos) << "escaped";
         EXPECT_EQ(program_->playback().chosenLoop(), played);
     }
+
+    receiver.sendText(program, "/skyhum/data", "");
+    ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Refused);
+    ASSERT_TRUE(receiver.receiveErrors(std::size(cases) + 1, std::chrono::seconds(10)));
+    EXPECT_EQ(receiver.errors().back(), "/skyhum/data: no data folder given");
 
     receiver.sendText(program, "/skyhum/data", "sky");
     ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << panel_.status();
@@ -650,7 +697,7 @@ TEST_F(ProgramTest, TheRemoteControlPlaysAUniverseAndIsToldWhyNot)
     receiver.sendText(program, "/skyhum/universe", "x=omega_b:0.015:0.04");
     ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Refused);
     ASSERT_TRUE(receiver.receiveErrors(1, std::chrono::seconds(10)));
-    EXPECT_EQ(receiver.errors().back(), "omega_b = 0.04 is outside the box: 0.015 to 0.03");
+    EXPECT_EQ(receiver.errors().back(), "/skyhum/universe: omega_b = 0.04 is outside the box: 0.015 to 0.03");
     EXPECT_EQ(program_->playback().chosenLoop(), played);
 
     receiver.sendText(program, "/skyhum/universe", "x=omega_b:0.015:0.03  h=0.7");
@@ -745,16 +792,34 @@ TEST_F(ProgramTest, TheRemoteControlTurnsAKnobOnlyWhileAUniversePlaysAloneAndRea
     lo_send(program, "/skyhum/universe/A_s", "i", 2);
     lo_send(program, "/skyhum/universe/tau_reio", "f", 0.5f);
     lo_send(program, "/skyhum/state", "i", receiver.port());
-    lo_address_free(program);
     ASSERT_TRUE(deliverUntilReplies(receiver, 2));
     ASSERT_TRUE(receiver.receiveUniverses(1, std::chrono::seconds(10)));
     const skyhum::emulator::Parameters planck;
-    const std::array<float, skyhum::core::universeKnobCount> expected{
+    std::array<float, skyhum::core::universeKnobCount> expected{
         static_cast<float>(planck.omegaB), static_cast<float>(planck.omegaCdm), 0.75f, static_cast<float>(planck.nS),
         2.0f, 0.1f, static_cast<float>(planck.nUr)};
     for (std::size_t knob = 0; knob < expected.size(); knob++)
         EXPECT_FLOAT_EQ(receiver.universes().back()[knob], expected[knob]) << skyhum::core::universeKnobTable[knob].name;
     EXPECT_EQ(program_->playback().fadeFrames.load(), 120);
+
+    // The other names the universe's text takes: H0 in km/s/Mpc, N_ur.
+    lo_send(program, "/skyhum/universe/H0", "f", 72.0f);
+    lo_send(program, "/skyhum/universe/N_ur", "f", 3.5f);
+    lo_send(program, "/skyhum/state", "i", receiver.port());
+    lo_address_free(program);
+    ASSERT_TRUE(deliverUntilReplies(receiver, 3));
+    ASSERT_TRUE(receiver.receiveUniverses(2, std::chrono::seconds(10)));
+    expected[2] = 0.72f;
+    expected[6] = 3.5f;
+    for (std::size_t knob = 0; knob < expected.size(); knob++)
+        EXPECT_FLOAT_EQ(receiver.universes().back()[knob], expected[knob]) << skyhum::core::universeKnobTable[knob].name;
+
+    // The state names the point the knobs turned to, not the "h=0.7" they
+    // started from, in a text that reads back as exactly that point.
+    const std::string named = receiver.replies().back().state.dataSet;
+    EXPECT_EQ(named.rfind("omega_b=0.02237 omega_cdm=0.12 h=0.72", 0), 0u) << named;
+    EXPECT_EQ(skyhum::core::parseUniverse(named).point.values(), program_->controls().universePoint->values())
+        << named;
 }
 
 // The entries of a folder of /proc/self: the process's open descriptors

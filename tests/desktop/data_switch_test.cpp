@@ -56,8 +56,55 @@ TEST(DataSwitchDesktop, ASetSentOverOscTakesOverWhilePlayingAsTheRenderWritesIt)
     EXPECT_EQ(state->dataSet, title);
     EXPECT_TRUE(state->playing);
     EXPECT_TRUE(TestServers::get().desktop.findWindow("Skyhum - " + title, 10s)) << "the title follows the set";
-    EXPECT_NE(session.process().stdoutText().find("/skyhum/data <- s:sky \n\n"), std::string::npos);
+    EXPECT_NE(session.process().stdoutText().find("/skyhum/data <- s:sky \n"), std::string::npos);
     EXPECT_TRUE(session.close().succeeded());
+}
+
+// As under the systemd unit, whose working folder is the home folder: the
+// working folder holds folders named like the shipped sets and lies inside a
+// data root. A controller cannot know that folder, so a name is a shipped
+// set's, whatever lies there, and a relative path is refused for what it is.
+TEST(DataSwitchDesktop, AShippedSetsNameIsNeverShadowedByTheWorkingFolder)
+{
+    const rig::TempDir home("skyhum-home");
+    for (const char* shadow : {"sky", "default", "sky/sub"})
+        std::filesystem::create_directories(home.path() / shadow);
+    rig::ProcessOptions inHome;
+    inHome.workDir = home.path();
+    rig::Process app({SKYHUM_PROGRAM, "--headless", "--quiet", "--data-root", home.path().string()},
+                     SkyhumSession::defaultEnvironment(), inHome);
+    OscController controller;
+    ASSERT_TRUE(controller.state(60s)) << app.stderrText();
+
+    const struct
+    {
+        const char* sent;
+        std::string reply;
+    } refused[] = {
+        {"nosuchset", "/skyhum/data: nosuchset: no shipped set named nosuchset (shipped: default, sky)"},
+        {"sky/sub", "/skyhum/data: sky/sub: a relative path: send an absolute one, or a shipped set's name"},
+        {"./default", "/skyhum/data: ./default: a relative path: send an absolute one, or a shipped set's name"},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(c.sent);
+        const std::size_t from = controller.received().size();
+        controller.send("/skyhum/data", "s", {c.sent});
+        const auto reply = errorReply(controller, from);
+        ASSERT_TRUE(reply) << app.stderrText();
+        EXPECT_EQ(reply->text, c.reply);
+    }
+    for (const char* name : {"sky", "default"})
+    {
+        SCOPED_TRACE(name);
+        const std::string title = shippedTitle(name);
+        controller.send("/skyhum/data", "s", {name});
+        const auto state = controller.waitForState([&](const auto& s) { return s.dataSet == title; }, 60s);
+        ASSERT_TRUE(state) << app.stderrText();
+        EXPECT_EQ(state->dataSet, title);
+    }
+    const auto status = app.stop(20s);
+    EXPECT_TRUE(status.succeeded()) << status.describe();
 }
 
 TEST(DataSwitchDesktop, RefusedSetsLeaveTheOldSoundPlayingAndTellTheSender)
@@ -98,7 +145,7 @@ TEST(DataSwitchDesktop, RefusedSetsLeaveTheOldSoundPlayingAndTellTheSender)
         controller.send("/skyhum/data", "s", {c.folder.string()});
         const auto reply = errorReply(controller, from);
         ASSERT_TRUE(reply) << session.process().stderrText();
-        EXPECT_EQ(reply->text, c.reply);
+        EXPECT_EQ(reply->text, "/skyhum/data: " + c.folder.string() + ": " + c.reply);
         EXPECT_TRUE(playsLoop(record(1500ms), loop, 1.0)) << "the old set plays on";
     }
     EXPECT_NE(session.process().stderrText().find("skyhum: " + (bad / "conf1_min.dat").string() +
@@ -129,7 +176,7 @@ TEST(DataSwitchDesktop, UniversesPlayAsTheRenderWritesThemFromTheLaunchAndOverOs
     controller.send("/skyhum/universe", "s", {"omega_b=0.04"});
     const auto reply = errorReply(controller, from);
     ASSERT_TRUE(reply) << app.stderrText();
-    EXPECT_EQ(reply->text, "omega_b = 0.04 is outside the box: 0.015 to 0.03");
+    EXPECT_EQ(reply->text, "/skyhum/universe: omega_b = 0.04 is outside the box: 0.015 to 0.03");
     EXPECT_TRUE(playsLoop(record(1500ms), gridLoop, 1.0)) << "the old universe plays on";
 
     controller.send("/skyhum/universe", "s", {point});
@@ -137,7 +184,7 @@ TEST(DataSwitchDesktop, UniversesPlayAsTheRenderWritesThemFromTheLaunchAndOverOs
     const auto state = controller.waitForState([&](const auto& s) { return s.dataSet == point; }, 30s);
     ASSERT_TRUE(state);
     EXPECT_TRUE(state->playing);
-    EXPECT_NE(app.stdoutText().find("/skyhum/universe <- s:" + point + " \n\n"), std::string::npos);
+    EXPECT_NE(app.stdoutText().find("/skyhum/universe <- s:" + point + " \n"), std::string::npos);
 
     TestServers::get().desktop.close(*window);
     const auto status = app.waitFor(20s);

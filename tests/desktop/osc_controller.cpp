@@ -180,7 +180,7 @@ std::optional<skyhum::core::ShowState> OscController::state(std::chrono::millise
     return waitForState([](const skyhum::core::ShowState&) { return true; }, timeout);
 }
 
-const std::string stateTrace = "/skyhum/state <- \n\n";
+const std::string stateTrace = "/skyhum/state <- \n";
 
 std::string withoutStateTraces(std::string text)
 {

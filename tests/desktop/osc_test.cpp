@@ -73,21 +73,21 @@ TEST(RemoteControl, MessagesMoveTheSlidersWithinTheirRangesAndSteps)
         float position;
     };
     const std::vector<Case> cases{
-        {{"omegaB_DM", "fsf", "1.4", "x", "0"}, "omegaB_DM <- f:1.400000 \n\n", 1, 1.4f},
-        {{"omegaVac", "fsf", "2.9", "x", "0"}, "omegaVac <- f:2.900000 \n\n", 2, 1.4f},
-        {{"omegaB_DM", "fsf", "1.23456", "x", "0"}, "omegaB_DM <- f:1.234560 \n\n", 2, 1.235f},
-        {{"omegaB_DM", "fsf", "3.0", "x", "0"}, "omegaB_DM <- f:3.000000 \n\n", 2, 2.0f},
-        {{"omegaB_DM", "fsf", "-1.0", "x", "0"}, "omegaB_DM <- f:-1.000000 \n\n", 2, 0.0f},
-        {{"omegaVac", "fsf", "-0.5", "x", "0"}, "omegaVac <- f:-0.500000 \n\n", 1, 0.0f},
-        {{"omegaVac", "fsf", "7.0", "x", "0"}, "omegaVac <- f:7.000000 \n\n", 5, 0.0f},
+        {{"omegaB_DM", "fsf", "1.4", "x", "0"}, "omegaB_DM <- f:1.400000 \n", 1, 1.4f},
+        {{"omegaVac", "fsf", "2.9", "x", "0"}, "omegaVac <- f:2.900000 \n", 2, 1.4f},
+        {{"omegaB_DM", "fsf", "1.23456", "x", "0"}, "omegaB_DM <- f:1.234560 \n", 2, 1.235f},
+        {{"omegaB_DM", "fsf", "3.0", "x", "0"}, "omegaB_DM <- f:3.000000 \n", 2, 2.0f},
+        {{"omegaB_DM", "fsf", "-1.0", "x", "0"}, "omegaB_DM <- f:-1.000000 \n", 2, 0.0f},
+        {{"omegaVac", "fsf", "-0.5", "x", "0"}, "omegaVac <- f:-0.500000 \n", 1, 0.0f},
+        {{"omegaVac", "fsf", "7.0", "x", "0"}, "omegaVac <- f:7.000000 \n", 5, 0.0f},
         // An integer where the float belongs is converted.
-        {{"omegaB_DM", "isf", "1", "x", "0"}, "omegaB_DM <- f:1.000000 \n\n", 5, 1.0f},
+        {{"omegaB_DM", "isf", "1", "x", "0"}, "omegaB_DM <- f:1.000000 \n", 5, 1.0f},
         // Not a number: traced, then ignored.
-        {{"omegaB_DM", "fsf", "nan", "x", "0"}, "omegaB_DM <- f:nan \n\n", 5, 1.0f},
-        {{"omegaVac", "fsf", "nan", "x", "0"}, "omegaVac <- f:nan \n\n", 5, 1.0f},
+        {{"omegaB_DM", "fsf", "nan", "x", "0"}, "omegaB_DM <- f:nan \n", 5, 1.0f},
+        {{"omegaVac", "fsf", "nan", "x", "0"}, "omegaVac <- f:nan \n", 5, 1.0f},
         // Infinite and huge values end at the ends of the ranges.
-        {{"omegaB_DM", "fsf", "inf", "x", "0"}, "omegaB_DM <- f:inf \n\n", 5, 2.0f},
-        {{"omegaVac", "fsf", "-1e30", "x", "0"}, "omegaVac <- f:-1000000015047466219876688855040.000000 \n\n", 1, 2.0f},
+        {{"omegaB_DM", "fsf", "inf", "x", "0"}, "omegaB_DM <- f:inf \n", 5, 2.0f},
+        {{"omegaVac", "fsf", "-1e30", "x", "0"}, "omegaVac <- f:-1000000015047466219876688855040.000000 \n", 1, 2.0f},
     };
 
     std::string expectedOutput = session.process().stdoutText();
@@ -136,7 +136,7 @@ TEST(RemoteControl, AFloodOfMessagesEndsAtTheLastValue)
     }
     peer.send("omegaB_DM", 0.777f);
 
-    ASSERT_TRUE(session.process().waitForStdout("omegaB_DM <- f:0.777000 \n\n", 30s));
+    ASSERT_TRUE(session.process().waitForStdout("omegaB_DM <- f:0.777000 \n", 30s));
     SkyhumSession::settle();
     EXPECT_EQ(occurrences(session.process().stdoutText(), "omegaB_DM <- f:"), static_cast<std::size_t>(count + 1));
     EXPECT_TRUE(playsLoop(record(1200ms), programEngine().loop(1, 0.777f), 0.5));
@@ -166,7 +166,7 @@ TEST(RemoteControl, ASecondInstanceRunsWithoutRemoteControlAndSaysSo)
 
     // The first instance keeps the port.
     oscsend({"omegaVac", "fsf", "3", "x", "0"});
-    EXPECT_TRUE(first.process().waitForStdout("omegaVac <- f:3.000000 \n\n", 5s));
+    EXPECT_TRUE(first.process().waitForStdout("omegaVac <- f:3.000000 \n", 5s));
     EXPECT_EQ(second.stdoutText().find("omegaVac <- "), std::string::npos);
 
     TestServers::get().desktop.close(*secondWindow);

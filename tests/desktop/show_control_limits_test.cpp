@@ -33,56 +33,56 @@ TEST(ShowControlLimits, BadValuesAreLimitedOrRefusedAndWrongMessagesAreRefused)
         Values after;
     };
     const std::vector<Case> cases{
-        {"/skyhum/master", "f", {"nan"}, "/skyhum/master <- f:nan \n\n", "skyhum: /skyhum/master ignored: the value is not a number\n", {0.5f, 1, 0, 0.7f, 40, 2999}},
-        {"/skyhum/master", "f", {"inf"}, "/skyhum/master <- f:inf \n\n", "", {1, 1, 0, 0.7f, 40, 2999}},
-        {"/skyhum/master", "f", {"-inf"}, "/skyhum/master <- f:-inf \n\n", "", {0, 1, 0, 0.7f, 40, 2999}},
-        {"/skyhum/master", "f", {"7"}, "/skyhum/master <- f:7.000000 \n\n", "", {1, 1, 0, 0.7f, 40, 2999}},
-        {"/skyhum/config", "f", {"-3"}, "/skyhum/config <- f:-3.000000 \n\n", "", {1, 1, 0, 0.7f, 40, 2999}},
-        {"/skyhum/config", "i", {"2147483647"}, "/skyhum/config <- f:2147483648.000000 \n\n", "",
+        {"/skyhum/master", "f", {"nan"}, "/skyhum/master <- f:nan \n", "skyhum: /skyhum/master ignored: the value is not a number\n", {0.5f, 1, 0, 0.7f, 40, 2999}},
+        {"/skyhum/master", "f", {"inf"}, "/skyhum/master <- f:inf \n", "", {1, 1, 0, 0.7f, 40, 2999}},
+        {"/skyhum/master", "f", {"-inf"}, "/skyhum/master <- f:-inf \n", "", {0, 1, 0, 0.7f, 40, 2999}},
+        {"/skyhum/master", "f", {"7"}, "/skyhum/master <- f:7.000000 \n", "", {1, 1, 0, 0.7f, 40, 2999}},
+        {"/skyhum/config", "f", {"-3"}, "/skyhum/config <- f:-3.000000 \n", "", {1, 1, 0, 0.7f, 40, 2999}},
+        {"/skyhum/config", "i", {"2147483647"}, "/skyhum/config <- f:2147483648.000000 \n", "",
          {1, 5, 0, 0.7f, 40, 2999}},
-        {"/skyhum/config", "f", {"nan"}, "/skyhum/config <- f:nan \n\n", "skyhum: /skyhum/config ignored: the value is not a number\n", {1, 5, 0, 0.7f, 40, 2999}},
-        {"/skyhum/position", "f", {"inf"}, "/skyhum/position <- f:inf \n\n", "", {1, 5, 2, 0.7f, 40, 2999}},
-        {"/skyhum/position", "f", {"-1e30"}, "/skyhum/position <- f:-1000000015047466219876688855040.000000 \n\n",
+        {"/skyhum/config", "f", {"nan"}, "/skyhum/config <- f:nan \n", "skyhum: /skyhum/config ignored: the value is not a number\n", {1, 5, 0, 0.7f, 40, 2999}},
+        {"/skyhum/position", "f", {"inf"}, "/skyhum/position <- f:inf \n", "", {1, 5, 2, 0.7f, 40, 2999}},
+        {"/skyhum/position", "f", {"-1e30"}, "/skyhum/position <- f:-1000000015047466219876688855040.000000 \n",
          "", {1, 5, 0, 0.7f, 40, 2999}},
-        {"/skyhum/peakwidth", "f", {"0"}, "/skyhum/peakwidth <- f:0.000000 \n\n", "", {1, 5, 0, 0.01f, 40, 2999}},
-        {"/skyhum/peakwidth", "f", {"-nan"}, "/skyhum/peakwidth <- f:-nan \n\n",
+        {"/skyhum/peakwidth", "f", {"0"}, "/skyhum/peakwidth <- f:0.000000 \n", "", {1, 5, 0, 0.01f, 40, 2999}},
+        {"/skyhum/peakwidth", "f", {"-nan"}, "/skyhum/peakwidth <- f:-nan \n",
          "skyhum: /skyhum/peakwidth ignored: the value is not a number\n", {1, 5, 0, 0.01f, 40, 2999}},
-        {"/skyhum/band", "ff", {"500", "100"}, "/skyhum/band <- f:500.000000 f:100.000000 \n\n",
+        {"/skyhum/band", "ff", {"500", "100"}, "/skyhum/band <- f:500.000000 f:100.000000 \n",
          "skyhum: /skyhum/band ignored: its low value 500 is above its high value 100\n", {1, 5, 0, 0.01f, 40, 2999}},
-        {"/skyhum/band", "ff", {"-inf", "1000"}, "/skyhum/band <- f:-inf f:1000.000000 \n\n", "",
+        {"/skyhum/band", "ff", {"-inf", "1000"}, "/skyhum/band <- f:-inf f:1000.000000 \n", "",
          {1, 5, 0, 0.01f, 40, 1000}},
-        {"/skyhum/band", "ff", {"3000", "inf"}, "/skyhum/band <- f:3000.000000 f:inf \n\n", "",
+        {"/skyhum/band", "ff", {"3000", "inf"}, "/skyhum/band <- f:3000.000000 f:inf \n", "",
          {1, 5, 0, 0.01f, 2999, 2999}},
-        {"/skyhum/band", "ff", {"nan", "100"}, "/skyhum/band <- f:nan f:100.000000 \n\n",
+        {"/skyhum/band", "ff", {"nan", "100"}, "/skyhum/band <- f:nan f:100.000000 \n",
          "skyhum: /skyhum/band ignored: a value is not a number\n",
          {1, 5, 0, 0.01f, 2999, 2999}},
-        {"/skyhum/band", "ii", {"-5", "10"}, "/skyhum/band <- f:-5.000000 f:10.000000 \n\n", "",
+        {"/skyhum/band", "ii", {"-5", "10"}, "/skyhum/band <- f:-5.000000 f:10.000000 \n", "",
          {1, 5, 0, 0.01f, 40, 40}},
         // Wrong types or counts, and addresses that do not exist, are refused.
-        {"/skyhum/master", "s", {"0.3"}, "/skyhum/master <- s:0.3 \n\n",
+        {"/skyhum/master", "s", {"0.3"}, "/skyhum/master <- s:0.3 \n",
          "skyhum: /skyhum/master ignored: takes f, got s\n", {1, 5, 0, 0.01f, 40, 40}},
-        {"/skyhum/master", "", {}, "/skyhum/master <- \n\n",
+        {"/skyhum/master", "", {}, "/skyhum/master <- \n",
          "skyhum: /skyhum/master ignored: takes f, got no arguments\n", {1, 5, 0, 0.01f, 40, 40}},
-        {"/skyhum/master", "ff", {"0.3", "0.3"}, "/skyhum/master <- f:0.300000 f:0.300000 \n\n",
+        {"/skyhum/master", "ff", {"0.3", "0.3"}, "/skyhum/master <- f:0.300000 f:0.300000 \n",
          "skyhum: /skyhum/master ignored: takes f, got ff\n", {1, 5, 0, 0.01f, 40, 40}},
-        {"/skyhum/band", "f", {"100"}, "/skyhum/band <- f:100.000000 \n\n",
+        {"/skyhum/band", "f", {"100"}, "/skyhum/band <- f:100.000000 \n",
          "skyhum: /skyhum/band ignored: takes ff, got f\n", {1, 5, 0, 0.01f, 40, 40}},
-        {"/skyhum/band", "fff", {"100", "200", "300"}, "/skyhum/band <- f:100.000000 f:200.000000 f:300.000000 \n\n",
+        {"/skyhum/band", "fff", {"100", "200", "300"}, "/skyhum/band <- f:100.000000 f:200.000000 f:300.000000 \n",
          "skyhum: /skyhum/band ignored: takes ff, got fff\n", {1, 5, 0, 0.01f, 40, 40}},
-        {"/skyhum/band", "ss", {"100", "200"}, "/skyhum/band <- s:100 s:200 \n\n",
+        {"/skyhum/band", "ss", {"100", "200"}, "/skyhum/band <- s:100 s:200 \n",
          "skyhum: /skyhum/band ignored: takes ff, got ss\n", {1, 5, 0, 0.01f, 40, 40}},
-        {"/skyhum/config", "fsf", {"3", "x", "0"}, "/skyhum/config <- f:3.000000 s:x f:0.000000 \n\n",
+        {"/skyhum/config", "fsf", {"3", "x", "0"}, "/skyhum/config <- f:3.000000 s:x f:0.000000 \n",
          "skyhum: /skyhum/config ignored: takes f, got fsf\n", {1, 5, 0, 0.01f, 40, 40}},
         // Another program's address: not ours to answer.
         {"/omegaB_DM", "ff", {"1", "1"}, "", "", {1, 5, 0, 0.01f, 40, 40}},
         // Play and stop take a button's one number, and nothing else.
-        {"/skyhum/play", "ff", {"1", "1"}, "/skyhum/play <- f:1.000000 f:1.000000 \n\n",
+        {"/skyhum/play", "ff", {"1", "1"}, "/skyhum/play <- f:1.000000 f:1.000000 \n",
          "skyhum: /skyhum/play ignored: takes no arguments or f, got ff\n", {1, 5, 0, 0.01f, 40, 40}},
-        {"/skyhum/stop", "s", {"1"}, "/skyhum/stop <- s:1 \n\n",
+        {"/skyhum/stop", "s", {"1"}, "/skyhum/stop <- s:1 \n",
          "skyhum: /skyhum/stop ignored: takes no arguments or f, got s\n", {1, 5, 0, 0.01f, 40, 40}},
-        {"/skyhum/state", "s", {"x"}, "/skyhum/state <- s:x \n\n",
+        {"/skyhum/state", "s", {"x"}, "/skyhum/state <- s:x \n",
          "skyhum: /skyhum/state ignored: takes no arguments or i, got s\n", {1, 5, 0, 0.01f, 40, 40}},
-        {"/skyhum/Master", "f", {"0.3"}, "/skyhum/Master <- f:0.300000 \n\n",
+        {"/skyhum/Master", "f", {"0.3"}, "/skyhum/Master <- f:0.300000 \n",
          "skyhum: /skyhum/Master ignored: no such address\n", {1, 5, 0, 0.01f, 40, 40}},
     };
 
@@ -116,7 +116,7 @@ namespace
 // Waits until the program has traced `count` state requests.
 bool waitForStateTraces(const rig::Process& process, std::size_t count, rig::Milliseconds timeout)
 {
-    const std::string trace = "/skyhum/state <- \n\n";
+    const std::string trace = "/skyhum/state <- \n";
     const auto traced = [&] {
         const std::string text = process.stdoutText();
         std::size_t n = 0;

@@ -63,27 +63,27 @@ TEST(ShowControl, EveryControlMovesThroughItsSliderAndReadsBack)
         Values after;
     };
     const std::vector<Case> cases{
-        {"/skyhum/master", "f", {"0.25"}, "/skyhum/master <- f:0.250000 \n\n", {0.25f, 1, 0, 0.7f, 40, 2999}},
+        {"/skyhum/master", "f", {"0.25"}, "/skyhum/master <- f:0.250000 \n", {0.25f, 1, 0, 0.7f, 40, 2999}},
         // Each slider snaps to its step.
-        {"/skyhum/master", "f", {"0.333"}, "/skyhum/master <- f:0.333000 \n\n", {0.33f, 1, 0, 0.7f, 40, 2999}},
-        {"/skyhum/config", "i", {"3"}, "/skyhum/config <- f:3.000000 \n\n", {0.33f, 3, 0, 0.7f, 40, 2999}},
-        {"/skyhum/config", "f", {"4.4"}, "/skyhum/config <- f:4.400000 \n\n", {0.33f, 4, 0, 0.7f, 40, 2999}},
-        {"/skyhum/position", "f", {"1.23456"}, "/skyhum/position <- f:1.234560 \n\n",
+        {"/skyhum/master", "f", {"0.333"}, "/skyhum/master <- f:0.333000 \n", {0.33f, 1, 0, 0.7f, 40, 2999}},
+        {"/skyhum/config", "i", {"3"}, "/skyhum/config <- f:3.000000 \n", {0.33f, 3, 0, 0.7f, 40, 2999}},
+        {"/skyhum/config", "f", {"4.4"}, "/skyhum/config <- f:4.400000 \n", {0.33f, 4, 0, 0.7f, 40, 2999}},
+        {"/skyhum/position", "f", {"1.23456"}, "/skyhum/position <- f:1.234560 \n",
          {0.33f, 4, 1.235f, 0.7f, 40, 2999}},
-        {"/skyhum/position", "d", {"0.5"}, "/skyhum/position <- f:0.500000 \n\n", {0.33f, 4, 0.5f, 0.7f, 40, 2999}},
-        {"/skyhum/peakwidth", "f", {"0.25"}, "/skyhum/peakwidth <- f:0.250000 \n\n",
+        {"/skyhum/position", "d", {"0.5"}, "/skyhum/position <- f:0.500000 \n", {0.33f, 4, 0.5f, 0.7f, 40, 2999}},
+        {"/skyhum/peakwidth", "f", {"0.25"}, "/skyhum/peakwidth <- f:0.250000 \n",
          {0.33f, 4, 0.5f, 0.25f, 40, 2999}},
-        {"/skyhum/band", "ff", {"100", "200.4"}, "/skyhum/band <- f:100.000000 f:200.399994 \n\n",
+        {"/skyhum/band", "ff", {"100", "200.4"}, "/skyhum/band <- f:100.000000 f:200.399994 \n",
          {0.33f, 4, 0.5f, 0.25f, 100, 200}},
-        {"/skyhum/band", "ii", {"300", "300"}, "/skyhum/band <- f:300.000000 f:300.000000 \n\n",
+        {"/skyhum/band", "ii", {"300", "300"}, "/skyhum/band <- f:300.000000 f:300.000000 \n",
          {0.33f, 4, 0.5f, 0.25f, 300, 300}},
-        {"/skyhum/band", "ii", {"40", "2999"}, "/skyhum/band <- f:40.000000 f:2999.000000 \n\n",
+        {"/skyhum/band", "ii", {"40", "2999"}, "/skyhum/band <- f:40.000000 f:2999.000000 \n",
          {0.33f, 4, 0.5f, 0.25f, 40, 2999}},
         // The original two, with a slash and the one value they use: the
         // configuration is truncated, as "omegaVac" does.
-        {"/omegaB_DM", "f", {"1.4"}, "/omegaB_DM <- f:1.400000 \n\n", {0.33f, 4, 1.4f, 0.25f, 40, 2999}},
-        {"/omegaVac", "f", {"2.9"}, "/omegaVac <- f:2.900000 \n\n", {0.33f, 2, 1.4f, 0.25f, 40, 2999}},
-        {"/omegaVac", "i", {"5"}, "/omegaVac <- f:5.000000 \n\n", {0.33f, 5, 1.4f, 0.25f, 40, 2999}},
+        {"/omegaB_DM", "f", {"1.4"}, "/omegaB_DM <- f:1.400000 \n", {0.33f, 4, 1.4f, 0.25f, 40, 2999}},
+        {"/omegaVac", "f", {"2.9"}, "/omegaVac <- f:2.900000 \n", {0.33f, 2, 1.4f, 0.25f, 40, 2999}},
+        {"/omegaVac", "i", {"5"}, "/omegaVac <- f:5.000000 \n", {0.33f, 5, 1.4f, 0.25f, 40, 2999}},
     };
 
     std::string expectedOutput = withoutStateTraces(session.process().stdoutText());
@@ -115,7 +115,7 @@ TEST(ShowControl, PlayAndStopDoWhatTheButtonsDo)
     controller.send("/skyhum/config", "i", {"2"});
     controller.send("/skyhum/position", "f", {"1.5"});
     controller.send("/skyhum/play");
-    ASSERT_TRUE(session.process().waitForStdout("/skyhum/play <- \n\n", 5s));
+    ASSERT_TRUE(session.process().waitForStdout("/skyhum/play <- \n", 5s));
     const auto playing = controller.waitForState([](const ShowState& s) { return s.playing; }, 10s);
     ASSERT_TRUE(playing && playing->playing);
     // Play came last, so it found the values sent before it in place.
@@ -184,7 +184,7 @@ TEST(ShowControl, ASubscriberSeesTheMasterSliderMovedByTheMouse)
 
     // One leaves; now the ninth gets in.
     controller.send("/skyhum/unsubscribe");
-    ASSERT_TRUE(session.process().waitForStdout("/skyhum/unsubscribe <- \n\n", 5s));
+    ASSERT_TRUE(session.process().waitForStdout("/skyhum/unsubscribe <- \n", 5s));
     const std::size_t before = others.back()->received().size();
     others.back()->send("/skyhum/subscribe");
     const auto admitted = others.back()->waitFor([](const auto&) { return true; }, 10s, before);
@@ -205,7 +205,7 @@ TEST(ShowControl, ARequestCanNameThePortToAnswer)
     };
 
     oscsend({"/skyhum/state", "i", port});
-    ASSERT_TRUE(session.process().waitForStdout("/skyhum/state <- i:" + port + " \n\n", 5s));
+    ASSERT_TRUE(session.process().waitForStdout("/skyhum/state <- i:" + port + " \n", 5s));
     const auto reply = listener.waitFor([](const auto& r) { return r.path == "/skyhum/state"; }, 10s);
     ASSERT_TRUE(reply.has_value());
     EXPECT_FLOAT_EQ(reply->state.master, 0.5f);

@@ -29,7 +29,7 @@ TEST(ShowControllers, AButtonsPressActsAndItsReleaseOnlyTraces)
 
     controller.send("/skyhum/play", "f", {"1"});
     controller.send("/skyhum/play", "f", {"0"});
-    ASSERT_TRUE(session.process().waitForStdout("/skyhum/play <- f:0.000000 \n\n", 20s))
+    ASSERT_TRUE(session.process().waitForStdout("/skyhum/play <- f:0.000000 \n", 20s))
         << session.process().stdoutText();
     const auto playing = controller.state();
     ASSERT_TRUE(playing);
@@ -39,7 +39,7 @@ TEST(ShowControllers, AButtonsPressActsAndItsReleaseOnlyTraces)
     // An int, as some controllers send, acts the same.
     controller.send("/skyhum/stop", "i", {"1"});
     controller.send("/skyhum/stop", "i", {"0"});
-    ASSERT_TRUE(session.process().waitForStdout("/skyhum/stop <- f:0.000000 \n\n", 20s))
+    ASSERT_TRUE(session.process().waitForStdout("/skyhum/stop <- f:0.000000 \n", 20s))
         << session.process().stdoutText();
     const auto stopped = controller.state();
     ASSERT_TRUE(stopped);
@@ -169,8 +169,12 @@ TEST(ShowControllers, RefusedMessagesAreAnsweredAtTheSenderAndTheSubscribers)
         {"/skyhum/master", "s", {"loud"}, "/skyhum/master: takes f, got s"},
         {"/skyhum/cue", "ffff", {"1", "0", "0.5", "2"},
          "/skyhum/cue: its play flag 2 is neither 1 (play) nor 0 (leave as is)"},
-        {"/skyhum/data", "s", {""}, "no data folder given"},
-        {"/skyhum/universe", "s", {"h=0.9"}, "h = 0.9 is outside the box: 0.55 to 0.85"},
+        {"/skyhum/data", "s", {""}, "/skyhum/data: no data folder given"},
+        {"/skyhum/data", "s", {"shows/tonight"},
+         "/skyhum/data: shows/tonight: a relative path: send an absolute one, or a shipped set's name"},
+        {"/skyhum/universe", "s", {"h=0.9"}, "/skyhum/universe: h = 0.9 is outside the box: 0.55 to 0.85"},
+        {"/skyhum/play", "f", {"nan"}, "/skyhum/play: the value is not a number"},
+        {"/skyhum/stop", "f", {"nan"}, "/skyhum/stop: the value is not a number"},
     };
     const auto isError = [](const OscController::Received& r) { return r.path == "/skyhum/error"; };
     for (const Case& c : cases)

@@ -80,8 +80,9 @@ TEST(ShowStart, TheFirstStateReplyCarriesTheLaunchOptions)
     }
 }
 
-// Two bad values in a row: one line naming the first, status 2, and no
-// window, no audio, no peak table.
+// Two bad values in a row, a beginning of an option's name, or a choice of
+// model beside one universe: one line naming the first fault, status 2, and
+// no window, no audio, no peak table.
 TEST(ShowStart, ABadValueIsRefusedWithOneLineBeforeAnyWindow)
 {
     const struct
@@ -93,6 +94,10 @@ TEST(ShowStart, ABadValueIsRefusedWithOneLineBeforeAnyWindow)
         {{"--master", "1.5", "--config", "0"}, "skyhum: --master must be a number from 0 to 1 (got '1.5')\n"},
         {{"--band", "2000:100"},
          "skyhum: --band must be LO:HI, whole numbers with 40 <= LO <= HI <= 2999 (got '2000:100')\n"},
+        {{"--list"}, "skyhum: unknown option '--list' (options go by their full names; see --help)\n"},
+        {{"--universe", "omega_b=0.022", "--config", "3"},
+         "skyhum: --config cannot go with a --universe that is one point: it has no configurations or variants "
+         "(give x=NAME:FROM:TO for a set)\n"},
     };
     for (const auto& c : cases)
     {
@@ -107,15 +112,16 @@ TEST(ShowStart, ABadValueIsRefusedWithOneLineBeforeAnyWindow)
     }
 }
 
-// A show's log: the channel line, then the trace lines, and no peak table.
+// A show's log: the trace lines, and neither the channel line nor the peak
+// table, each trace line without an empty line after it.
 TEST(ShowStart, QuietLeavesThePeakTableOutOfTheLog)
 {
     SkyhumSession session({"--quiet"});
     OscController controller;
     controller.send("/skyhum/master", "f", {"0.25"});
-    const std::string trace = "/skyhum/master <- f:0.250000 \n\n";
+    const std::string trace = "/skyhum/master <- f:0.250000 \n";
     ASSERT_TRUE(session.process().waitForStdout(trace, 20s)) << session.process().stdoutText();
-    EXPECT_EQ(withoutStateTraces(session.process().stdoutText()), "Outputting on 2 channels\n" + trace);
+    EXPECT_EQ(withoutStateTraces(session.process().stdoutText()), trace);
     EXPECT_EQ(session.process().stdoutText().find("peak number"), std::string::npos);
 }
 
@@ -156,6 +162,6 @@ TEST(ShowStart, ACueSetsTheModelAndTheVolumeAndPlaysWhenItsFlagSays)
                                     gainOf(cue.after.master)));
         }
     }
-    EXPECT_NE(session.process().stdoutText().find("/skyhum/cue <- f:4.000000 f:1.000000 f:0.800000 f:1.000000 \n\n"),
+    EXPECT_NE(session.process().stdoutText().find("/skyhum/cue <- f:4.000000 f:1.000000 f:0.800000 f:1.000000 \n"),
               std::string::npos);
 }

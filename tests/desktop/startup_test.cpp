@@ -107,7 +107,8 @@ TEST(StartUp, WindowShowsThePanelTheSpectrumAndTheWidgetsInPlace)
         shot.savePpm(::testing::TempDir() + "skyhum-startup.ppm");
 }
 
-// Without a display to open the window on, one line says so and the program
+// Without a display to open the window on, one line says so (and that
+// --headless needs none) and the program
 // stops before any sound or remote control starts (no channel line), with a
 // show's options too. What opens no window prints what it prints with one.
 TEST(StartUp, WithoutADisplayOneLineSaysSoAndNothingStarts)
@@ -123,8 +124,10 @@ TEST(StartUp, WithoutADisplayOneLineSaysSoAndNothingStarts)
         const rig::Environment& environment;
         std::string line;
     } displays[] = {
-        {"DISPLAY unset", unset, "skyhum: no display to open the window on: DISPLAY is not set\n"},
-        {"a display that is gone", gone, "skyhum: cannot open display '" + gone["DISPLAY"] + "' for the window\n"},
+        {"DISPLAY unset", unset,
+         "skyhum: no display to open the window on: DISPLAY is not set (--headless plays without one)\n"},
+        {"a display that is gone", gone,
+         "skyhum: cannot open display '" + gone["DISPLAY"] + "' for the window (--headless plays without one)\n"},
     };
     for (const auto& display : displays)
         for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--quiet"},

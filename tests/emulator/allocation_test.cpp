@@ -1,10 +1,11 @@
-// Emulator::spectrum allocates nothing: an application may call it from a
-// thread that must not wait on the allocator. This file replaces the global
-// operator new of the test program with one that counts, and forwards to
-// malloc as the default does.
+// Emulator::spectrum and TextbookEmulator::spectrum allocate nothing: an
+// application may call them from a thread that must not wait on the
+// allocator. This file replaces the global operator new of the test program
+// with one that counts, and forwards to malloc as the default does.
 #include "core/shipped_weights.h"
 
 #include "emulator/emulator.h"
+#include "emulator/textbook_emulator.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,19 @@ TEST(EmulatorAllocation, ASpectrumAllocatesNothing)
     // allocates.
     EXPECT_EQ(emulate(emulator.weights(), planck).size(), multipoleCount);
     EXPECT_GT(allocations.load(), before);
+}
+
+TEST(EmulatorAllocation, ATextbookSpectrumAllocatesNothing)
+{
+    TextbookEmulator emulator(core::shippedTextbookWeights());
+    const TextbookParameters ours;
+    const TextbookParameters openCorner{0.7, textbookBox[1].upper, textbookBox[2].upper};
+    const TextbookParameters closedCorner{textbookBox[0].lower, textbookBox[1].lower, textbookBox[2].lower};
+    emulator.spectrum(ours);
+    const long before = allocations.load();
+    for (const auto& parameters : {openCorner, closedCorner, ours})
+        ASSERT_GT(emulator.spectrum(parameters).front(), 0.0);
+    EXPECT_EQ(allocations.load(), before);
 }
 } // namespace
 } // namespace skyhum::emulator::testing

@@ -11,6 +11,8 @@ namespace
 constexpr int spectrumStart = 2;
 constexpr int peakHalfWindow = 40;
 constexpr int lowestPeak = 100;
+constexpr int prominenceReach = 20;
+constexpr double prominence = 1.005;
 } // namespace
 
 std::vector<double> relativeErrors(const std::vector<double>& emulated, const std::vector<double>& truth, int first,
@@ -44,5 +46,23 @@ std::vector<int> acousticPeaks(const std::vector<double>& spectrum, int count)
             peaks.push_back(i + spectrumStart);
     }
     return peaks;
+}
+
+std::vector<int> prominentPeaks(const std::vector<double>& spectrum, int last)
+{
+    std::vector<int> peaks;
+    const auto at = [&](int l) { return spectrum[static_cast<std::size_t>(l - spectrumStart)]; };
+    for (int l = lowestPeak; l <= last; ++l)
+        if (at(l) > at(l - 1) && at(l) >= at(l + 1) && at(l) >= prominence * at(l - prominenceReach)
+            && at(l) >= prominence * at(l + prominenceReach))
+            peaks.push_back(l);
+    return peaks;
+}
+
+int peakShift(const std::vector<double>& emulated, int peak)
+{
+    const auto from = emulated.begin() + (peak - prominenceReach - spectrumStart);
+    const auto largest = std::max_element(from, from + 2 * prominenceReach + 1);
+    return static_cast<int>(largest - from) - prominenceReach;
 }
 } // namespace skyhum::emulator::testing

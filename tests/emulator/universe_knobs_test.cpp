@@ -39,6 +39,31 @@ TEST(UniverseKnobs, EveryKnobIsTheParameterOfItsNameInTheUnitTheCommandLineTakes
     EXPECT_EQ(skyhum::core::knobNamed("ln10^{10}A_s"), universeKnobCount);
 }
 
+// The other names the text takes that OSC and cue keys can carry turn the
+// knob of the parameter they set, a value under them reading as the text
+// reads it; ln10^{10}A_s is not among them.
+TEST(UniverseKnobs, EveryOtherNameOfTheTextTurnsTheKnobOfItsParameter)
+{
+    const struct
+    {
+        const char* name;
+        const char* knob;
+        double written;
+    } cases[] = {{"H0", "h", 72.5}, {"N_ur", "N_eff", 3.5}};
+    const auto aliases = skyhum::core::knobAliases();
+    ASSERT_EQ(aliases.size(), std::size(cases));
+    for (std::size_t n = 0; n < aliases.size(); n++)
+    {
+        const auto& c = cases[n];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(aliases[n].name, c.name);
+        EXPECT_EQ(aliases[n].knob, skyhum::core::knobNamed(c.knob));
+        const auto parsed = skyhum::core::parseUniverse(std::string(c.name) + "=" + std::to_string(c.written));
+        const auto turned = skyhum::core::withKnob({}, aliases[n].knob, c.written / aliases[n].perKnobUnit);
+        EXPECT_DOUBLE_EQ(turned.values()[aliases[n].knob], parsed.point.values()[aliases[n].knob]);
+    }
+}
+
 TEST(UniverseKnobs, AValuePastAnEndStopsThereAndStaysInTheBox)
 {
     constexpr double infinity = std::numeric_limits<double>::infinity();

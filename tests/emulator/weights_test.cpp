@@ -3,6 +3,7 @@
 // truncations, flipped bytes, numbers that cannot be, files that are not
 // there. Plus where the shipped file is found.
 #include "core/shipped_weights.h"
+#include "damaged_weights.h"
 #include "data/data_location.h"
 
 #include "emulator/emulator.h"
@@ -24,36 +25,15 @@ namespace skyhum::emulator::testing
 {
 namespace
 {
-using Bytes = std::vector<unsigned char>;
-
 // Where the trainer's layout puts things (emulator/training/weights_file.py).
 constexpr std::size_t versionOffset = 8;
 constexpr std::size_t nodeCountOffset = 28;
 constexpr std::size_t lowerBoundsOffset = 64;
 constexpr std::size_t nodesOffset = lowerBoundsOffset + 2 * parameterCount * 8;
-constexpr std::size_t hashSize = 8;
 
 Bytes shippedBytes()
 {
-    const auto candidates = data::shippedPathCandidates(data::executableFolder(), shippedWeightsPath);
-    std::ifstream in(candidates.front(), std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Seals a changed body with a matching checksum, so that the checks behind
-// the checksum are the ones that must refuse it.
-void reseal(Bytes& bytes)
-{
-    std::uint64_t hash = 0xCBF29CE484222325ull;
-    for (std::size_t i = 0; i + hashSize < bytes.size(); ++i)
-        hash = (hash ^ bytes[i]) * 0x100000001B3ull;
-    for (std::size_t i = 0; i < hashSize; ++i)
-        bytes[bytes.size() - hashSize + i] = static_cast<unsigned char>(hash >> (8 * i));
-}
-
-void putDouble(Bytes& bytes, std::size_t offset, double value)
-{
-    std::memcpy(&bytes[offset], &value, sizeof value);  // the machines we build for are little-endian
+    return fileBytes(data::shippedPathCandidates(data::executableFolder(), shippedWeightsPath).front());
 }
 
 struct Damage
@@ -101,18 +81,7 @@ TEST_P(DamagedWeights, AreRefusedWithOneLine)
     auto bytes = shippedBytes();
     ASSERT_NO_THROW(Weights::fromBytes(bytes, "shipped"));
     GetParam().apply(bytes);
-    try
-    {
-        Weights::fromBytes(bytes, "damaged.bin");
-        FAIL() << "damaged weights were accepted";
-    }
-    catch (const WeightsError& error)
-    {
-        const std::string message = error.what();
-        EXPECT_NE(message.find("damaged.bin"), std::string::npos) << message;
-        EXPECT_NE(message.find(GetParam().messagePart), std::string::npos) << message;
-        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
-    }
+    expectRefusedWithOneLine(bytes, GetParam().messagePart, Weights::fromBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Emulator, DamagedWeights, ::testing::ValuesIn(damages),
@@ -147,33 +116,13 @@ TEST(EmulatorWeights, RandomDamageIsAlwaysRefused)
 // computing a spectrum from it must stay within its buffers.
 TEST(EmulatorWeights, DamageBehindAValidChecksumIsRefusedOrHarmless)
 {
-    const auto original = shippedBytes();
-    std::mt19937 random(20261217);
+    const auto use = [](const Bytes& bytes, int trial) {
+        Emulator emulator(Weights::fromBytes(bytes, "fuzzed"));
+        EXPECT_EQ(emulator.spectrum(Parameters{}).size(), multipoleCount) << "trial " << trial;
+    };
     constexpr int trials = 300;
-    constexpr std::size_t headerAndBounds = nodesOffset;
-    int refused = 0;
-    for (int trial = 0; trial < trials; ++trial)
-    {
-        auto bytes = original;
-        // Mostly the header and the box, where one byte changes the meaning
-        // of all that follows; now and then anywhere.
-        const std::size_t end = trial % 4 == 0 ? bytes.size() - hashSize : headerAndBounds;
-        for (int changes = 1 + trial % 3; changes > 0; --changes)
-            bytes[std::uniform_int_distribution<std::size_t>(0, end - 1)(random)]
-                = static_cast<unsigned char>(std::uniform_int_distribution<int>(0, 255)(random));
-        reseal(bytes);
-        try
-        {
-            Emulator emulator(Weights::fromBytes(bytes, "fuzzed"));
-            EXPECT_EQ(emulator.spectrum(Parameters{}).size(), multipoleCount) << "trial " << trial;
-        }
-        catch (const WeightsError&)
-        {
-            ++refused;
-        }
-    }
     // Nearly every change to the header or the box is one the checks see.
-    EXPECT_GT(refused, trials / 2);
+    EXPECT_GT(refusedOfSealedDamage(shippedBytes(), 20261217, trials, nodesOffset, use), trials / 2);
 }
 
 TEST(EmulatorWeights, TheShippedFileIsFoundBesideTheExecutable)

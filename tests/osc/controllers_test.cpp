@@ -10,6 +10,7 @@
 #include <lo/lo.h>
 
 #include <chrono>
+#include <cmath>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -44,11 +45,26 @@ bool subscribe(const ServerAddress& server, StateReceiver& controller)
         return false;
     return controller.receiveAny(heard + 1, 10s) && controller.replies().size() > states;
 }
+
+// Every place taken: `subscribers` gets one controller for each, each
+// subscribed `times` times (again as after a reconnect).
+::testing::AssertionResult takeEveryPlace(const ServerAddress& server,
+                                          std::vector<std::unique_ptr<StateReceiver>>& subscribers, int times = 1)
+{
+    for (std::size_t n = 0; n < StatePublisher::maxSubscribers; n++)
+    {
+        subscribers.push_back(std::make_unique<StateReceiver>());
+        for (int again = 0; again < times; again++)
+            if (!subscribe(server, *subscribers.back()))
+                return ::testing::AssertionFailure() << "subscriber " << n << " time " << again;
+    }
+    return ::testing::AssertionSuccess();
+}
 } // namespace
 
 // TouchOSC and Open Stage Control send a button's value: non-zero on press,
 // 0 on release. The press plays or stops; the release is traced and does
-// nothing, so letting go of Play does not stop the show.
+// nothing, so letting go of Play does not stop the show; NaN does nothing.
 TEST(Controllers, AButtonsPressActsAndItsReleaseIsOnlyTraced)
 {
     LiveServer live;
@@ -64,17 +80,20 @@ TEST(Controllers, AButtonsPressActsAndItsReleaseIsOnlyTraced)
         const char* trace;
         std::vector<std::string> calls;
     } cases[] = {
-        {"/skyhum/play", 'f', 1.0f, "/skyhum/play <- f:1.000000 \n\n", {"play"}},
-        {"/skyhum/play", 'f', 0.0f, "/skyhum/play <- f:0.000000 \n\n", {}},
-        {"/skyhum/stop", 'i', 1.0f, "/skyhum/stop <- f:1.000000 \n\n", {"stop"}},
-        {"/skyhum/stop", 'i', 0.0f, "/skyhum/stop <- f:0.000000 \n\n", {}},
-        {"/skyhum/play", 'i', 127.0f, "/skyhum/play <- f:127.000000 \n\n", {"play"}},
-        {"/skyhum/play", 'f', -0.0f, "/skyhum/play <- f:-0.000000 \n\n", {}},
-        {"/skyhum/stop", 'f', 0.5f, "/skyhum/stop <- f:0.500000 \n\n", {"stop"}},
-        {"/skyhum/stop", 'f', 0.0f, "/skyhum/stop <- f:0.000000 \n\n", {}},
+        {"/skyhum/play", 'f', 1.0f, "/skyhum/play <- f:1.000000 \n", {"play"}},
+        {"/skyhum/play", 'f', 0.0f, "/skyhum/play <- f:0.000000 \n", {}},
+        {"/skyhum/stop", 'i', 1.0f, "/skyhum/stop <- f:1.000000 \n", {"stop"}},
+        {"/skyhum/stop", 'i', 0.0f, "/skyhum/stop <- f:0.000000 \n", {}},
+        // A value that is not a number is refused, stopped or playing.
+        {"/skyhum/play", 'f', std::nanf(""), "/skyhum/play <- f:nan \n", {}},
+        {"/skyhum/play", 'i', 127.0f, "/skyhum/play <- f:127.000000 \n", {"play"}},
+        {"/skyhum/stop", 'f', std::nanf(""), "/skyhum/stop <- f:nan \n", {}},
+        {"/skyhum/play", 'f', -0.0f, "/skyhum/play <- f:-0.000000 \n", {}},
+        {"/skyhum/stop", 'f', 0.5f, "/skyhum/stop <- f:0.500000 \n", {"stop"}},
+        {"/skyhum/stop", 'f', 0.0f, "/skyhum/stop <- f:0.000000 \n", {}},
         // The forms without an argument stay as they were.
-        {"/skyhum/play", 0, 0.0f, "/skyhum/play <- \n\n", {"play"}},
-        {"/skyhum/stop", 0, 0.0f, "/skyhum/stop <- \n\n", {"stop"}},
+        {"/skyhum/play", 0, 0.0f, "/skyhum/play <- \n", {"play"}},
+        {"/skyhum/stop", 0, 0.0f, "/skyhum/stop <- \n", {"stop"}},
     };
     bool playing = false;
     for (const auto& c : cases)
@@ -96,7 +115,7 @@ TEST(Controllers, AButtonsPressActsAndItsReleaseIsOnlyTraced)
         const bool replied = replies.receive(replies.replies().size() + 1, 10s);
         const std::string out = ::testing::internal::GetCapturedStdout();
         ASSERT_TRUE(replied);
-        const std::string stateTrace = "/skyhum/state <- i:" + std::to_string(replies.port()) + " \n\n";
+        const std::string stateTrace = "/skyhum/state <- i:" + std::to_string(replies.port()) + " \n";
         EXPECT_EQ(out, c.trace + stateTrace);
 
         const auto calls = live.panel.calls();
@@ -119,13 +138,8 @@ TEST(Controllers, SubscribersThatQuitFreeTheirPlaces)
     const ServerAddress server(live.server.port());
 
     std::vector<std::unique_ptr<StateReceiver>> quitting;
-    for (std::size_t n = 0; n < StatePublisher::maxSubscribers; n++)
-    {
-        quitting.push_back(std::make_unique<StateReceiver>());
-        // Twice: a controller that subscribes again after a reconnect.
-        for (int again = 0; again < 2; again++)
-            ASSERT_TRUE(subscribe(server, *quitting.back())) << "subscriber " << n << " time " << again;
-    }
+    // Twice: a controller that subscribes again after a reconnect.
+    ASSERT_TRUE(takeEveryPlace(server, quitting, 2));
     StateReceiver ninth;
     ASSERT_FALSE(subscribe(server, ninth)) << "a ninth place while eight are taken";
     ASSERT_EQ(ninth.errors().size(), 1u);
@@ -163,6 +177,41 @@ TEST(Controllers, SubscribersThatQuitFreeTheirPlaces)
         while (!in && std::chrono::steady_clock::now() < until)
             in = subscribe(server, *others.back());
         EXPECT_TRUE(in) << "subscriber " << n;
+    }
+}
+
+// One of eight subscribers quits without a word and a value changes; a
+// newcomer that subscribes right after the change, or once the others have
+// its update, gets the place at its first try, with no second change
+// needed. Each round quits another, the first or the last to have
+// subscribed.
+TEST(Controllers, AQuittingSubscribersPlaceIsFreeAfterTheNextChange)
+{
+    LiveServer live;
+    ASSERT_TRUE(live.server.listening());
+    const ServerAddress server(live.server.port());
+    std::vector<std::unique_ptr<StateReceiver>> subscribers;
+    ASSERT_TRUE(takeEveryPlace(server, subscribers));
+    for (int round = 0; round < 4; round++)
+    {
+        SCOPED_TRACE(round);
+        const std::size_t quitting = round % 2 == 0 ? 0 : subscribers.size() - 1;
+        subscribers.erase(subscribers.begin() + static_cast<std::ptrdiff_t>(quitting));
+        const float master = 0.1f * static_cast<float>(round + 1);
+        ASSERT_GE(lo_send(server.address, "/skyhum/master", "f", master), 0);
+        if (round >= 2)
+            for (std::size_t n = 0; n < subscribers.size(); n++)
+            {
+                StateReceiver& subscriber = *subscribers[n];
+                const auto until = std::chrono::steady_clock::now() + 10s;
+                while ((subscriber.replies().empty() || subscriber.replies().back().state.master != master) &&
+                       std::chrono::steady_clock::now() < until)
+                    subscriber.receive(subscriber.replies().size() + 1, 100ms);
+                ASSERT_EQ(subscriber.replies().back().state.master, master) << "subscriber " << n;
+            }
+        subscribers.push_back(std::make_unique<StateReceiver>());
+        ASSERT_TRUE(subscribe(server, *subscribers.back()))
+            << (subscribers.back()->errors().empty() ? "" : subscribers.back()->errors().back());
     }
 }
 

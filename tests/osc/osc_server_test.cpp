@@ -6,6 +6,7 @@
 // before its request.
 #include "live_server.h"
 #include "state_receiver.h"
+#include "osc/server_socket.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -225,12 +227,16 @@ TEST(OscServer, OmegaVacTruncatesToTheConfigurationThatLimitingFirstGave)
     }
 }
 
+// A port that cannot be had leaves the server off, with the reason in words
+// for its owner to tell (the window runs on, the headless program stops);
+// the server itself prints nothing.
 TEST(OscServer, APortThatCannotBeHadLeavesRemoteControlOffAndSaysWhy)
 {
     FakePanel panel;
     panel.changed = [] {};
     OscServer first(0, "127.0.0.1", panel, [] {});
     ASSERT_TRUE(first.listening());
+    EXPECT_EQ(first.failure(), "");
     const int port = first.port();
     ASSERT_GT(port, 0);
     const std::string portText = std::to_string(port);
@@ -239,17 +245,14 @@ TEST(OscServer, APortThatCannotBeHadLeavesRemoteControlOffAndSaysWhy)
     const struct
     {
         std::string address;
-        std::string complaint;
+        std::string failure;
     } cases[] = {
         // liblo keeps the reason to itself; the line must still give it.
-        {"", "skyhum: cannot listen on UDP port " + portText + ": " + taken + ": remote control is off\n"},
-        {"127.0.0.1", "skyhum: cannot listen on UDP 127.0.0.1 port " + portText + ": " + taken +
-                          ": remote control is off\n"},
+        {"", "cannot listen on UDP port " + portText + ": " + taken},
+        {"127.0.0.1", "cannot listen on UDP 127.0.0.1 port " + portText + ": " + taken},
         // An address of the documentation's own range, which no machine has.
-        {"192.0.2.1", "skyhum: cannot listen on UDP 192.0.2.1 port " + portText +
-                          ": the address is not one of this machine's: remote control is off\n"},
-        {"localhost", "skyhum: cannot listen on UDP localhost port " + portText + ": " + gai_strerror(EAI_NONAME) +
-                          ": remote control is off\n"},
+        {"192.0.2.1", "cannot listen on UDP 192.0.2.1 port " + portText + ": the address is not one of this machine's"},
+        {"localhost", "cannot listen on UDP localhost port " + portText + ": " + gai_strerror(EAI_NONAME)},
     };
     for (const auto& c : cases)
     {
@@ -259,12 +262,29 @@ TEST(OscServer, APortThatCannotBeHadLeavesRemoteControlOffAndSaysWhy)
             OscServer second(port, c.address, panel, [] {});
             EXPECT_FALSE(second.listening());
             EXPECT_EQ(second.port(), 0);
+            EXPECT_EQ(second.failure(), c.failure);
+            EXPECT_EQ(second.receiveBuffer(), 0);
             // The program goes on calling it as if it listened.
             second.deliver();
             second.stateChanged();
         }
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.complaint);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
+}
+
+// A burst of messages waits in the socket's buffer while the server thread
+// catches up: the server asks for 4 MB, which the kernel grants up to
+// net.core.rmem_max, and reports twice over.
+TEST(OscServer, AsksForAReceiveBufferThatHoldsABurst)
+{
+    FakePanel panel;
+    panel.changed = [] {};
+    const OscServer server(0, "127.0.0.1", panel, [] {});
+    ASSERT_TRUE(server.listening());
+    long limit = 0;
+    std::ifstream("/proc/sys/net/core/rmem_max") >> limit;
+    ASSERT_GT(limit, 0);
+    EXPECT_EQ(server.receiveBuffer(), 2 * std::min<long>(skyhum::osc::receiveBufferBytes, limit));
 }
 
 // A cue sets configuration, position and master through their controls, in

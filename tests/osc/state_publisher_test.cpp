@@ -52,7 +52,9 @@ public:
             sent.text = reinterpret_cast<const char*>(argv[0]);
         const std::lock_guard<std::mutex> lock(mutex_);
         const bool fails = std::find(failing_.begin(), failing_.end(), to) != failing_.end();
-        if (!fails)
+        if (std::find(quit_.begin(), quit_.end(), to) != quit_.end())
+            reports_.push_back(to);
+        else if (!fails)
             sent_.push_back(sent);
         changed_.notify_all();
         return !fails;
@@ -62,6 +64,19 @@ public:
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         failing_.push_back(peer);
+    }
+
+    // A peer that quit: a send to it succeeds, and the network reports it.
+    void quit(const Peer& peer)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        quit_.push_back(peer);
+    }
+
+    std::vector<Peer> takeReports()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return std::move(reports_);
     }
 
     // Waits until `count` messages have been sent; returns them all.
@@ -92,6 +107,8 @@ private:
     std::condition_variable changed_;
     std::vector<Sent> sent_;
     std::vector<Peer> failing_;
+    std::vector<Peer> quit_;
+    std::vector<Peer> reports_;
 };
 
 class LogOutput : public OscOutput
@@ -99,6 +116,7 @@ class LogOutput : public OscOutput
 public:
     explicit LogOutput(std::shared_ptr<Log> log) : log_(std::move(log)) {}
     bool send(const Peer& to, const char* path, lo_message message) override { return log_->send(to, path, message); }
+    std::vector<Peer> takeUnreachable() override { return log_->takeReports(); }
 
 private:
     std::shared_ptr<Log> log_;
@@ -162,8 +180,8 @@ TEST(StatePublisher, AtMostEightSubscribersAndTheNinthIsTold)
         f.publisher.subscribe(peer(n), stateWithMaster(0.5f));
     f.publisher.subscribe(peer(0), stateWithMaster(0.5f)); // once is enough
     f.publisher.subscribe(peer(8), stateWithMaster(0.6f));
-    // The refusal, then an update to each of the eight, so that one that
-    // has gone is reported again.
+    // An update to each of the eight, so that one that has gone is
+    // reported, then, as none has, the refusal.
     auto sent = f.log->waitFor(18);
     ASSERT_EQ(sent.size(), 18u);
     for (int n = 0; n < 9; n++)
@@ -171,16 +189,16 @@ TEST(StatePublisher, AtMostEightSubscribersAndTheNinthIsTold)
         EXPECT_EQ(sent[static_cast<std::size_t>(n)].path, "/skyhum/state") << n;
         EXPECT_EQ(sent[static_cast<std::size_t>(n)].to, peer(n == 8 ? 0 : n));
     }
-    EXPECT_EQ(sent[9].to, peer(8));
-    EXPECT_EQ(sent[9].path, "/skyhum/error");
-    EXPECT_NE(sent[9].text.find("at most 8"), std::string::npos) << sent[9].text;
     for (int n = 0; n < 8; n++)
     {
-        const Sent& update = sent[static_cast<std::size_t>(10 + n)];
+        const Sent& update = sent[static_cast<std::size_t>(9 + n)];
         EXPECT_EQ(update.path, "/skyhum/state") << n;
         EXPECT_EQ(update.to, peer(n));
         EXPECT_FLOAT_EQ(update.master, 0.6f) << "the state the refused request came with";
     }
+    EXPECT_EQ(sent[17].to, peer(8));
+    EXPECT_EQ(sent[17].path, "/skyhum/error");
+    EXPECT_EQ(sent[17].text, "/skyhum/subscribe: too many subscribers: at most 8");
     EXPECT_EQ(f.publisher.subscribers().size(), 8u);
 
     // Leaving frees a place.
@@ -194,6 +212,33 @@ TEST(StatePublisher, AtMostEightSubscribersAndTheNinthIsTold)
     EXPECT_EQ(subscribers.size(), 8u);
     EXPECT_NE(std::find(subscribers.begin(), subscribers.end(), peer(8)), subscribers.end());
     EXPECT_EQ(std::find(subscribers.begin(), subscribers.end(), peer(3)), subscribers.end());
+}
+
+// A subscriber quits; whether the update that finds it gone has been sent
+// (the change came first) or is still due (the subscription came first), a
+// newcomer's first subscription takes its place.
+TEST(StatePublisher, ANewcomerTakesAQuittersPlaceAtItsFirstTry)
+{
+    for (const bool changeSentFirst : {true, false})
+    {
+        SCOPED_TRACE(changeSentFirst ? "the change's update sent first" : "the subscription first");
+        Fixture f;
+        for (int n = 0; n < 8; n++)
+            f.publisher.subscribe(peer(n), stateWithMaster(0.5f));
+        ASSERT_EQ(f.log->waitFor(8).size(), 8u);
+        f.log->quit(peer(3));
+        if (changeSentFirst)
+        {
+            f.publisher.changed(stateWithMaster(0.7f));
+            ASSERT_EQ(f.log->waitFor(15).size(), 15u);
+        }
+        f.publisher.subscribe(peer(8), stateWithMaster(0.7f));
+        ASSERT_TRUE(f.log->waitUntil([](const Sent& s) { return s.to == peer(8); }));
+        const std::vector<Sent> sent = f.log->sent();
+        const Sent answer = *std::find_if(sent.begin(), sent.end(), [](const Sent& s) { return s.to == peer(8); });
+        EXPECT_EQ(answer.path, "/skyhum/state") << answer.text;
+        EXPECT_EQ(f.publisher.subscribers().size(), 8u);
+    }
 }
 
 TEST(StatePublisher, ChangesReachEverySubscriberAndOneThatCannotBeReachedIsDropped)

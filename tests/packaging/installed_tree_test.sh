@@ -44,7 +44,8 @@ layout)
     share/skyhum/sky/README.md share/skyhum/sky/skyhum-data.json
     share/skyhum/sky/planck-2018-tt-full.txt
     share/skyhum/sky/planck-2018-best-fit-lcdm.txt
-    share/skyhum/emulator/tt_weights.bin share/skyhum/emulator/README.md
+    share/skyhum/emulator/tt_weights.bin share/skyhum/emulator/textbook_weights.bin
+    share/skyhum/emulator/README.md
     "share/applications/$app_id.desktop"
     lib/systemd/user/skyhum.service
     "share/metainfo/$app_id.metainfo.xml"
@@ -74,6 +75,12 @@ layout)
     actual=$(identify -format '%wx%h' "$png")
     [[ $actual == "$size" ]] || fail "$png is $actual"
   done
+  # Under a user's own prefix the unit goes where systemd looks for a user's
+  # units; the prefix's lib folder gets none.
+  home="$work/home of a user"
+  env -u XDG_DATA_HOME HOME="$home" cmake --install "$build" --prefix "$home/.local" >/dev/null
+  [[ -f $home/.local/share/systemd/user/skyhum.service ]] || fail "no user unit in ~/.local/share/systemd/user"
+  [[ ! -e $home/.local/lib/systemd ]] || fail "a user unit in ~/.local/lib/systemd, where systemd does not look"
   # Staged with DESTDIR, the tree lands below it and names the real prefix.
   DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/skyhum >/dev/null
   [[ -x $work/stage/opt/skyhum/bin/skyhum-render ]] || fail "DESTDIR install has no bin/skyhum-render"

@@ -209,8 +209,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCues{"configuration and position with a point", "h=0.7", "0 1 0.5\n1 2 0.5\n",
                 "1: a key of a --universe that is one point is 'time NAME=VALUE ... [gain=G]': a point has no "
                 "configuration or position (got '1')\n"},
-        BadCues{"unknown knob", "h=0.7", "0 h=0.7\n1 H0=70\n",
-                "2: unknown parameter 'H0'; a key names omega_b omega_cdm h n_s A_s tau_reio N_eff, or gain\n"},
+        BadCues{"unknown knob", "h=0.7", "0 h=0.7\n1 omega=0.02\n",
+                "2: unknown parameter 'omega'; a key names omega_b omega_cdm h n_s A_s tau_reio N_eff H0 N_ur, or "
+                "gain\n"},
+        // OSC's braces are not for keys either.
+        BadCues{"a name with braces", "h=0.7", "0 h=0.7\n1 ln10^{10}A_s=3\n",
+                "2: unknown parameter 'ln10^{10}A_s'; a key names omega_b omega_cdm h n_s A_s tau_reio N_eff H0 N_ur, "
+                "or gain\n"},
+        BadCues{"H0 outside the box", "h=0.7", "0 H0=70\n1 H0=90\n",
+                "2: H0 = 90 is outside the emulator's box: 55 to 85, and a sweep may not leave it\n"},
         BadCues{"knob outside the box", "h=0.7", "0 omega_b=0.02\n1 omega_b=0.04\n",
                 "2: omega_b = 0.04 is outside the emulator's box: 0.015 to 0.03, and a sweep may not leave it\n"},
         BadCues{"a sweep crossing the box's edge", "h=0.7", "0 A_s=2.0\n5 A_s=2.5\n10 A_s=3\n",

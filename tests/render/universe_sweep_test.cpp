@@ -206,5 +206,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "4 omega_cdm=0.17 h=0.55 n_s=1.04 gain=0\n",
                  {{0, {{"A_s", 1.488}, {"tau_reio", 0.02}}, 0.5},
                   {2.5, {{"A_s", 2.711}, {"N_eff", 4.5}}, 1.0},
-                  {4, {{"omega_cdm", 0.17}, {"h", 0.55}, {"n_s", 1.04}}, 0.0}}}));
+                  {4, {{"omega_cdm", 0.17}, {"h", 0.55}, {"n_s", 1.04}}, 0.0}}},
+        // The other names --universe takes: H0 in km/s/Mpc turns h, N_ur
+        // turns N_eff.
+        GoodCues{"H0 and N_ur", "0 H0=60 N_ur=3\n1 H0=80 N_ur=4\n",
+                 {{0, {{"h", 0.6}, {"N_eff", 3.0}}, {}}, {1, {{"h", 0.8}, {"N_eff", 4.0}}, {}}}}));
 } // namespace
