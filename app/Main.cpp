@@ -172,6 +172,7 @@ std::optional<skyhum::data::DataSet> readUserSet(skyhum::app::LaunchOptions& opt
         skyhum::core::ComputedUniverse computed = skyhum::core::computeUniverse(*options.universe, emulator);
         userSet = std::move(computed.set);
         options.universePoint = computed.universePoint;
+        options.computedFrom = skyhum::core::parseUniverse(*options.universe);
         options.weights = std::move(weights);
     }
     if (userSet)

@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include "core/engine_catch_up.h"
+#include "core/universe_at.h"
 #include "core/universe_name.h"
 #include "data/data_location.h"
 #include "data/model_labels.h"
@@ -44,6 +45,7 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
     panel_.showLoading();
     set_ = userSet ? std::move(*userSet) : core::readSetToPlay({});
     universePoint_ = options.universePoint;
+    computedFrom_ = options.computedFrom;
     playback_->playNext([&](engine::PlayedLoop& loop) {
         engine_.emplace(core::startEngine(set_, loop, options.quiet ? nullptr : stdout));
     });
@@ -180,6 +182,10 @@ SwitchProgress Program::deliverLoadedSet()
     // (whether they were out or not); any other set as the panel has it.
     const bool knobsWereOut = controls_.universePoint.has_value();
     universePoint_ = ready->universePoint;
+    // The loader read the text already and refused what it could not read.
+    computedFrom_ = ready->asked.describesUniverse ? std::optional(core::parseUniverse(ready->asked.argument))
+                                                   : std::nullopt;
+    knobsLeft_.reset();
     controls_.universePoint = universePoint_ && voiceReady() ? universePoint_ : std::nullopt;
     storeFadeFrames();
 
@@ -342,7 +348,12 @@ void Program::enterUniverse()
 {
     if (controls_.universePoint || !voiceReady())
         return;
-    controls_.universePoint = universePoint_.value_or(emulator::Parameters{});
+    const bool panelStayed = knobsLeft_ && knobsLeft_->configuration == controls_.configuration &&
+                             knobsLeft_->position == controls_.position;
+    controls_.universePoint =
+        panelStayed ? knobsLeft_->point
+                    : core::universeAt(set_, computedFrom_, controls_.configuration, controls_.position)
+                          .value_or(emulator::Parameters{});
     storeFadeFrames();
     core::Changes entered;
     entered.universe = true;
@@ -353,6 +364,7 @@ void Program::leaveUniverse()
 {
     if (!controls_.universePoint)
         return;
+    knobsLeft_ = KnobsLeft{*controls_.universePoint, controls_.configuration, controls_.position};
     controls_.universePoint.reset();
     // The set's loop, as the panel has it, faded to as its own changes are.
     storeFadeFrames();

@@ -17,6 +17,7 @@
 #include "core/shipped_weights.h"
 #include "core/show_target.h"
 #include "core/startup.h"
+#include "core/universe_description.h"
 #include "core/universe_voice.h"
 #include "emulator/parameters.h"
 #include "osc/osc_server.h"
@@ -120,10 +121,13 @@ public:
     // One universe played on its own, its seven knobs turning it: the loop
     // `skyhum-render --universe POINT` writes for where they stand (with
     // the panel's band and peak width), remade on every move and faded to
-    // over 20 ms. The knobs start at the point the set was computed from,
-    // when it is one, or else at the default point. Leaving plays the set
-    // again as the panel has it. Without the emulator's weights nothing
-    // changes but the status line, and stderr says why.
+    // over 20 ms. The knobs open where the knobs were left, when nothing
+    // has moved the panel's configuration or position nor changed the set
+    // since; otherwise at the universe the set plays there (core/universe_at.h),
+    // or, for a set that names none (the measured sky), at the default
+    // point. Leaving plays the set again as the panel has it. Without the
+    // emulator's weights nothing changes but the status line, and stderr
+    // says why.
     void enterUniverse();
     void leaveUniverse();
     bool universePlaying() const { return controls_.universePoint.has_value(); }
@@ -192,6 +196,17 @@ private:
     std::optional<engine::Engine> engine_;
     // The point the playing set was computed from, when it is one universe.
     std::optional<emulator::Parameters> universePoint_;
+    // The text the playing set was computed from, read; none for a set of files.
+    std::optional<core::UniverseDescription> computedFrom_;
+    // Where the knobs were left, and where the panel stood then: U comes
+    // back to them while the panel and the set stay there.
+    struct KnobsLeft
+    {
+        emulator::Parameters point;
+        int configuration;
+        double position;
+    };
+    std::optional<KnobsLeft> knobsLeft_;
     // What every universe is computed with, here and in the loader: read
     // once, the first time one is needed.
     core::ShippedWeights weights_;

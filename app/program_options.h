@@ -7,6 +7,7 @@
 #include "start_settings.h"
 
 #include "audio/buffer_frames.h"
+#include "core/universe_description.h"
 #include "emulator/parameters.h"
 #include "emulator/weights.h"
 #include "osc/udp_port.h"
@@ -40,6 +41,10 @@ struct ProgramOptions
     // universe (--universe without axes): the program starts with its
     // knobs out, at that point.
     std::optional<emulator::Parameters> universePoint;
+    // The text the set the user chose was computed from, read (--universe,
+    // with or without axes): where U opens the knobs for each configuration
+    // and position.
+    std::optional<core::UniverseDescription> computedFrom;
     // The emulator's weights when the launch read them already (for the
     // set it computed); none: read the first time a universe is computed.
     std::shared_ptr<const emulator::Weights> weights;

@@ -764,9 +764,80 @@ TEST_F(ProgramTest, AUniverseStartedAloneTurnsWithItsKnobsUntilTheyGoBackIn)
     EXPECT_FALSE(program_->setKnob(0, 0.02));
     EXPECT_NE(samplesApart(program_->playback().current(), *universeLoop(point, {100, 2000, 1.0})), 0);
 
-    // Out again: at the point the set was computed from.
+    // Out again, the panel where it was: where the knobs were left.
     program_->enterUniverse();
-    EXPECT_EQ(samplesApart(program_->playback().current(), *universeLoop(*options.universePoint, {100, 2000, 1.0})), 0);
+    EXPECT_EQ(samplesApart(program_->playback().current(), *universeLoop(point, {100, 2000, 1.0})), 0);
+}
+
+// The universe's values, each as near the expected as the last digits of a
+// sum allow.
+::testing::AssertionResult nearPoint(const skyhum::emulator::Parameters& heard,
+                                     const skyhum::emulator::Parameters& expected)
+{
+    for (std::size_t value = 0; value < heard.values().size(); value++)
+        if (std::fabs(heard.values()[value] - expected.values()[value]) > 1e-12 * std::fabs(expected.values()[value]))
+            return ::testing::AssertionFailure()
+                   << skyhum::emulator::parameterNames[value] << " is " << heard.values()[value] << ", not "
+                   << expected.values()[value];
+    return ::testing::AssertionSuccess();
+}
+
+// U opens the knobs at the universe the set plays where the panel stands:
+// a computed set's point there (between two variants, the y axis's value
+// as far between theirs), the point of a set of one universe, and, for
+// the measured sky, the default point. Esc and U again come back to where
+// the knobs were left, until the panel moves.
+TEST_F(ProgramTest, UOpensTheKnobsAtTheUniverseThatPlaysAndComesBackToWhereTheyWereLeft)
+{
+    start();
+    const skyhum::osc::Peer nobody{"127.0.0.1", "9"};
+    const auto pointOf = [](const char* text) { return skyhum::core::parseUniverse(text).point; };
+    const struct
+    {
+        const char* set; // a shipped set's name, or a universe's text
+        bool universe;
+        int configuration;
+        double position;
+        skyhum::emulator::Parameters opens;
+    } cases[] = {
+        {"sky", false, 4, 1.0, skyhum::emulator::Parameters{}},
+        {"x=omega_b:0.015:0.03 y=h:0.6:0.8", true, 2, 1.5, pointOf("omega_b=0.01875 h=0.75")},
+        {"x=omega_b:0.015:0.03 y=h:0.6:0.8", true, 5, 0.0, pointOf("omega_b=0.03 h=0.6")},
+        {"x=n_s:0.9:1.0 y=A_s:2.0:2.2 tau_reio=0.06", true, 1, 0.25,
+         pointOf("n_s=0.9 ln10^{10}A_s=3.0076460460295316 tau_reio=0.06")},
+        {"h=0.7", true, 3, 0.7, pointOf("h=0.7")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.set) + " at " + std::to_string(c.configuration) + ", " + std::to_string(c.position));
+        if (c.universe)
+            program_->universeRequested(c.set, nobody);
+        else
+            program_->switchDataSet(c.set);
+        ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << panel_.status();
+        program_->leaveUniverse();
+        program_->setValue(Control::Configuration, c.configuration);
+        program_->setValue(Control::Position, c.position);
+        program_->enterUniverse();
+        ASSERT_TRUE(program_->universePlaying());
+        EXPECT_TRUE(nearPoint(*program_->controls().universePoint, c.opens));
+        program_->leaveUniverse();
+    }
+
+    // Turned, left and opened again: where they were left, while the panel
+    // stays; once it moves, where it stands then.
+    program_->switchDataSet("sky");
+    ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << panel_.status();
+    program_->enterUniverse();
+    ASSERT_TRUE(program_->setKnob(2, 0.7));
+    const skyhum::emulator::Parameters turned = *program_->controls().universePoint;
+    program_->leaveUniverse();
+    program_->enterUniverse();
+    EXPECT_EQ(program_->controls().universePoint->values(), turned.values());
+    program_->leaveUniverse();
+    program_->setValue(Control::Position, 0.0);
+    program_->enterUniverse();
+    EXPECT_EQ(program_->controls().universePoint->values(), skyhum::emulator::Parameters{}.values());
 }
 
 // Over the network a knob is refused, with the reason, until a universe
