@@ -15,7 +15,8 @@ const juce::Colour background(skyhum::ui::panelBackground);
 const juce::Colour bandShade(0xff1d5a78);
 const juce::Colour peakColour(0xffffd24a);
 
-// How many of a universe's values the first of its two lines holds.
+// How many of a universe's values the first of its two lines holds, when
+// the second holds the rest rather than a note.
 constexpr std::size_t valuesOnFirstLine = 4;
 
 juce::String text(const std::string& s)
@@ -135,8 +136,11 @@ void PresentationView::showPresentation(const skyhum::ui::Presentation& presenta
     modelText->setText(text(presentation.model), juce::dontSendNotification);
     const bool universe = !presentation.universe.empty();
     modelText->setVisible(!universe);
-    universeLines[0]->setText(text(joined(presentation.universe, 0, valuesOnFirstLine)), juce::dontSendNotification);
-    universeLines[1]->setText(text(joined(presentation.universe, valuesOnFirstLine, presentation.universe.size())),
+    const bool note = !presentation.universeNote.empty();
+    valuesOnFirstLine_ = note ? presentation.universe.size() : valuesOnFirstLine;
+    universeLines[0]->setText(text(joined(presentation.universe, 0, valuesOnFirstLine_)), juce::dontSendNotification);
+    universeLines[1]->setText(text(note ? presentation.universeNote
+                                        : joined(presentation.universe, valuesOnFirstLine_, presentation.universe.size())),
                               juce::dontSendNotification);
     for (auto& line : universeLines)
         line->setVisible(universe);
@@ -156,7 +160,7 @@ void PresentationView::showChosenKnob(std::size_t knob)
 
 void PresentationView::ringChosenKnob()
 {
-    const std::size_t lineEnds[] = {valuesOnFirstLine, shownValues_.size()};
+    const std::size_t lineEnds[] = {valuesOnFirstLine_, shownValues_.size()};
     std::size_t first = 0;
     for (std::size_t line = 0; line < universeLines.size(); line++)
     {

@@ -57,13 +57,15 @@ private:
 
     std::unique_ptr<juce::Label> setNameText;
     std::unique_ptr<juce::Label> modelText;
-    // The universe's values, in the model's place: the first four, the rest.
+    // The universe's values, in the model's place: the first four, the rest;
+    // or all of them, then what they leave (the textbook box's note).
     std::array<std::unique_ptr<juce::Label>, 2> universeLines;
     std::unique_ptr<juce::Label> transportText;
     std::unique_ptr<juce::Label> masterText;
     std::unique_ptr<SpectrumPlot> spectrumPlot;
     // The universe's values as last shown, and the one ringed.
     std::vector<std::string> shownValues_;
+    std::size_t valuesOnFirstLine_ = 0;
     std::size_t chosenKnob_ = 0;
     void ringChosenKnob();
 

@@ -30,4 +30,7 @@ constexpr const char* heardAxisName = "strength of each pitch in the sound (larg
 // The set's picture: each model's spectrum on the scale of the set's largest value.
 constexpr const char* setHeightName = "power of each multipole (largest in the set = 1)";
 constexpr const char* bandShadingName = "sounding band";
+
+// The universe view: under the matter the textbook box's knobs leave.
+constexpr const char* matterWords = "matter's share, 1 − Ω_Λ − Ω_k";
 } // namespace skyhum::ui::words

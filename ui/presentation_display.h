@@ -15,10 +15,13 @@ struct Presentation
     std::string setName;
     // The model in words: "Ω_Λ = 0.7 · Ω_b/Ω_m = 0.16 · closest to our universe".
     std::string model;
-    // While one universe plays on its own, its seven knobs as
+    // While one universe plays on its own, its box's knobs as
     // core::knobText writes them ("ω_b = 0.02237"), shown in the model's
     // place; empty otherwise.
     std::vector<std::string> universe;
+    // What the knobs leave, on a line of its own under them: for the
+    // textbook box, "Ω_m = 0.300 · flat"; empty for the ΛCDM box.
+    std::string universeNote;
     bool playing = false;
     float master = static_cast<float>(core::rowOf(core::Control::Master).start);
     // The multipoles that sound.
