@@ -709,7 +709,7 @@ TEST_F(ProgramTest, TheRemoteControlPlaysAUniverseAndIsToldWhyNot)
 }
 
 // The loop a universe's point plays, made apart from the program.
-std::unique_ptr<skyhum::engine::PlayedLoop> universeLoop(const skyhum::emulator::Parameters& point,
+std::unique_ptr<skyhum::engine::PlayedLoop> universeLoop(const skyhum::core::UniversePoint& point,
                                                          const skyhum::engine::SynthesisSettings& settings)
 {
     auto loop = std::make_unique<skyhum::engine::PlayedLoop>();
@@ -730,7 +730,7 @@ TEST_F(ProgramTest, AUniverseStartedAloneTurnsWithItsKnobsUntilTheyGoBackIn)
     skyhum::emulator::Emulator emulator(*options.weights);
     skyhum::core::ComputedUniverse computed = skyhum::core::computeUniverse(text, emulator);
     options.universePoint = computed.universePoint;
-    ASSERT_EQ(options.universePoint->values(), skyhum::core::parseUniverse(text).point.values());
+    ASSERT_EQ(options.universePoint->lambdaCdm.values(), skyhum::core::parseUniverse(text).point.values());
     start(options, std::move(computed.set));
     ASSERT_TRUE(program_->universePlaying());
     EXPECT_EQ(program_->playback().fadeFrames.load(), 120);
@@ -743,7 +743,7 @@ TEST_F(ProgramTest, AUniverseStartedAloneTurnsWithItsKnobsUntilTheyGoBackIn)
         double value;
         double heard; // where the knob stops, in its unit
     };
-    skyhum::emulator::Parameters point = *options.universePoint;
+    skyhum::core::UniversePoint point = *options.universePoint;
     for (const Move move : {Move{0, 0.027, 0.027}, Move{4, 2.5, 2.5}, Move{2, 1e9, 0.85}, Move{6, -1.0, 1.5}})
     {
         SCOPED_TRACE(skyhum::core::universeKnobTable[move.knob].name);
@@ -795,7 +795,7 @@ TEST_F(ProgramTest, TheRemoteControlTurnsAKnobOnlyWhileAUniversePlaysAloneAndRea
     ASSERT_TRUE(deliverUntilReplies(receiver, 2));
     ASSERT_TRUE(receiver.receiveUniverses(1, std::chrono::seconds(10)));
     const skyhum::emulator::Parameters planck;
-    std::array<float, skyhum::core::universeKnobCount> expected{
+    std::array<float, skyhum::core::lambdaCdmKnobCount> expected{
         static_cast<float>(planck.omegaB), static_cast<float>(planck.omegaCdm), 0.75f, static_cast<float>(planck.nS),
         2.0f, 0.1f, static_cast<float>(planck.nUr)};
     for (std::size_t knob = 0; knob < expected.size(); knob++)
@@ -818,7 +818,7 @@ TEST_F(ProgramTest, TheRemoteControlTurnsAKnobOnlyWhileAUniversePlaysAloneAndRea
     // started from, in a text that reads back as exactly that point.
     const std::string named = receiver.replies().back().state.dataSet;
     EXPECT_EQ(named.rfind("omega_b=0.02237 omega_cdm=0.12 h=0.72", 0), 0u) << named;
-    EXPECT_EQ(skyhum::core::parseUniverse(named).point.values(), program_->controls().universePoint->values())
+    EXPECT_EQ(skyhum::core::parseUniverse(named).point.values(), program_->controls().universePoint->lambdaCdm.values())
         << named;
 }
 
