@@ -19,7 +19,7 @@
 #include "core/startup.h"
 #include "core/universe_description.h"
 #include "core/universe_voice.h"
-#include "emulator/parameters.h"
+#include "core/universe_point.h"
 #include "osc/osc_server.h"
 #include "program_options.h"
 #include "ui/panel_display.h"
@@ -195,14 +195,14 @@ private:
     data::DataSet set_;
     std::optional<engine::Engine> engine_;
     // The point the playing set was computed from, when it is one universe.
-    std::optional<emulator::Parameters> universePoint_;
+    std::optional<core::UniversePoint> universePoint_;
     // The text the playing set was computed from, read; none for a set of files.
     std::optional<core::UniverseDescription> computedFrom_;
     // Where the knobs were left, and where the panel stood then: U comes
     // back to them while the panel and the set stay there.
     struct KnobsLeft
     {
-        emulator::Parameters point;
+        core::UniversePoint point;
         int configuration;
         double position;
     };

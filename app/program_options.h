@@ -8,7 +8,7 @@
 
 #include "audio/buffer_frames.h"
 #include "core/universe_description.h"
-#include "emulator/parameters.h"
+#include "core/universe_point.h"
 #include "emulator/weights.h"
 #include "osc/udp_port.h"
 
@@ -40,7 +40,7 @@ struct ProgramOptions
     // The point the set the user chose was computed from, when it is one
     // universe (--universe without axes): the program starts with its
     // knobs out, at that point.
-    std::optional<emulator::Parameters> universePoint;
+    std::optional<core::UniversePoint> universePoint;
     // The text the set the user chose was computed from, read (--universe,
     // with or without axes): where U opens the knobs for each configuration
     // and position.

@@ -42,7 +42,7 @@ ComputedUniverse computeUniverse(std::string_view text, emulator::Emulator& emul
     ComputedUniverse computed;
     computed.set = computedSet(description, universeName(text), emulator);
     if (description.isPoint())
-        computed.universePoint = description.point;
+        computed.universePoint = lambdaCdmPoint(description.point);
     return computed;
 }
 } // namespace skyhum::core

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "universe_description.h"
+#include "universe_point.h"
 
 #include "data/data_set.h"
 #include "emulator/emulator.h"
@@ -26,7 +27,7 @@ data::DataSet computedSet(const UniverseDescription& description, const std::str
 struct ComputedUniverse
 {
     data::DataSet set;
-    std::optional<emulator::Parameters> universePoint;
+    std::optional<UniversePoint> universePoint;
 };
 
 // The one way from a universe's text, as --universe and /skyhum/universe

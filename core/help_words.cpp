@@ -6,6 +6,7 @@
 #include "emulator/parameters.h"
 
 #include <sstream>
+#include <vector>
 
 namespace skyhum::core
 {
@@ -47,7 +48,10 @@ std::string parameterNamesText(const std::string& separator, const std::string& 
 
 std::string knobNamesText(const std::string& separator, const std::string& last)
 {
-    return joined(universeKnobTable, separator, last, [](const UniverseKnob& knob) { return knob.name; });
+    const BoxKnobs lambdaCdm = knobsOf(UniverseBox::lambdaCdm);
+    return joined(std::vector<UniverseKnob>(universeKnobTable.begin() + lambdaCdm.first,
+                                            universeKnobTable.begin() + lambdaCdm.first + lambdaCdm.count),
+                  separator, last, [](const UniverseKnob& knob) { return knob.name; });
 }
 
 std::string universeFieldsWords()

@@ -145,7 +145,7 @@ void SetLoader::drop(std::optional<LoadedSet>& result)
 
 // A description that cannot be computed is refused as a set that cannot be
 // played is; its line holds nothing but what the sender wrote and the box.
-data::DataSet SetLoader::computed(const std::string& text, std::optional<emulator::Parameters>& universePoint)
+data::DataSet SetLoader::computed(const std::string& text, std::optional<UniversePoint>& universePoint)
 {
     try
     {

@@ -16,6 +16,7 @@
 #include "emulator/emulator.h"
 #include "engine/engine.h"
 #include "shipped_weights.h"
+#include "universe_point.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -64,7 +65,7 @@ struct LoadedSet
     std::optional<data::DataSetError> error;
     // The universe the set was computed from, when the request was one
     // universe (no axes): the program plays it with its knobs out.
-    std::optional<emulator::Parameters> universePoint;
+    std::optional<UniversePoint> universePoint;
 };
 
 // The folder a remote request for `argument` may load: an absolute path to
@@ -107,7 +108,7 @@ private:
     LoadedSet make(std::uint64_t number, SetRequest request);
     // The loader's thread, outside the lock: `result`, if any, goes.
     void drop(std::optional<LoadedSet>& result);
-    data::DataSet computed(const std::string& text, std::optional<emulator::Parameters>& universePoint);
+    data::DataSet computed(const std::string& text, std::optional<UniversePoint>& universePoint);
 
     std::function<void()> wake_;
     ShippedWeights& weights_;

@@ -28,4 +28,12 @@ std::shared_ptr<const emulator::Weights> ShippedWeights::get()
         weights_ = std::make_shared<const emulator::Weights>(shippedWeights());
     return weights_;
 }
+
+std::shared_ptr<const emulator::TextbookWeights> ShippedWeights::textbook()
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!textbook_)
+        textbook_ = std::make_shared<const emulator::TextbookWeights>(shippedTextbookWeights());
+    return textbook_;
+}
 } // namespace skyhum::core

@@ -82,7 +82,7 @@ std::optional<std::pair<std::size_t, std::array<double, count>>> labelledRow(con
     return row;
 }
 
-std::optional<emulator::Parameters> labelledUniverseAt(const data::DataSet& set, int configuration, double position)
+std::optional<UniversePoint> labelledUniverseAt(const data::DataSet& set, int configuration, double position)
 {
     // A slot labelled on its own (a measured sky, a fit to it) is no point
     // of a grid.
@@ -90,11 +90,13 @@ std::optional<emulator::Parameters> labelledUniverseAt(const data::DataSet& set,
         return std::nullopt;
     const auto configurations = labelledRow(set.configurations);
     const auto variants = labelledRow(set.variants);
-    if (!configurations || !variants || configurations->first == variants->first)
+    if (!configurations || !variants || configurations->first == variants->first ||
+        universeKnobTable[configurations->first].box != universeKnobTable[variants->first].box)
         return std::nullopt;
     const Between at = between(position);
     const auto& variantValues = variants->second;
-    emulator::Parameters point;
+    UniversePoint point;
+    point.box = universeKnobTable[configurations->first].box;
     point = withKnob(point, configurations->first,
                      configurations->second.at(static_cast<std::size_t>(configuration - 1)));
     point = withKnob(point, variants->first,
@@ -103,7 +105,7 @@ std::optional<emulator::Parameters> labelledUniverseAt(const data::DataSet& set,
     return point;
 }
 
-emulator::Parameters computedUniverseAt(const UniverseDescription& description, int configuration, double position)
+UniversePoint computedUniverseAt(const UniverseDescription& description, int configuration, double position)
 {
     const auto points = setPoints(description);
     const Between at = between(position);
@@ -114,13 +116,12 @@ emulator::Parameters computedUniverseAt(const UniverseDescription& description, 
         const emulator::Parameters& upper = points[setModelIndex(configuration, at.lower + 1)];
         point = withParameter(point, y, linear(point.values()[y], upper.values()[y], at.toUpper));
     }
-    return point;
+    return lambdaCdmPoint(point);
 }
 } // namespace
 
-std::optional<emulator::Parameters> universeAt(const data::DataSet& set,
-                                                 const std::optional<UniverseDescription>& computedFrom,
-                                                 int configuration, double position)
+std::optional<UniversePoint> universeAt(const data::DataSet& set, const std::optional<UniverseDescription>& computedFrom,
+                                        int configuration, double position)
 {
     configuration = std::clamp(configuration, 1, setConfigurations);
     if (computedFrom)

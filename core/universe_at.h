@@ -10,7 +10,7 @@
 #include "universe_description.h"
 
 #include "data/data_set.h"
-#include "emulator/parameters.h"
+#include "universe_point.h"
 
 #include <optional>
 
@@ -22,7 +22,6 @@ namespace skyhum::core
 // configuration's value and at the variants' values; none for any other set
 // (a measured sky, a set without such labels). Between two variants the
 // variants' value is taken linearly between theirs.
-std::optional<emulator::Parameters> universeAt(const data::DataSet& set,
-                                                 const std::optional<UniverseDescription>& computedFrom,
-                                                 int configuration, double position);
+std::optional<UniversePoint> universeAt(const data::DataSet& set, const std::optional<UniverseDescription>& computedFrom,
+                                        int configuration, double position);
 } // namespace skyhum::core

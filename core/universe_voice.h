@@ -11,6 +11,8 @@
 // callback may play an earlier loop meanwhile.
 #pragma once
 
+#include "universe_point.h"
+
 #include "emulator/emulator.h"
 #include "engine/loop_spectrum.h"
 #include "engine/one_model_pass.h"
@@ -24,15 +26,19 @@ class UniverseVoice
 public:
     explicit UniverseVoice(emulator::Weights weights);
 
-    // The loop the universe at `parameters` plays with `settings`: loopLength
+    // The box whose universes it plays: its weights'.
+    UniverseBox box() const { return box_; }
+
+    // The loop the universe at `point` plays with `settings`: loopLength
     // samples into `played` (resized when it holds another number), as the
     // blend writes them for the audio callback. Throws
-    // emulator::OutsideBoxError outside the box.
-    void makeLoop(const emulator::Parameters& parameters, const engine::SynthesisSettings& settings,
+    // emulator::OutsideBoxError outside the box, std::invalid_argument for
+    // a point of the other box.
+    void makeLoop(const UniversePoint& point, const engine::SynthesisSettings& settings,
                   std::vector<double>& played);
     // The same into a loop the callback plays from; its spectrum and peaks
     // follow in spectrum() and peaks().
-    void makeLoop(const emulator::Parameters& parameters, const engine::SynthesisSettings& settings,
+    void makeLoop(const UniversePoint& point, const engine::SynthesisSettings& settings,
                   engine::PlayedLoop& played);
 
     // The last loop's half-complex spectrum, as Engine::blendSpectrum gives
@@ -41,6 +47,7 @@ public:
     const engine::PeakTable& peaks() const { return pass_.peaks(); }
 
 private:
+    UniverseBox box_;
     emulator::Emulator emulator_;
     engine::OneModelPass pass_;
     std::vector<double> loop_; // model 0's loop, before the blend

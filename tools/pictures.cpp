@@ -22,7 +22,7 @@ ui::Caption captionOf(const data::DataSet& set, const RenderOptions& options, in
     // One universe: its seven values, whichever of them the text gave, so
     // that its slide, its movie and its sweep's movie say the same.
     if (set.oneUniverse && options.universe)
-        return captionOfUniverse(options.universe->point);
+        return captionOfUniverse(core::lambdaCdmPoint(options.universe->point));
     ui::Caption caption;
     caption.setName = set.name;
     const std::string& label = set.configurations[static_cast<size_t>(configuration - 1)];
@@ -33,7 +33,7 @@ ui::Caption captionOf(const data::DataSet& set, const RenderOptions& options, in
     return caption;
 }
 
-ui::Caption captionOfUniverse(const emulator::Parameters& universe)
+ui::Caption captionOfUniverse(const core::UniversePoint& universe)
 {
     ui::Caption caption;
     caption.setName = "one universe";
@@ -42,9 +42,10 @@ ui::Caption captionOfUniverse(const emulator::Parameters& universe)
     // τ and N_eff on the other.
     constexpr std::size_t firstRowKnobs = 4;
     caption.valueRows.resize(2);
-    for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
+    const core::BoxKnobs knobs = core::knobsOf(universe.box);
+    for (std::size_t knob = knobs.first; knob < knobs.first + knobs.count; knob++)
     {
-        std::string& row = caption.valueRows[knob < firstRowKnobs ? 0 : 1];
+        std::string& row = caption.valueRows[knob - knobs.first < firstRowKnobs ? 0 : 1];
         row += (row.empty() ? "" : " · ") + core::knobText(universe, knob);
     }
     return caption;

@@ -130,7 +130,7 @@ std::string printedSpectrum(const RenderOptions& options, core::ShippedWeights& 
 {
     skyhum::emulator::Emulator emulator(*weights.get());
     const skyhum::emulator::Parameters& point = options.universe->point;
-    return spectrumTable(core::universeName(options.universeText), point, emulator.spectrum(point),
+    return spectrumTable(core::universeName(options.universeText), core::lambdaCdmPoint(point), emulator.spectrum(point),
                          skyhum::emulator::firstMultipole);
 }
 
@@ -236,7 +236,8 @@ Sound renderSound(const RenderOptions& options, const std::optional<SweepCues>& 
     };
     if (sweep && std::holds_alternative<std::vector<UniverseCueKey>>(*sweep))
     {
-        UniverseSweep universe(std::get<std::vector<UniverseCueKey>>(*sweep), options.universe->point, options.gain);
+        UniverseSweep universe(std::get<std::vector<UniverseCueKey>>(*sweep), core::lambdaCdmPoint(options.universe->point),
+                               options.gain);
         core::UniverseVoice voice(*weights.get());
         std::vector<float> samples = renderUniverseSweep(voice, synthesisOf(options), universe);
         warnIfSilent(samples, "sweep");

@@ -22,8 +22,9 @@ constexpr int amplitudePrecision = 4;
 std::string knobNameList()
 {
     std::string names;
-    for (const core::UniverseKnob& knob : core::universeKnobTable)
-        names += std::string(names.empty() ? "" : " ") + knob.name;
+    const core::BoxKnobs knobs = core::knobsOf(core::UniverseBox::lambdaCdm);
+    for (std::size_t knob = knobs.first; knob < knobs.first + knobs.count; knob++)
+        names += std::string(names.empty() ? "" : " ") + core::universeKnobTable[knob].name;
     for (const core::KnobAlias& alias : core::knobAliases())
         names += " " + std::string(alias.name);
     return names;
@@ -39,7 +40,8 @@ struct NamedKnob
 
 NamedKnob knobCalled(const std::string& name)
 {
-    if (const std::size_t knob = core::knobNamed(name); knob != core::universeKnobCount)
+    if (const std::size_t knob = core::knobNamed(name);
+        knob != core::universeKnobCount && core::universeKnobTable[knob].box == core::UniverseBox::lambdaCdm)
         return {knob, 1.0};
     for (const core::KnobAlias& alias : core::knobAliases())
         if (alias.name == name)

@@ -23,7 +23,7 @@ double valueAt(const SweepTrack& track, double t)
 }
 } // namespace
 
-UniverseSweep::UniverseSweep(const std::vector<UniverseCueKey>& keys, const emulator::Parameters& point,
+UniverseSweep::UniverseSweep(const std::vector<UniverseCueKey>& keys, const core::UniversePoint& point,
                              float defaultGain)
     : point_(point), defaultGain_(defaultGain), clock_(SweepClock::lasting(keys.back().time))
 {

@@ -15,7 +15,7 @@ UniverseSweepFigures::UniverseSweepFigures(const UniverseSweep& sweep, const Ren
 
 ui::Figure UniverseSweepFigures::of(long block)
 {
-    const emulator::Parameters universe = sweep_.block(block).parameters;
+    const core::UniversePoint universe = sweep_.block(block).parameters;
     voice_.makeLoop(universe, synthesisOf(options_), loop_);
     return spectrumFigure(voice_.spectrum(), captionOfUniverse(universe), options_);
 }

@@ -30,12 +30,12 @@ data::DataSet readSet(PageSet set)
     return data::readDefaultDataSet(defaultSetFolder);
 }
 
-emulator::Parameters pointOf(const std::string& text)
+core::UniversePoint pointOf(const std::string& text)
 {
     const core::UniverseDescription description = core::parseUniverse(text);
     if (!description.isPoint())
         throw core::UniverseError("the page plays one universe: a point, without x= or y=");
-    return description.point;
+    return core::lambdaCdmPoint(description.point);
 }
 
 void copyLoop(const engine::PlayedLoop& played, std::vector<double>& loop)

@@ -709,7 +709,7 @@ TEST_F(ProgramTest, TheRemoteControlPlaysAUniverseAndIsToldWhyNot)
 }
 
 // The loop a universe's point plays, made apart from the program.
-std::unique_ptr<skyhum::engine::PlayedLoop> universeLoop(const skyhum::emulator::Parameters& point,
+std::unique_ptr<skyhum::engine::PlayedLoop> universeLoop(const skyhum::core::UniversePoint& point,
                                                          const skyhum::engine::SynthesisSettings& settings)
 {
     auto loop = std::make_unique<skyhum::engine::PlayedLoop>();
@@ -730,7 +730,7 @@ TEST_F(ProgramTest, AUniverseStartedAloneTurnsWithItsKnobsUntilTheyGoBackIn)
     skyhum::emulator::Emulator emulator(*options.weights);
     skyhum::core::ComputedUniverse computed = skyhum::core::computeUniverse(text, emulator);
     options.universePoint = computed.universePoint;
-    ASSERT_EQ(options.universePoint->values(), skyhum::core::parseUniverse(text).point.values());
+    ASSERT_EQ(options.universePoint->lambdaCdm.values(), skyhum::core::parseUniverse(text).point.values());
     start(options, std::move(computed.set));
     ASSERT_TRUE(program_->universePlaying());
     EXPECT_EQ(program_->playback().fadeFrames.load(), 120);
@@ -743,7 +743,7 @@ TEST_F(ProgramTest, AUniverseStartedAloneTurnsWithItsKnobsUntilTheyGoBackIn)
         double value;
         double heard; // where the knob stops, in its unit
     };
-    skyhum::emulator::Parameters point = *options.universePoint;
+    skyhum::core::UniversePoint point = *options.universePoint;
     for (const Move move : {Move{0, 0.027, 0.027}, Move{4, 2.5, 2.5}, Move{2, 1e9, 0.85}, Move{6, -1.0, 1.5}})
     {
         SCOPED_TRACE(skyhum::core::universeKnobTable[move.knob].name);
@@ -769,38 +769,56 @@ TEST_F(ProgramTest, AUniverseStartedAloneTurnsWithItsKnobsUntilTheyGoBackIn)
     EXPECT_EQ(samplesApart(program_->playback().current(), *universeLoop(point, {100, 2000, 1.0})), 0);
 }
 
-// The universe's values, each as near the expected as the last digits of a
-// sum allow.
-::testing::AssertionResult nearPoint(const skyhum::emulator::Parameters& heard,
-                                     const skyhum::emulator::Parameters& expected)
+// The universe's box and values, each value as near the expected as the
+// last digits of a sum allow.
+::testing::AssertionResult nearPoint(const skyhum::core::UniversePoint& heard,
+                                     const skyhum::core::UniversePoint& expected)
 {
-    for (std::size_t value = 0; value < heard.values().size(); value++)
-        if (std::fabs(heard.values()[value] - expected.values()[value]) > 1e-12 * std::fabs(expected.values()[value]))
-            return ::testing::AssertionFailure()
-                   << skyhum::emulator::parameterNames[value] << " is " << heard.values()[value] << ", not "
-                   << expected.values()[value];
+    using skyhum::core::UniverseBox;
+    if (heard.box != expected.box)
+        return ::testing::AssertionFailure() << "a universe of the other box";
+    const auto valuesOf = [](const skyhum::core::UniversePoint& point) {
+        return point.box == UniverseBox::lambdaCdm
+                   ? std::vector<double>(point.lambdaCdm.values().begin(), point.lambdaCdm.values().end())
+                   : std::vector<double>(point.textbook.values().begin(), point.textbook.values().end());
+    };
+    const std::vector<double> h = valuesOf(heard);
+    const std::vector<double> e = valuesOf(expected);
+    for (std::size_t value = 0; value < h.size(); value++)
+        if (std::fabs(h[value] - e[value]) > 1e-12 * std::max(1.0, std::fabs(e[value])))
+            return ::testing::AssertionFailure() << "value " << value << " is " << h[value] << ", not " << e[value];
     return ::testing::AssertionSuccess();
 }
 
 // U opens the knobs at the universe the set plays where the panel stands:
-// a computed set's point there (between two variants, the y axis's value
-// as far between theirs), the point of a set of one universe, and, for
-// the measured sky, the default point. Esc and U again come back to where
-// the knobs were left, until the panel moves.
+// for the shipped set, the textbook box's universe of the configuration's
+// Ω_Λ, flat, with the baryon fraction its variants have at the position
+// (0.08, 0.16, 0.24, linear between); a computed set's point there
+// (between two variants, the y axis's value as far between theirs); the
+// point of a set of one universe; and, for the measured sky, the Planck
+// point. Esc and U again come back to where the knobs were left, until the
+// panel moves.
 TEST_F(ProgramTest, UOpensTheKnobsAtTheUniverseThatPlaysAndComesBackToWhereTheyWereLeft)
 {
+    using skyhum::core::lambdaCdmPoint;
+    using skyhum::core::textbookPoint;
     start();
     const skyhum::osc::Peer nobody{"127.0.0.1", "9"};
-    const auto pointOf = [](const char* text) { return skyhum::core::parseUniverse(text).point; };
+    const auto pointOf = [](const char* text) { return lambdaCdmPoint(skyhum::core::parseUniverse(text).point); };
     const struct
     {
         const char* set; // a shipped set's name, or a universe's text
         bool universe;
         int configuration;
         double position;
-        skyhum::emulator::Parameters opens;
+        skyhum::core::UniversePoint opens;
     } cases[] = {
-        {"sky", false, 4, 1.0, skyhum::emulator::Parameters{}},
+        {"default", false, 4, 1.0, textbookPoint({0.7, 0.16, 0.0})},
+        {"default", false, 1, 0.0, textbookPoint({0.0, 0.08, 0.0})},
+        {"default", false, 5, 2.0, textbookPoint({0.9, 0.24, 0.0})},
+        {"default", false, 3, 0.5, textbookPoint({0.5, 0.12, 0.0})},
+        {"default", false, 2, 1.75, textbookPoint({0.3, 0.22, 0.0})},
+        {"sky", false, 4, 1.0, skyhum::core::UniversePoint{}},
         {"x=omega_b:0.015:0.03 y=h:0.6:0.8", true, 2, 1.5, pointOf("omega_b=0.01875 h=0.75")},
         {"x=omega_b:0.015:0.03 y=h:0.6:0.8", true, 5, 0.0, pointOf("omega_b=0.03 h=0.6")},
         {"x=n_s:0.9:1.0 y=A_s:2.0:2.2 tau_reio=0.06", true, 1, 0.25,
@@ -826,18 +844,19 @@ TEST_F(ProgramTest, UOpensTheKnobsAtTheUniverseThatPlaysAndComesBackToWhereTheyW
 
     // Turned, left and opened again: where they were left, while the panel
     // stays; once it moves, where it stands then.
-    program_->switchDataSet("sky");
+    program_->switchDataSet("default");
     ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << panel_.status();
     program_->enterUniverse();
-    ASSERT_TRUE(program_->setKnob(2, 0.7));
-    const skyhum::emulator::Parameters turned = *program_->controls().universePoint;
+    const std::size_t omegaK = skyhum::core::knobNamed("Omega_k");
+    ASSERT_TRUE(program_->setKnob(omegaK, 0.05));
+    const skyhum::core::UniversePoint turned = *program_->controls().universePoint;
     program_->leaveUniverse();
     program_->enterUniverse();
-    EXPECT_EQ(program_->controls().universePoint->values(), turned.values());
+    EXPECT_EQ(*program_->controls().universePoint, turned);
     program_->leaveUniverse();
     program_->setValue(Control::Position, 0.0);
     program_->enterUniverse();
-    EXPECT_EQ(program_->controls().universePoint->values(), skyhum::emulator::Parameters{}.values());
+    EXPECT_TRUE(nearPoint(*program_->controls().universePoint, textbookPoint({0.5, 0.08, 0.0})));
 }
 
 // Over the network a knob is refused, with the reason, until a universe
@@ -866,7 +885,7 @@ TEST_F(ProgramTest, TheRemoteControlTurnsAKnobOnlyWhileAUniversePlaysAloneAndRea
     ASSERT_TRUE(deliverUntilReplies(receiver, 2));
     ASSERT_TRUE(receiver.receiveUniverses(1, std::chrono::seconds(10)));
     const skyhum::emulator::Parameters planck;
-    std::array<float, skyhum::core::universeKnobCount> expected{
+    std::array<float, skyhum::core::lambdaCdmKnobCount> expected{
         static_cast<float>(planck.omegaB), static_cast<float>(planck.omegaCdm), 0.75f, static_cast<float>(planck.nS),
         2.0f, 0.1f, static_cast<float>(planck.nUr)};
     for (std::size_t knob = 0; knob < expected.size(); knob++)
@@ -889,7 +908,7 @@ TEST_F(ProgramTest, TheRemoteControlTurnsAKnobOnlyWhileAUniversePlaysAloneAndRea
     // started from, in a text that reads back as exactly that point.
     const std::string named = receiver.replies().back().state.dataSet;
     EXPECT_EQ(named.rfind("omega_b=0.02237 omega_cdm=0.12 h=0.72", 0), 0u) << named;
-    EXPECT_EQ(skyhum::core::parseUniverse(named).point.values(), program_->controls().universePoint->values())
+    EXPECT_EQ(skyhum::core::parseUniverse(named).point.values(), program_->controls().universePoint->lambdaCdm.values())
         << named;
 }
 

@@ -63,7 +63,7 @@ TEST(ComputedSet, APointIsFifteenCopiesOfOneUniverse)
 {
     const ComputedUniverse computed = computeUniverse("A_s=2.1 h=0.7", sharedEmulator());
     ASSERT_TRUE(computed.universePoint.has_value());
-    EXPECT_EQ(computed.universePoint->values(), parseUniverse("A_s=2.1 h=0.7").point.values());
+    EXPECT_EQ(computed.universePoint->lambdaCdm.values(), parseUniverse("A_s=2.1 h=0.7").point.values());
     const data::DataSet& set = computed.set;
     EXPECT_TRUE(set.oneUniverse);
     EXPECT_EQ(set.name, "A_s=2.1 h=0.7");

@@ -95,7 +95,7 @@ TEST_P(VoiceOfAPoint, IsWhatItsSetPlays)
     const VoiceCase& c = GetParam();
     UniverseVoice voice(sharedEmulator().weights());
     std::vector<double> made;
-    voice.makeLoop(parseUniverse(c.point).point, c.settings, made);
+    voice.makeLoop(lambdaCdmPoint(parseUniverse(c.point).point), c.settings, made);
     const std::vector<double> expected = playedBySet(c.point, c.settings);
     const long t = firstDifference(made, expected);
     EXPECT_EQ(t, -1) << "sample " << t << ": " << (t >= 0 ? made[t] : 0.0) << ", the set's "
@@ -115,7 +115,7 @@ TEST(UniverseVoice, AMoveGivesTheLoopOfWhereItStops)
     for (const VoiceCase& stop : {a, b, a})
     {
         SCOPED_TRACE(stop.name);
-        voice.makeLoop(parseUniverse(stop.point).point, stop.settings, made);
+        voice.makeLoop(lambdaCdmPoint(parseUniverse(stop.point).point), stop.settings, made);
         EXPECT_EQ(firstDifference(made, playedBySet(stop.point, stop.settings)), -1);
     }
 }

@@ -241,7 +241,7 @@ TEST(RenderUniverse, APointPlaysItsVoice)
 
     core::UniverseVoice voice(core::shippedWeights());
     std::vector<double> played;
-    voice.makeLoop(core::parseUniverse(point).point, settings, played);
+    voice.makeLoop(core::lambdaCdmPoint(core::parseUniverse(point).point), settings, played);
     const float gain = skyhum::render::RenderOptions{}.gain;
     ASSERT_EQ(wav.left.size(), played.size());
     for (std::size_t t = 0; t < played.size(); t++)
