@@ -178,7 +178,7 @@ bool MainWindow::universeShortcut(const juce::KeyPress& key)
         // In presentation view too, where the value it chose is ringed.
         universeView->chooseNextKnob(!modifiers.isShiftDown());
         if (presenting())
-            presentation->showChosenKnob(universeView->chosenKnob());
+            presentation->showChosenKnob(universeView->chosenPlace());
         return true;
     }
     if (code == juce::KeyPress::rightKey || code == juce::KeyPress::upKey)
@@ -245,7 +245,7 @@ void MainWindow::present(bool on)
         desktop.setKioskModeComponent(this, false);
         content.resized();
         program->setPresentation(presentation.get());
-        presentation->showChosenKnob(universeView->chosenKnob());
+        presentation->showChosenKnob(universeView->chosenPlace());
         // Keys come to the window through the view, whatever had focus.
         presentation->grabKeyboardFocus();
     }

@@ -2,6 +2,7 @@
 
 #include "core/engine_catch_up.h"
 #include "core/universe_at.h"
+#include "core/universe_geometry.h"
 #include "core/universe_name.h"
 #include "data/data_location.h"
 #include "data/model_labels.h"
@@ -26,6 +27,18 @@ std::string remoteRefusalText(const core::LoadedSet& refused)
     if (refused.asked.argument.empty())
         return std::string(osc::dataAddress) + ": " + fault;
     return std::string(osc::dataAddress) + ": " + osc::printablePath(refused.asked.argument.c_str()) + ": " + fault;
+}
+
+// The values of the knobs of `point`'s box, in their order, as a state
+// reply carries them.
+template <std::size_t count>
+std::array<float, count> knobValues(const core::UniversePoint& point)
+{
+    const core::BoxKnobs knobs = core::knobsOf(point.box);
+    std::array<float, count> values{};
+    for (std::size_t knob = 0; knob < count && knob < knobs.count; knob++)
+        values[knob] = static_cast<float>(core::knobValue(point, knobs.first + knob));
+    return values;
 }
 } // namespace
 
@@ -268,6 +281,8 @@ ui::Presentation Program::presentation() const
         const core::BoxKnobs knobs = core::knobsOf(controls_.universePoint->box);
         for (std::size_t knob = knobs.first; knob < knobs.first + knobs.count; knob++)
             shown.universe.push_back(core::knobText(*controls_.universePoint, knob));
+        if (controls_.universePoint->box == core::UniverseBox::textbook)
+            shown.universeNote = core::matterAndGeometry(controls_.universePoint->textbook);
     }
     shown.playing = audio_.playing();
     shown.master = static_cast<float>(controls_.master);
@@ -376,12 +391,15 @@ void Program::leaveUniverse()
     changed(left);
 }
 
-bool Program::setKnob(std::size_t knob, double value)
+core::KnobTurn Program::setKnob(std::size_t knob, double value)
 {
     if (!controls_.universePoint)
-        return false;
-    changed(core::setKnob(controls_, knob, value));
-    return true;
+        return core::KnobTurn::noUniverse;
+    const core::Changes changes = core::setKnob(controls_, knob, value);
+    if (changes.otherBox)
+        return core::KnobTurn::otherBox;
+    changed(changes);
+    return core::KnobTurn::turned;
 }
 
 void Program::play()
@@ -437,12 +455,9 @@ core::ShowState Program::state() const
     const bool turned = controls_.universePoint && (!universePoint_ || *controls_.universePoint != *universePoint_);
     state.dataSet = turned ? core::pointName(*controls_.universePoint) : set_.name;
     if (controls_.universePoint && controls_.universePoint->box == core::UniverseBox::lambdaCdm)
-    {
-        std::array<float, core::lambdaCdmKnobCount> values{};
-        for (std::size_t knob = 0; knob < values.size(); knob++)
-            values[knob] = static_cast<float>(core::knobValue(*controls_.universePoint, knob));
-        state.universe = values;
-    }
+        state.universe = knobValues<core::lambdaCdmKnobCount>(*controls_.universePoint);
+    else if (controls_.universePoint)
+        state.textbook = knobValues<core::textbookKnobCount>(*controls_.universePoint);
     return state;
 }
 

@@ -132,8 +132,9 @@ public:
     void leaveUniverse();
     bool universePlaying() const { return controls_.universePoint.has_value(); }
     // core::ShowTarget: a knob turned to `value` in its unit, limited to
-    // the box; false, and nothing changes, while no universe plays.
-    bool setKnob(std::size_t knob, double value) override;
+    // the box; nothing changes while no universe plays or one of the other
+    // box does.
+    core::KnobTurn setKnob(std::size_t knob, double value) override;
 
     bool playing() const;
     std::string dataSetName() const;

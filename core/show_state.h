@@ -24,12 +24,16 @@ struct ShowState
     // The universe's seven values, in its knobs' order and units, while one
     // universe plays on its own (/skyhum/universe).
     std::optional<std::array<float, lambdaCdmKnobCount>> universe{};
+    // A universe of the textbook box instead: Ω_Λ, Ω_k and f_b, in its
+    // knobs' order (/skyhum/textbook).
+    std::optional<std::array<float, textbookKnobCount>> textbook{};
 
     bool operator==(const ShowState& other) const
     {
         return playing == other.playing && master == other.master && config == other.config &&
                position == other.position && peakWidth == other.peakWidth && bandLow == other.bandLow &&
-               bandHigh == other.bandHigh && dataSet == other.dataSet && universe == other.universe;
+               bandHigh == other.bandHigh && dataSet == other.dataSet && universe == other.universe &&
+               textbook == other.textbook;
     }
     bool operator!=(const ShowState& other) const { return !(*this == other); }
 };

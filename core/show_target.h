@@ -11,6 +11,14 @@
 
 namespace skyhum::core
 {
+// What became of a knob sent to the universe playing.
+enum class KnobTurn
+{
+    turned,     // it stands where it was sent, limited to the box
+    noUniverse, // no universe plays alone: nothing changed
+    otherBox,   // the knob turns the other box's universes: nothing changed
+};
+
 // Called only on the GUI thread (the delivery thread of the remote control).
 class ShowTarget
 {
@@ -23,9 +31,10 @@ public:
     // The band's two ends, each limited to the band's range; low <= high.
     virtual void setBand(double low, double high) = 0;
     // A knob of the universe playing (universeKnobTable's index), in the
-    // knob's unit, limited to the box; false, changing nothing, while no
-    // universe plays, as for a target that never plays one.
-    virtual bool setKnob(std::size_t, double) { return false; }
+    // knob's unit, limited to the box; changing nothing while no universe
+    // plays (as for a target that never plays one) or while one of the other
+    // box plays, and saying which.
+    virtual KnobTurn setKnob(std::size_t, double) { return KnobTurn::noUniverse; }
     virtual void play() = 0;
     virtual void stop() = 0;
     virtual ShowState state() const = 0;

@@ -26,14 +26,17 @@ public:
         if (std::isnan(low) || std::isnan(high))
             std::abort();
     }
-    // A universe plays alone, so that the knobs' messages and the replies
-    // that carry its values are fuzzed too.
-    bool setKnob(std::size_t knob, double value) override
+    // A ΛCDM universe plays alone, so that the knobs' messages, the replies
+    // that carry its values and the refusal of the other box's knobs are
+    // fuzzed too.
+    core::KnobTurn setKnob(std::size_t knob, double value) override
     {
         if (std::isnan(value) || knob >= core::universeKnobCount)
             std::abort();
+        if (core::universeKnobTable[knob].box != core::UniverseBox::lambdaCdm)
+            return core::KnobTurn::otherBox;
         state_.universe->at(knob) = static_cast<float>(value);
-        return true;
+        return core::KnobTurn::turned;
     }
     void play() override { state_.playing = true; }
     void stop() override { state_.playing = false; }

@@ -12,13 +12,21 @@
 
 namespace skyhum::osc
 {
+namespace
+{
+const char* boxWordsLocal(core::UniverseBox box)
+{
+    return box == core::UniverseBox::textbook ? "the textbook box" : "the ΛCDM box";
+}
+} // namespace
+
 ShowControl::ShowControl(ShowTarget& target, StatePublisher& publisher, std::function<void()> wake,
                          DataSetTarget* dataSets)
     : target_(target), publisher_(publisher), wake_(std::move(wake)), dataSets_(dataSets)
 {
     for (std::size_t control = 0; control < core::singleValueControlCount; control++)
         methods_[control] = {this, static_cast<Control>(control)};
-    for (std::size_t knob = 0; knob < core::lambdaCdmKnobCount; knob++)
+    for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
         knobMethods_[knob] = {this, knob, 1.0, core::universeKnobTable[knob].oscAddress};
     for (const core::KnobAlias& alias : core::knobAliases())
         aliasMethods_.push_back({this, alias.knob, alias.perKnobUnit, std::string(universeAddress) + "/" + std::string(alias.name)});
@@ -128,7 +136,7 @@ void ShowControl::queue(Event&& event)
                 run.values[control] = event.values[control];
         if (event.band)
             run.band = event.band;
-        for (std::size_t knob = 0; knob < core::lambdaCdmKnobCount; knob++)
+        for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
             if (event.knobs[knob])
             {
                 run.knobs[knob] = event.knobs[knob];
@@ -167,6 +175,28 @@ void ShowControl::deliver()
         publisher_.changed(target_.state());
 }
 
+void ShowControl::turn(std::size_t knob, float value, const Peer& sender)
+{
+    const char* address = core::universeKnobTable[knob].oscAddress;
+    switch (target_.setKnob(knob, static_cast<double>(value)))
+    {
+    case core::KnobTurn::turned:
+        return;
+    case core::KnobTurn::noUniverse:
+        refuse(address, "no universe plays alone; start one with --universe POINT or /skyhum/universe", sender);
+        return;
+    case core::KnobTurn::otherBox:
+    {
+        const core::UniverseBox box = core::universeKnobTable[knob].box;
+        const core::UniverseBox playing =
+            box == core::UniverseBox::textbook ? core::UniverseBox::lambdaCdm : core::UniverseBox::textbook;
+        refuse(address, std::string("turns a universe of ") + boxWordsLocal(box) + "; the universe playing is of " +
+                            boxWordsLocal(playing), sender);
+        return;
+    }
+    }
+}
+
 void ShowControl::act(const Event& event)
 {
     switch (event.kind)
@@ -177,10 +207,9 @@ void ShowControl::act(const Event& event)
                 target_.setValue(static_cast<Control>(control), static_cast<double>(*event.values[control]));
         if (event.band)
             target_.setBand(static_cast<double>(event.band->first), static_cast<double>(event.band->second));
-        for (std::size_t knob = 0; knob < core::lambdaCdmKnobCount; knob++)
-            if (event.knobs[knob] && !target_.setKnob(knob, static_cast<double>(*event.knobs[knob])))
-                refuse(core::universeKnobTable[knob].oscAddress,
-                       "no universe plays alone; start one with --universe POINT or /skyhum/universe", event.peer);
+        for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
+            if (event.knobs[knob])
+                turn(knob, *event.knobs[knob], event.peer);
         return;
     case Event::Kind::Play:
         target_.play();

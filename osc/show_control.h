@@ -144,7 +144,7 @@ private:
         std::array<std::optional<float>, core::singleValueControlCount> values{};
         std::optional<std::pair<float, float>> band;
         // The latest value of each knob, likewise; the last one's sender.
-        std::array<std::optional<float>, core::lambdaCdmKnobCount> knobs{};
+        std::array<std::optional<float>, core::universeKnobCount> knobs{};
         // Cue: configuration, position, master; then whether to play.
         std::array<float, 3> cue{};
         bool cuePlays = false;
@@ -161,6 +161,9 @@ private:
     // with mutex_ held.
     void queue(Event&& event);
     void act(const Event& event);
+    // A knob's value handed to the target; refused, with the reason, when
+    // no universe plays alone or one of the other box does.
+    void turn(std::size_t knob, float value, const Peer& sender);
     // Registers a method and notes the types its address takes.
     void add(lo_server server, const char* path, const char* types, lo_method_handler handler, void* data);
 
@@ -169,7 +172,7 @@ private:
     std::function<void()> wake_;
     DataSetTarget* dataSets_;
     std::array<ValueMethod, core::singleValueControlCount> methods_;
-    std::array<KnobMethod, core::lambdaCdmKnobCount> knobMethods_;
+    std::array<KnobMethod, core::universeKnobCount> knobMethods_;
     // Made whole in the constructor: liblo holds pointers into it.
     std::vector<KnobMethod> aliasMethods_;
 

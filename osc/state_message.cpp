@@ -1,5 +1,6 @@
-// Building the /skyhum/state and /skyhum/universe messages from the show
-// state, for the publisher to send.
+// Building the /skyhum/state message and the universe's values that follow
+// it (/skyhum/universe or /skyhum/textbook) from the show state, for the
+// publisher to send.
 #include "state_message.h"
 
 namespace skyhum::osc
@@ -18,11 +19,25 @@ lo_message newStateMessage(const core::ShowState& state)
     return message;
 }
 
-lo_message newUniverseMessage(const std::array<float, core::lambdaCdmKnobCount>& values)
+namespace
+{
+template <std::size_t count>
+lo_message floatsMessage(const std::array<float, count>& values)
 {
     lo_message message = lo_message_new();
     for (const float value : values)
         lo_message_add_float(message, value);
     return message;
+}
+} // namespace
+
+lo_message newUniverseMessage(const std::array<float, core::lambdaCdmKnobCount>& values)
+{
+    return floatsMessage(values);
+}
+
+lo_message newTextbookMessage(const std::array<float, core::textbookKnobCount>& values)
+{
+    return floatsMessage(values);
 }
 } // namespace skyhum::osc

@@ -22,9 +22,15 @@ constexpr const char* subscribeAddress = "/skyhum/subscribe";
 // whenever a universe plays on its own, on the address a universe is asked
 // for on (data_set_target.h).
 constexpr const char* universeTypes = "fffffff";
+// A universe of the textbook box instead: Ω_Λ, Ω_k and f_b, in its knobs'
+// order, on an address of its own, so that a controller reading seven
+// values never mistakes three for them.
+constexpr const char* textbookAddress = "/skyhum/textbook";
+constexpr const char* textbookTypes = "fff";
 
 // A new message holding `state`; the caller frees it.
 lo_message newStateMessage(const core::ShowState& state);
 // The same for the universe's values.
 lo_message newUniverseMessage(const std::array<float, core::lambdaCdmKnobCount>& values);
+lo_message newTextbookMessage(const std::array<float, core::textbookKnobCount>& values);
 } // namespace skyhum::osc

@@ -226,6 +226,12 @@ bool StatePublisher::sendState(const Peer& to, const ShowState& state)
         sent = output_->send(to, universeAddress, message);
         lo_message_free(message);
     }
+    else if (sent && state.textbook)
+    {
+        message = newTextbookMessage(*state.textbook);
+        sent = output_->send(to, textbookAddress, message);
+        lo_message_free(message);
+    }
     return sent;
 }
 

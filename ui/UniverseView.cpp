@@ -8,12 +8,16 @@
 #include "spectrum_geometry.h"
 #include "text_runs_painter.h"
 
+#include "core/universe_geometry.h"
+
 #include <cmath>
 #include <initializer_list>
 
 namespace
 {
-using skyhum::core::lambdaCdmKnobCount;
+using skyhum::core::knobsOf;
+using skyhum::core::UniverseBox;
+using skyhum::core::universeKnobCount;
 
 const juce::Colour background(skyhum::ui::panelBackground);
 const juce::Colour wordsColour(0xffd3d3d3); // light grey, as the presentation's set name
@@ -27,7 +31,9 @@ const juce::Rectangle<int> spectrumArea{margin, 8, viewWidth - 2 * margin, 96};
 constexpr int axisTextHeight = 14;
 constexpr float axisFontHeight = 12.0f;
 const juce::Colour axisNameColour(0xffa0a0aa); // the pictures' grey for an axis's name
-// The knobs in two rows of four cells; the last cell holds master, Play and Stop.
+// The knobs in two rows of four cells; the last cell holds master, Play and
+// Stop. The textbook box's three leave a cell on their row for what they
+// leave: the matter, and the geometry of space in words.
 constexpr int gridTop = 136;
 constexpr int columns = 4;
 constexpr int cellWidth = (viewWidth - 2 * margin) / columns;
@@ -38,7 +44,13 @@ constexpr int valueHeight = 18;
 constexpr float valueFontHeight = 15.0f;
 constexpr int wordsHeight = 16;
 constexpr float wordsFontHeight = 12.0f;
-constexpr std::size_t controlsCell = lambdaCdmKnobCount;
+constexpr std::size_t rows = 2;
+constexpr std::size_t controlsCell = columns * rows - 1;
+static_assert(knobsOf(UniverseBox::lambdaCdm).count <= controlsCell, "every ΛCDM knob has a cell");
+constexpr std::size_t matterCell = knobsOf(UniverseBox::textbook).count;
+static_assert(matterCell < controlsCell, "the textbook knobs and what they leave have cells");
+// The geometry's word, large, where a knob would be.
+constexpr float geometryFontHeight = 24.0f;
 constexpr int buttonWidth = 71; // the panel's
 constexpr int rowHeight = 24;
 constexpr int masterLabelWidth = 50;
@@ -64,8 +76,10 @@ void UniverseView::Knob::turns(std::size_t knob)
     setName(skyhum::core::universeKnobTable.at(knob).name);
     // No step of the framework's own: it would snap a value the knob is shown.
     setRange(skyhum::core::knobMinimum(knob), skyhum::core::knobMaximum(knob), 0.0);
-    // A double click brings the knob back to where a universe starts.
-    setDoubleClickReturnValue(true, skyhum::core::knobValue(skyhum::core::UniversePoint{}, knob));
+    // A double click brings the knob back to where a universe of its box starts.
+    skyhum::core::UniversePoint start;
+    start.box = skyhum::core::universeKnobTable.at(knob).box;
+    setDoubleClickReturnValue(true, skyhum::core::knobValue(start, knob));
 }
 
 double UniverseView::Knob::snapValue(double attemptedValue, DragMode)
@@ -105,11 +119,11 @@ UniverseView::UniverseView()
     for (std::size_t knob = 0; knob < knobs.size(); knob++)
     {
         knobs[knob].turns(knob);
-        knobs[knob].setValue(skyhum::core::knobValue(shown_, knob), juce::dontSendNotification);
         knobs[knob].onChosen = [this, knob] { choose(knob); };
         knobs[knob].addListener(this);
-        addAndMakeVisible(knobs[knob]);
+        addChildComponent(knobs[knob]);
     }
+    showBoxKnobs();
 
     const auto& row = skyhum::core::rowOf(skyhum::core::Control::Master);
     master.setSliderStyle(juce::Slider::LinearHorizontal);
@@ -161,10 +175,29 @@ void UniverseView::showControls(const skyhum::core::ControlState& state)
     master.setTooltip(juce::String::fromUTF8(skyhum::ui::words::masterTooltip(state.master).c_str()));
     if (!state.universePoint)
         return;
+    const bool otherBox = state.universePoint->box != shown_.box;
     shown_ = *state.universePoint;
-    for (auto& knob : knobs)
-        knob.setValue(skyhum::core::knobValue(shown_, knob.knob()), juce::dontSendNotification);
+    if (otherBox)
+        showBoxKnobs();
+    const auto box = knobsOf(shown_.box);
+    for (std::size_t knob = box.first; knob < box.first + box.count; knob++)
+        knobs[knob].setValue(skyhum::core::knobValue(shown_, knob), juce::dontSendNotification);
     repaint();
+}
+
+void UniverseView::showBoxKnobs()
+{
+    for (auto& knob : knobs)
+        knob.setVisible(skyhum::core::universeKnobTable[knob.knob()].box == shown_.box);
+    const auto box = knobsOf(shown_.box);
+    for (std::size_t knob = box.first; knob < box.first + box.count; knob++)
+        knobs[knob].setValue(skyhum::core::knobValue(shown_, knob), juce::dontSendNotification);
+    if (chosen_ < box.first || chosen_ >= box.first + box.count)
+    {
+        chosen_ = box.first;
+        // The keys' focus follows, where it was on a knob now hidden.
+        focusChosenKnob();
+    }
 }
 
 void UniverseView::showSpectrum(const double* spectrum)
@@ -219,9 +252,15 @@ void UniverseView::showPlaying(bool playing)
     transportText.setText(skyhum::ui::words::transport(playing), juce::dontSendNotification);
 }
 
+std::size_t UniverseView::chosenPlace() const
+{
+    return chosen_ - knobsOf(shown_.box).first;
+}
+
 void UniverseView::chooseNextKnob(bool forward)
 {
-    choose((chosen_ + (forward ? 1 : lambdaCdmKnobCount - 1)) % lambdaCdmKnobCount);
+    const auto box = knobsOf(shown_.box);
+    choose(box.first + (chosenPlace() + (forward ? 1 : box.count - 1)) % box.count);
     focusChosenKnob();
 }
 
@@ -243,6 +282,11 @@ void UniverseView::choose(std::size_t knob)
         return;
     chosen_ = knob;
     repaint();
+}
+
+std::size_t UniverseView::cellOfKnob(std::size_t knob) const
+{
+    return knob - knobsOf(skyhum::core::universeKnobTable.at(knob).box).first;
 }
 
 juce::Rectangle<int> UniverseView::cellOf(std::size_t cell) const
@@ -274,20 +318,35 @@ void UniverseView::paint(juce::Graphics& g)
     g.drawText(skyhum::ui::words::frequencyAxisName, axis.translated(0, axisTextHeight), juce::Justification::centred,
                false);
 
-    for (const auto& knob : knobs)
+    // A unit's raised signs (10⁻⁹) and a symbol's lowered ones (Ω_Λ) are
+    // drawn in the same face, so that every knob's value reads alike.
+    const auto line = [&](std::size_t cell, const std::string& utf8, int top, int height, const juce::Font& font) {
+        skyhum::ui::drawTextRuns(g, utf8, cellOf(cell).withTrimmedTop(top).withHeight(height).reduced(2, 0).toFloat(),
+                                 font, juce::Justification::centred);
+    };
+    const auto box = knobsOf(shown_.box);
+    for (std::size_t k = box.first; k < box.first + box.count; k++)
     {
-        const std::size_t k = knob.knob();
-        const auto cell = cellOf(k);
-        // A unit's raised signs (10⁻⁹) are drawn as raised digits of the
-        // same face, so that every knob's value reads alike.
-        const auto line = [&](const std::string& utf8, int top, int height, const juce::Font& font) {
-            skyhum::ui::drawTextRuns(g, utf8, cell.withTrimmedTop(top).withHeight(height).reduced(2, 0).toFloat(), font,
-                                     juce::Justification::centred);
-        };
         g.setColour(knobColour);
-        line(skyhum::core::knobText(shown_, k), valueTop, valueHeight, juce::Font(valueFontHeight, juce::Font::bold));
+        line(cellOfKnob(k), skyhum::core::knobText(shown_, k), valueTop, valueHeight,
+             juce::Font(valueFontHeight, juce::Font::bold));
         g.setColour(wordsColour);
-        line(skyhum::core::universeKnobTable[k].words, valueTop + valueHeight, wordsHeight, juce::Font(wordsFontHeight));
+        line(cellOfKnob(k), skyhum::core::universeKnobTable[k].words, valueTop + valueHeight, wordsHeight,
+             juce::Font(wordsFontHeight));
+    }
+    if (shown_.box == UniverseBox::textbook)
+    {
+        // Where a knob would be, the geometry in a word; under it, the
+        // matter the knobs leave, as a knob's value and words are written.
+        g.setColour(knobColour);
+        g.setFont(juce::Font(geometryFontHeight, juce::Font::bold));
+        g.drawText(skyhum::core::geometryWords(shown_.textbook),
+                   cellOf(matterCell).withTrimmedTop(4).withHeight(knobSize), juce::Justification::centred, false);
+        line(matterCell, skyhum::core::matterText(shown_.textbook), valueTop, valueHeight,
+             juce::Font(valueFontHeight, juce::Font::bold));
+        g.setColour(wordsColour);
+        line(matterCell, skyhum::ui::words::matterWords, valueTop + valueHeight, wordsHeight,
+             juce::Font(wordsFontHeight));
     }
     drawFocusRing(g, knobs[chosen_].getBounds());
 
@@ -302,7 +361,7 @@ void UniverseView::resized()
     spectrumView->setBounds(spectrumArea);
     for (auto& knob : knobs)
     {
-        const auto cell = cellOf(knob.knob());
+        const auto cell = cellOf(cellOfKnob(knob.knob()));
         knob.setBounds(cell.getCentreX() - knobSize / 2, cell.getY() + 4, knobSize, knobSize);
     }
     auto controls = cellOf(controlsCell).reduced(margin / 2);

@@ -1,6 +1,8 @@
-// The universe view: one universe played on its own, turned with seven
-// knobs, one for each of the emulator's parameters (from the table of
-// knobs: symbol, words, value and unit, the box's ends), beside the spectrum
+// The universe view: one universe played on its own, turned with the knobs
+// of its box, one for each of its emulator's parameters (from the table of
+// knobs: symbol, words, value and unit, the box's ends): seven for a ΛCDM
+// universe, three for one of the textbook box, which also shows the matter
+// they leave and the geometry of space in words. Beside the spectrum
 // being heard (its axis named as every picture of it names it), with the
 // master volume, Play and Stop, whether the sound plays, and the panel's
 // status line under them. It takes the panel's
@@ -56,11 +58,13 @@ public:
     // The view has no model sliders to label.
     void showModelLabels(const std::string&, const std::string&) override {}
 
-    // The knob the arrows turn.
+    // The knob the arrows turn: its row of the table of knobs, and its place
+    // among its box's knobs, as the presentation view lists them.
     std::size_t chosenKnob() const { return chosen_; }
+    std::size_t chosenPlace() const;
 
-    // Tab's move: the next knob (or, backwards, the one before) is the one
-    // the keys turn.
+    // Tab's move: the next knob of the box (or, backwards, the one before)
+    // is the one the keys turn, round from the last to the first.
     void chooseNextKnob(bool forward);
     // An arrow's turn of the chosen knob to the next point of its grid that
     // way (with `fine`, of a tenth of its step).
@@ -100,15 +104,22 @@ private:
     void buttonClicked(juce::Button* button) override;
     void choose(std::size_t knob);
     void showStatus();
-    // Where a knob's cell lies: its knob, its value and its words.
+    // Shows the knobs of the box of `shown_` and hides the others; the
+    // keys turn its first knob when the box changed.
+    void showBoxKnobs();
+    // Where a cell lies: a knob with its value and its words, what the
+    // textbook knobs leave, or master, Play and Stop.
     juce::Rectangle<int> cellOf(std::size_t cell) const;
+    // A knob's cell: its place among its box's knobs.
+    std::size_t cellOfKnob(std::size_t knob) const;
 
     skyhum::core::ShowTarget* target_ = nullptr;
     // The universe the knobs show; the default point until one is shown.
     skyhum::core::UniversePoint shown_;
     std::size_t chosen_ = 0;
 
-    std::array<Knob, skyhum::core::lambdaCdmKnobCount> knobs;
+    // One for every row of the table of knobs; only the box's are shown.
+    std::array<Knob, skyhum::core::universeKnobCount> knobs;
     juce::Slider master;
     juce::TextButton playButton{"Play"};
     juce::TextButton stopButton{"Stop"};

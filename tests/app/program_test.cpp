@@ -748,7 +748,7 @@ TEST_F(ProgramTest, AUniverseStartedAloneTurnsWithItsKnobsUntilTheyGoBackIn)
     {
         SCOPED_TRACE(skyhum::core::universeKnobTable[move.knob].name);
         const int before = program_->playback().chosenLoop();
-        ASSERT_TRUE(program_->setKnob(move.knob, move.value));
+        ASSERT_EQ(program_->setKnob(move.knob, move.value), skyhum::core::KnobTurn::turned);
         point = skyhum::core::withKnob(point, move.knob, move.heard);
         EXPECT_NE(program_->playback().chosenLoop(), before);
         EXPECT_EQ(samplesApart(program_->playback().current(), *universeLoop(point, whole)), 0);
@@ -761,7 +761,7 @@ TEST_F(ProgramTest, AUniverseStartedAloneTurnsWithItsKnobsUntilTheyGoBackIn)
     EXPECT_FALSE(program_->universePlaying());
     EXPECT_FALSE(program_->state().universe.has_value());
     EXPECT_EQ(program_->playback().fadeFrames.load(), 0);
-    EXPECT_FALSE(program_->setKnob(0, 0.02));
+    EXPECT_EQ(program_->setKnob(0, 0.02), skyhum::core::KnobTurn::noUniverse);
     EXPECT_NE(samplesApart(program_->playback().current(), *universeLoop(point, {100, 2000, 1.0})), 0);
 
     // Out again, the panel where it was: where the knobs were left.
@@ -848,7 +848,7 @@ TEST_F(ProgramTest, UOpensTheKnobsAtTheUniverseThatPlaysAndComesBackToWhereTheyW
     ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << panel_.status();
     program_->enterUniverse();
     const std::size_t omegaK = skyhum::core::knobNamed("Omega_k");
-    ASSERT_TRUE(program_->setKnob(omegaK, 0.05));
+    ASSERT_EQ(program_->setKnob(omegaK, 0.05), skyhum::core::KnobTurn::turned);
     const skyhum::core::UniversePoint turned = *program_->controls().universePoint;
     program_->leaveUniverse();
     program_->enterUniverse();

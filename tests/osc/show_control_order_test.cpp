@@ -90,11 +90,11 @@ struct Panel : ShowTarget
     }
     void setBand(double, double) override {}
     // A universe plays alone: every knob is taken.
-    bool setKnob(std::size_t knob, double value) override
+    skyhum::core::KnobTurn setKnob(std::size_t knob, double value) override
     {
         knobsSet++;
         knobs.at(knob) = static_cast<float>(value);
-        return true;
+        return skyhum::core::KnobTurn::turned;
     }
     void play() override
     {
