@@ -912,6 +912,62 @@ TEST_F(ProgramTest, TheRemoteControlTurnsAKnobOnlyWhileAUniversePlaysAloneAndRea
         << named;
 }
 
+// The textbook box's three knobs over the network, while a universe of it
+// plays: each on its address, limited to its box and stopped where matter
+// runs out (Ω_m = 1 − Ω_Λ − Ω_k ≥ 0.1), heard as that point's own loop and
+// read back after each state reply in /skyhum/textbook as Ω_Λ, Ω_k, f_b. A
+// value that is no number, and a knob of the other box while either box
+// plays, are refused with one line each and change nothing.
+TEST_F(ProgramTest, TheRemoteControlTurnsTheTextbookKnobsAndRefusesTheOtherBoxs)
+{
+    using skyhum::core::knobNamed;
+    start();
+    program_->setValue(Control::Configuration, 4);
+    program_->setValue(Control::Position, 1.0);
+    program_->enterUniverse();
+    ASSERT_TRUE(program_->universePlaying());
+    StateReceiver receiver;
+    const lo_address program = lo_address_new("127.0.0.1", std::to_string(program_->remoteControlPort()).c_str());
+    lo_send_from(program, receiver.server(), LO_TT_IMMEDIATE, "/skyhum/universe/omega_b", "f", 0.025f);
+    lo_send_from(program, receiver.server(), LO_TT_IMMEDIATE, "/skyhum/universe/Omega_k", "f", 0.1f);
+    lo_send_from(program, receiver.server(), LO_TT_IMMEDIATE, "/skyhum/universe/f_b", "f", 0.2f);
+    lo_send_from(program, receiver.server(), LO_TT_IMMEDIATE, "/skyhum/universe/Omega_Lambda", "f", std::nanf(""));
+    // Past the box's 0.9, and past where Ω_k = 0.1 leaves matter its 0.1.
+    lo_send_from(program, receiver.server(), LO_TT_IMMEDIATE, "/skyhum/universe/Omega_Lambda", "f", 0.9f);
+    lo_send(program, "/skyhum/state", "i", receiver.port());
+    ASSERT_TRUE(deliverUntilReplies(receiver, 1));
+    ASSERT_TRUE(receiver.receiveTextbooks(1, std::chrono::seconds(10)));
+    ASSERT_TRUE(receiver.receiveErrors(2, std::chrono::seconds(10)));
+    // The receiving thread refuses a value that is no number at once, the
+    // delivery a knob of the other box: either may come first.
+    std::vector<std::string> refused(receiver.errors().begin(), receiver.errors().begin() + 2);
+    std::sort(refused.begin(), refused.end());
+    EXPECT_EQ(refused, (std::vector<std::string>{
+                           "/skyhum/universe/Omega_Lambda: the value is not a number",
+                           "/skyhum/universe/omega_b: turns a universe of the ΛCDM box; the universe playing is of "
+                           "the textbook box"}));
+    EXPECT_TRUE(receiver.universes().empty()) << "no seven values for a universe of the textbook box";
+    const std::array<float, 3> expected{0.8f, 0.1f, 0.2f};
+    for (std::size_t value = 0; value < expected.size(); value++)
+        EXPECT_FLOAT_EQ(receiver.textbooks().back()[value], expected[value]) << value;
+    const skyhum::core::UniversePoint point = *program_->controls().universePoint;
+    EXPECT_NEAR(point.textbook.omegaM(), 0.1, 1e-15) << "Ω_Λ stops where matter runs out";
+    EXPECT_EQ(samplesApart(program_->playback().current(), *universeLoop(point, {40, 2999, 1.0})), 0);
+
+    // A ΛCDM universe: the textbook box's knobs are the other box's now.
+    receiver.sendText(program, "/skyhum/universe", "h=0.7");
+    ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << panel_.status();
+    lo_send_from(program, receiver.server(), LO_TT_IMMEDIATE, "/skyhum/universe/Omega_k", "f", 0.05f);
+    lo_send(program, "/skyhum/state", "i", receiver.port());
+    lo_address_free(program);
+    ASSERT_TRUE(deliverUntilReplies(receiver, 2));
+    ASSERT_TRUE(receiver.receiveErrors(3, std::chrono::seconds(10)));
+    EXPECT_EQ(receiver.errors()[2], "/skyhum/universe/Omega_k: turns a universe of the textbook box; the universe "
+                                    "playing is of the ΛCDM box");
+    EXPECT_EQ(program_->controls().universePoint->box, skyhum::core::UniverseBox::lambdaCdm);
+    EXPECT_EQ(program_->setKnob(knobNamed("f_b"), 0.2), skyhum::core::KnobTurn::otherBox);
+}
+
 // The entries of a folder of /proc/self: the process's open descriptors
 // or its threads.
 std::size_t entriesOf(const char* folder)

@@ -28,12 +28,24 @@ inline core::ShowState stateFromArguments(lo_arg** argv)
     return state;
 }
 
-// The universe's values from a message of types osc::universeTypes.
-inline std::array<float, core::lambdaCdmKnobCount> universeFromArguments(lo_arg** argv)
+// The universe's values from a message of types osc::universeTypes, or of
+// osc::textbookTypes for a universe of the textbook box.
+template <std::size_t count>
+std::array<float, count> knobValuesFromArguments(lo_arg** argv)
 {
-    std::array<float, core::lambdaCdmKnobCount> values{};
+    std::array<float, count> values{};
     for (std::size_t knob = 0; knob < values.size(); knob++)
         values[knob] = osc::floatAt(argv, static_cast<int>(knob));
     return values;
+}
+
+inline std::array<float, core::lambdaCdmKnobCount> universeFromArguments(lo_arg** argv)
+{
+    return knobValuesFromArguments<core::lambdaCdmKnobCount>(argv);
+}
+
+inline std::array<float, core::textbookKnobCount> textbookFromArguments(lo_arg** argv)
+{
+    return knobValuesFromArguments<core::textbookKnobCount>(argv);
 }
 } // namespace skyhum::test

@@ -91,6 +91,8 @@ int OscController::handle(const char* path, const char* types, lo_arg** argv, in
         received.state = skyhum::test::stateFromArguments(argv);
     else if (received.path == skyhum::osc::universeAddress && typeString == skyhum::osc::universeTypes)
         received.universe = skyhum::test::universeFromArguments(argv);
+    else if (received.path == skyhum::osc::textbookAddress && typeString == skyhum::osc::textbookTypes)
+        received.textbook = skyhum::test::textbookFromArguments(argv);
     else if (typeString == "s")
         received.text = reinterpret_cast<const char*>(argv[0]);
     controller->received_.push_back(received);
@@ -148,7 +150,8 @@ std::optional<skyhum::core::ShowState> OscController::askForState(
             skyhum::core::ShowState state = received_[i].state;
             if (whole)
             {
-                // Whole once the next reply is in: the universe came between.
+                // Whole once the next reply is in: the universe's values
+                // came between.
                 std::size_t next = i + 1;
                 while (next < received_.size() && !isState(received_[next]))
                     next++;
@@ -157,6 +160,8 @@ std::optional<skyhum::core::ShowState> OscController::askForState(
                 for (std::size_t between = i + 1; between < next; between++)
                     if (received_[between].path == skyhum::osc::universeAddress)
                         state.universe = received_[between].universe;
+                    else if (received_[between].path == skyhum::osc::textbookAddress)
+                        state.textbook = received_[between].textbook;
             }
             last = state;
             if (wanted(*last))
@@ -173,6 +178,15 @@ std::optional<std::array<float, skyhum::core::lambdaCdmKnobCount>> OscController
     const auto state = askForState(
         true, [&](const skyhum::core::ShowState& s) { return s.universe && wanted(*s.universe); }, timeout);
     return state ? state->universe : std::nullopt;
+}
+
+std::optional<std::array<float, skyhum::core::textbookKnobCount>> OscController::waitForTextbook(
+    const std::function<bool(const std::array<float, skyhum::core::textbookKnobCount>&)>& wanted,
+    std::chrono::milliseconds timeout)
+{
+    const auto state = askForState(
+        true, [&](const skyhum::core::ShowState& s) { return s.textbook && wanted(*s.textbook); }, timeout);
+    return state ? state->textbook : std::nullopt;
 }
 
 std::optional<skyhum::core::ShowState> OscController::state(std::chrono::milliseconds timeout)

@@ -39,6 +39,7 @@ public:
         skyhum::core::ShowState state; // for /skyhum/state
         std::string text;             // for /skyhum/error
         std::array<float, skyhum::core::lambdaCdmKnobCount> universe{}; // for /skyhum/universe
+        std::array<float, skyhum::core::textbookKnobCount> textbook{};  // for /skyhum/textbook
     };
 
     // Waits up to `timeout` for a message that `wanted` accepts, looking at
@@ -56,9 +57,13 @@ public:
     std::optional<skyhum::core::ShowState> waitForWholeState(
         const std::function<bool(const skyhum::core::ShowState&)>& wanted, std::chrono::milliseconds timeout);
     // The same for the universe's seven values, which follow each state
-    // reply while a universe plays alone.
+    // reply while a ΛCDM universe plays alone, and for the three that follow
+    // it while one of the textbook box does.
     std::optional<std::array<float, skyhum::core::lambdaCdmKnobCount>> waitForUniverse(
         const std::function<bool(const std::array<float, skyhum::core::lambdaCdmKnobCount>&)>& wanted,
+        std::chrono::milliseconds timeout);
+    std::optional<std::array<float, skyhum::core::textbookKnobCount>> waitForTextbook(
+        const std::function<bool(const std::array<float, skyhum::core::textbookKnobCount>&)>& wanted,
         std::chrono::milliseconds timeout);
     // The state now.
     std::optional<skyhum::core::ShowState> state(std::chrono::milliseconds timeout = std::chrono::seconds(5));

@@ -45,6 +45,8 @@ public:
         lo_server_add_method(server_, "/skyhum/error", "s", &StateReceiver::handleError, this);
         lo_server_add_method(server_, skyhum::osc::universeAddress, skyhum::osc::universeTypes,
                              &StateReceiver::handleUniverse, this);
+        lo_server_add_method(server_, skyhum::osc::textbookAddress, skyhum::osc::textbookTypes,
+                             &StateReceiver::handleTextbook, this);
     }
     ~StateReceiver() { lo_server_free(server_); }
     StateReceiver(const StateReceiver&) = delete;
@@ -93,6 +95,15 @@ public:
             lo_server_recv_noblock(server_, 50);
         return universes_.size() >= count;
     }
+    // The values of the /skyhum/textbook messages received, in order.
+    const std::vector<std::array<float, skyhum::core::textbookKnobCount>>& textbooks() const { return textbooks_; }
+    bool receiveTextbooks(std::size_t count, std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (textbooks_.size() < count && std::chrono::steady_clock::now() < deadline)
+            lo_server_recv_noblock(server_, 50);
+        return textbooks_.size() >= count;
+    }
     // Sends from this controller's own socket, so that replies come back here.
     void sendText(const lo_address to, const char* path, const std::string& text)
     {
@@ -123,8 +134,15 @@ private:
         return 0;
     }
 
+    static int handleTextbook(const char*, const char*, lo_arg** argv, int, lo_message, void* self)
+    {
+        static_cast<StateReceiver*>(self)->textbooks_.push_back(skyhum::test::textbookFromArguments(argv));
+        return 0;
+    }
+
     lo_server server_;
     std::vector<Reply> replies_;
+    std::vector<std::array<float, skyhum::core::textbookKnobCount>> textbooks_;
     std::vector<std::array<float, skyhum::core::lambdaCdmKnobCount>> universes_;
     std::vector<std::string> errors_;
 };
