@@ -7,6 +7,7 @@
 // says whether the sound plays, the panel's status and its axis's name; a
 // universe's values are drawn in one face.
 #include "core/control_state.h"
+#include "core/universe_geometry.h"
 #include "ui/ControlPanel.h"
 #include "ui/LookAndFeel.h"
 #include "ui/PresentationView.h"
@@ -298,43 +299,59 @@ std::pair<int, int> columnsOf(const juce::Image& image, juce::Colour colour)
 } // namespace
 
 // Tab's choice in presentation view: the chosen value, and only it, is
-// ringed on its line, the first four on the first line, the rest on the
-// second, each further right than the one before it on its line.
+// ringed on its line, each further right than the one before it on its
+// line: for a ΛCDM universe the first four on the first line, the rest on
+// the second; for one of the textbook box its three on the first, and on
+// the second what they leave, never ringed.
 TEST(PresentationView, RingsTheUniversesValueTheArrowsTurn)
 {
+    using skyhum::core::UniverseBox;
     const juce::ScopedJuceInitialiser_GUI framework;
-    PresentationView view;
-    view.setBounds(0, 0, 1280, 720);
-    skyhum::ui::Presentation shown;
-    const skyhum::core::UniversePoint point;
-    for (std::size_t knob = 0; knob < skyhum::core::lambdaCdmKnobCount; knob++)
-        shown.universe.push_back(skyhum::core::knobText(point, knob));
-    view.showPresentation(shown);
-
-    juce::Label* lines[] = {&labelNamed(view, "universe 1"), &labelNamed(view, "universe 2")};
-    std::pair<int, int> before{-1, -1};
-    for (std::size_t knob = 0; knob < skyhum::core::lambdaCdmKnobCount; knob++)
+    for (const UniverseBox box : {UniverseBox::lambdaCdm, UniverseBox::textbook})
     {
-        SCOPED_TRACE(shown.universe[knob]);
-        view.showChosenKnob(knob);
-        const std::size_t ringedLine = knob < 4 ? 0 : 1;
-        for (std::size_t line = 0; line < 2; line++)
+        SCOPED_TRACE(box == UniverseBox::lambdaCdm ? "ΛCDM" : "textbook");
+        PresentationView view;
+        view.setBounds(0, 0, 1280, 720);
+        skyhum::ui::Presentation shown;
+        skyhum::core::UniversePoint point;
+        point.box = box;
+        const auto knobs = skyhum::core::knobsOf(box);
+        for (std::size_t knob = knobs.first; knob < knobs.first + knobs.count; knob++)
+            shown.universe.push_back(skyhum::core::knobText(point, knob));
+        const std::size_t onFirstLine = box == UniverseBox::lambdaCdm ? 4 : knobs.count;
+        if (box == UniverseBox::textbook)
+            shown.universeNote = skyhum::core::matterAndGeometry(point.textbook);
+        view.showPresentation(shown);
+
+        juce::Label* lines[] = {&labelNamed(view, "universe 1"), &labelNamed(view, "universe 2")};
+        if (box == UniverseBox::textbook)
         {
-            const juce::Image picture = lines[line]->createComponentSnapshot(lines[line]->getLocalBounds());
-            const auto columns = columnsOf(picture, ringColour);
-            if (line != ringedLine)
+            EXPECT_EQ(lines[1]->getText().toStdString(), "Ω_m = 0.300 · flat");
+        }
+        std::pair<int, int> before{-1, -1};
+        for (std::size_t knob = 0; knob < knobs.count; knob++)
+        {
+            SCOPED_TRACE(shown.universe[knob]);
+            view.showChosenKnob(knob);
+            const std::size_t ringedLine = knob < onFirstLine ? 0 : 1;
+            for (std::size_t line = 0; line < 2; line++)
             {
-                EXPECT_EQ(columns.first, -1) << "a ring on line " << line + 1;
-                continue;
+                const juce::Image picture = lines[line]->createComponentSnapshot(lines[line]->getLocalBounds());
+                const auto columns = columnsOf(picture, ringColour);
+                if (line != ringedLine)
+                {
+                    EXPECT_EQ(columns.first, -1) << "a ring on line " << line + 1;
+                    continue;
+                }
+                ASSERT_GE(columns.first, 0) << "no ring on line " << line + 1;
+                // Wide enough for the value's text, and right of the last one.
+                EXPECT_GT(columns.second - columns.first, 3 * lines[line]->getFont().getHeight());
+                if (knob != onFirstLine)
+                {
+                    EXPECT_GT(columns.first, before.second) << "the ring lies over the value before";
+                }
+                before = columns;
             }
-            ASSERT_GE(columns.first, 0) << "no ring on line " << line + 1;
-            // Wide enough for the value's text, and right of the last one.
-            EXPECT_GT(columns.second - columns.first, 3 * lines[line]->getFont().getHeight());
-            if (knob != 4)
-            {
-                EXPECT_GT(columns.first, before.second) << "the ring lies over the value before";
-            }
-            before = columns;
         }
     }
 }
@@ -397,6 +414,49 @@ TEST(UniverseValues, APowersRaisedSignsArePaintedAsRaisedDigits)
 
 // The universe view says what the panel says under Play and Stop, and
 // whether the sound plays; its spectrum's axis is named under its numbers.
+// The view shows the knobs of the box that plays, and only those: Tab and
+// Shift+Tab go round them, and a universe of the other box brings its own,
+// the keys on its first.
+TEST(UniverseView, ShowsTheKnobsOfTheBoxPlayingAndTabGoesRoundThem)
+{
+    using skyhum::core::knobNamed;
+    const juce::ScopedJuceInitialiser_GUI framework;
+    UniverseView view;
+    const auto shownKnobs = [&] {
+        std::vector<std::string> names;
+        for (auto* child : view.getChildren())
+            if (dynamic_cast<juce::Slider*>(child) != nullptr && child->isVisible() &&
+                knobNamed(child->getName().toStdString()) < skyhum::core::universeKnobCount)
+                names.push_back(child->getName().toStdString());
+        return names;
+    };
+    skyhum::core::ControlState state;
+    state.universePoint = skyhum::core::textbookPoint({0.7, 0.16, 0.0});
+    view.showControls(state);
+    EXPECT_EQ(shownKnobs(), (std::vector<std::string>{"Omega_Lambda", "Omega_k", "f_b"}));
+    EXPECT_EQ(view.chosenKnob(), knobNamed("Omega_Lambda"));
+    const struct
+    {
+        bool forward;
+        const char* chosen;
+        std::size_t place;
+    } tabs[] = {{true, "Omega_k", 1}, {true, "f_b", 2}, {true, "Omega_Lambda", 0}, {false, "f_b", 2}};
+    for (const auto& tab : tabs)
+    {
+        view.chooseNextKnob(tab.forward);
+        EXPECT_EQ(view.chosenKnob(), knobNamed(tab.chosen)) << tab.chosen;
+        EXPECT_EQ(view.chosenPlace(), tab.place) << tab.chosen;
+    }
+
+    state.universePoint = skyhum::core::UniversePoint{};
+    view.showControls(state);
+    EXPECT_EQ(shownKnobs(),
+              (std::vector<std::string>{"omega_b", "omega_cdm", "h", "n_s", "A_s", "tau_reio", "N_eff"}));
+    EXPECT_EQ(view.chosenKnob(), 0u);
+    view.chooseNextKnob(false);
+    EXPECT_EQ(view.chosenKnob(), knobNamed("N_eff"));
+}
+
 TEST(UniverseView, SaysWhetherItPlaysThePanelsStatusAndNamesItsAxis)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
