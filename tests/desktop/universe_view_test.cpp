@@ -182,6 +182,79 @@ TEST(UniverseView, UBringsItEscapeGivesThePanelBackAndALoadedSetToo)
     ASSERT_TRUE(waitUntil([&] { return !ringed(session); })) << "the panel, without a ring before Tab";
 }
 
+// The textbook box's three values as /skyhum/textbook carries them, each
+// near the expected as a float carries it.
+bool sameTextbook(const ShowState& state, const std::array<float, 3>& expected)
+{
+    if (!state.textbook)
+        return false;
+    for (std::size_t knob = 0; knob < expected.size(); knob++)
+        if (std::fabs((*state.textbook)[knob] - expected[knob]) > 1e-6f)
+            return false;
+    return true;
+}
+
+// From the shipped set, U opens the textbook box's knobs at the model the
+// panel plays; their keys stop where matter runs out (Ω_m = 1 − Ω_Λ − Ω_k
+// at 0.1) as well as at the box's ends; Esc and U again come back to where
+// they were left.
+TEST(UniverseView, UOpensTheShippedModelAndTheKeysStopWhereMatterRunsOut)
+{
+    const int port = freeUdpPort();
+    SkyhumSession session(std::vector<std::string>{"--osc-port", std::to_string(port)});
+    OscController controller("127.0.0.1", port);
+    auto& desktop = TestServers::get().desktop;
+    controller.send("/skyhum/config", "i", {"4"});
+    controller.send("/skyhum/position", "f", {"1"});
+    ASSERT_TRUE(controller.waitForState([](const ShowState& s) { return s.config == 4.0f && s.position == 1.0f; }, 20s));
+
+    desktop.key(session.window(), "u");
+    // Ω_Λ, Ω_k, Ω_b/Ω_m: conf4_med, flat.
+    std::array<float, 3> expected{0.7f, 0.0f, 0.16f};
+    const auto opened = controller.waitForWholeState([&](const ShowState& s) { return sameTextbook(s, expected); }, 20s);
+    ASSERT_TRUE(opened && sameTextbook(*opened, expected)) << "U opens at the model playing";
+    EXPECT_FALSE(opened->universe.has_value()) << "no seven values for a universe of the textbook box";
+    ASSERT_TRUE(waitUntil([&] { return ringed(session); })) << "the view shows, Ω_Λ ringed";
+
+    // Ω_k = 0.105 leaves Ω_Λ at most 0.795, and Ω_Λ = 0.795 leaves Ω_k at
+    // most 0.105: both stop there, off their grids.
+    const struct
+    {
+        const char* keys;  // pressed, or null for the OSC message
+        const char* knob;  // the knob's name, for the message
+        std::size_t value; // the value that moves
+        float to;
+    } moves[] = {
+        {nullptr, "Omega_k", 1, 0.105f},
+        {nullptr, "Omega_Lambda", 0, 0.79f},
+        {"Right", nullptr, 0, 0.795f},
+        {"Right", nullptr, 0, 0.795f},
+        {"Tab", nullptr, 1, 0.105f},
+        {"Right", nullptr, 1, 0.105f},
+        {"Left", nullptr, 1, 0.1f},
+        {"Tab", nullptr, 2, 0.16f},
+        {"Right", nullptr, 2, 0.165f},
+    };
+    for (const auto& move : moves)
+    {
+        SCOPED_TRACE(move.keys != nullptr ? move.keys : move.knob);
+        if (move.keys != nullptr)
+            desktop.key(session.window(), move.keys);
+        else
+            controller.send(std::string("/skyhum/universe/") + move.knob, "f", {std::to_string(move.to)});
+        expected[move.value] = move.to;
+        const auto state = controller.waitForWholeState([&](const ShowState& s) { return sameTextbook(s, expected); }, 20s);
+        ASSERT_TRUE(state && sameTextbook(*state, expected))
+            << (state && state->textbook ? std::to_string((*state->textbook)[move.value]) : "no textbook values");
+    }
+
+    desktop.key(session.window(), "Escape");
+    ASSERT_TRUE(controller.waitForWholeState([](const ShowState& s) { return !s.textbook; }, 20s));
+    desktop.key(session.window(), "u");
+    const auto again = controller.waitForWholeState([&](const ShowState& s) { return sameTextbook(s, expected); }, 20s);
+    ASSERT_TRUE(again && sameTextbook(*again, expected)) << "U again: where the knobs were left";
+}
+
 // In presentation view the knobs are out of sight: Tab and Shift+Tab still
 // choose the knob the arrows turn, and its value is ringed among the seven.
 TEST(UniverseView, InPresentationViewTabChoosesTheKnobAndItsValueIsRinged)
