@@ -5,7 +5,10 @@
 // panel, U brings the view and Esc gives the panel back pixel for pixel;
 // a set loaded over the network takes the window back to the panel too;
 // without the emulator's weights, U says why and changes nothing else. In
-// presentation view Tab still chooses the knob, whose value is ringed.
+// presentation view Tab still chooses the knob, whose value is ringed. From
+// the shipped set U opens the textbook box's three knobs at the model the
+// panel plays; their keys stop where matter runs out, and Esc and U again
+// come back to where they were left.
 // The program listens on a port of its own, so these may run beside others.
 #include "osc_controller.h"
 #include "playing.h"
@@ -70,6 +73,18 @@ std::string describe(const std::optional<ShowState>& state)
     for (const float value : *state->universe)
         text += std::to_string(value) + " ";
     return text;
+}
+
+// The textbook box's three values as /skyhum/textbook carries them, each
+// near the expected as a float carries it.
+bool sameTextbook(const ShowState& state, const std::array<float, 3>& expected)
+{
+    if (!state.textbook)
+        return false;
+    for (std::size_t knob = 0; knob < expected.size(); knob++)
+        if (std::fabs((*state.textbook)[knob] - expected[knob]) > 1e-6f)
+            return false;
+    return true;
 }
 
 bool ringed(const SkyhumSession& session)
@@ -155,13 +170,14 @@ TEST(UniverseView, UBringsItEscapeGivesThePanelBackAndALoadedSetToo)
     OscController controller("127.0.0.1", port);
     auto& desktop = TestServers::get().desktop;
     const rig::Image panelBefore = session.screenshot();
-    const auto hasUniverse = [](const ShowState& s) { return s.universe.has_value(); };
-    const auto noUniverse = [](const ShowState& s) { return !s.universe.has_value(); };
+    const auto hasUniverse = [](const ShowState& s) { return s.universe || s.textbook; };
+    const auto noUniverse = [](const ShowState& s) { return !s.universe && !s.textbook; };
 
     desktop.key(session.window(), "u");
     const auto entered = controller.waitForWholeState(hasUniverse, 20s);
-    ASSERT_TRUE(entered && entered->universe) << "U puts the knobs out";
-    EXPECT_FLOAT_EQ((*entered->universe)[0], 0.02237f) << "at the default point";
+    ASSERT_TRUE(entered && entered->textbook) << "U puts the knobs out, of the textbook box";
+    // The panel starts on conf1_min: Ω_Λ = 0, flat, Ω_b/Ω_m = 0.08.
+    EXPECT_TRUE(sameTextbook(*entered, {0.0f, 0.0f, 0.08f})) << "at the model the panel plays";
     ASSERT_TRUE(waitUntil([&] { return ringed(session); })) << "the view takes the panel's place";
 
     desktop.key(session.window(), "Escape");
@@ -180,18 +196,6 @@ TEST(UniverseView, UBringsItEscapeGivesThePanelBackAndALoadedSetToo)
     const auto set = controller.waitForWholeState(noUniverse, 20s);
     ASSERT_TRUE(set && !set->universe);
     ASSERT_TRUE(waitUntil([&] { return !ringed(session); })) << "the panel, without a ring before Tab";
-}
-
-// The textbook box's three values as /skyhum/textbook carries them, each
-// near the expected as a float carries it.
-bool sameTextbook(const ShowState& state, const std::array<float, 3>& expected)
-{
-    if (!state.textbook)
-        return false;
-    for (std::size_t knob = 0; knob < expected.size(); knob++)
-        if (std::fabs((*state.textbook)[knob] - expected[knob]) > 1e-6f)
-            return false;
-    return true;
 }
 
 // From the shipped set, U opens the textbook box's knobs at the model the
