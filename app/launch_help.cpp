@@ -175,10 +175,12 @@ Keys, when the window has the focus (they win over a focused control):
   F11                presentation view on or off (Esc leaves it)
   Tab                move the focus between the controls
   U                  the universe view: one universe alone, turned with
-                     its seven knobs (at the point of --universe POINT, or
-                     Planck's); Esc goes back to the panel. There Tab
-                     chooses a knob and the arrows turn it by its step (a
-                     tenth of it with Shift)
+                     the knobs of its box, at the universe the panel plays
+                     (the shipped set's model on the textbook box's three
+                     knobs, the point of --universe, or else Planck's); Esc
+                     goes back to the panel, and U again to where the knobs
+                     were left. There Tab chooses a knob and the arrows turn
+                     it by its step (a tenth of it with Shift)
 )";
 }
 

@@ -8,6 +8,7 @@
 #include "core/controls.h"
 #include "core/help_words.h"
 #include "core/universe_knobs.h"
+#include "emulator/textbook_box.h"
 #include "engine/dimensions.h"
 #include "osc/udp_port.h"
 
@@ -58,6 +59,15 @@ bool otherValueText(const std::string& name, std::string& text)
         for (const auto& knob : skyhum::core::universeKnobTable)
             text += text.empty() ? std::string("*") + knob.oscAddress + "*" : std::string(", */") + knob.name + "*";
     }
+    else if (name == "textbook.names")
+    {
+        // The textbook box's knobs, in the order /skyhum/textbook carries them.
+        const auto textbook = skyhum::core::knobsOf(skyhum::core::UniverseBox::textbook);
+        for (std::size_t knob = textbook.first; knob < textbook.first + textbook.count; knob++)
+            text += (text.empty() ? "" : ", ") + std::string(skyhum::core::universeKnobTable[knob].name);
+    }
+    else if (name == "textbook.leastmatter")
+        text = skyhum::core::numberText(skyhum::emulator::textbookLeastMatter);
     else if (name == "parameters.names")
         text = skyhum::core::parameterNamesText(", ", ", ");
     else if (name == "parameters.andnames")
