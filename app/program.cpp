@@ -35,7 +35,7 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
       playback_(std::make_unique<audio::PlaybackState>()),
       audio_(options.audioDevice, options.quiet),
       remoteControl_(options.oscPort, options.oscListen, *this, std::move(wakeRemoteControl), this),
-      weights_(options.weights),
+      weights_(options.weights, options.textbookWeights),
       loader_(std::make_unique<core::SetLoader>(wakeSwitch ? std::move(wakeSwitch) : [] {}, weights_))
 {
     if (!remoteControl_.listening() && options.remoteControlRequired)

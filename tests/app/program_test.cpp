@@ -727,10 +727,11 @@ TEST_F(ProgramTest, AUniverseStartedAloneTurnsWithItsKnobsUntilTheyGoBackIn)
     // As the launch hands them over: the set, its point and the weights it
     // was computed with.
     options.weights = std::make_shared<const skyhum::emulator::Weights>(skyhum::core::shippedWeights());
-    skyhum::emulator::Emulator emulator(*options.weights);
-    skyhum::core::ComputedUniverse computed = skyhum::core::computeUniverse(text, emulator);
+    skyhum::core::ShippedWeights read(options.weights);
+    skyhum::core::UniverseEmulators emulators(read);
+    skyhum::core::ComputedUniverse computed = skyhum::core::computeUniverse(text, emulators);
     options.universePoint = computed.universePoint;
-    ASSERT_EQ(options.universePoint->lambdaCdm.values(), skyhum::core::parseUniverse(text).point.values());
+    ASSERT_EQ(*options.universePoint, skyhum::core::parseUniverse(text).point);
     start(options, std::move(computed.set));
     ASSERT_TRUE(program_->universePlaying());
     EXPECT_EQ(program_->playback().fadeFrames.load(), 120);
@@ -818,7 +819,7 @@ TEST_F(ProgramTest, TheRemoteControlTurnsAKnobOnlyWhileAUniversePlaysAloneAndRea
     // started from, in a text that reads back as exactly that point.
     const std::string named = receiver.replies().back().state.dataSet;
     EXPECT_EQ(named.rfind("omega_b=0.02237 omega_cdm=0.12 h=0.72", 0), 0u) << named;
-    EXPECT_EQ(skyhum::core::parseUniverse(named).point.values(), program_->controls().universePoint->lambdaCdm.values())
+    EXPECT_EQ(skyhum::core::parseUniverse(named).point, *program_->controls().universePoint)
         << named;
 }
 
