@@ -51,13 +51,17 @@ bool otherValueText(const std::string& name, std::string& text)
     else if (name == "engine.rate")
         text = std::to_string(skyhum::engine::sampleRate);
     else if (name == "knobs.names")
-        text = skyhum::core::knobNamesText(", ", ", ");
+        text = skyhum::core::knobNamesText(skyhum::core::UniverseBox::lambdaCdm, ", ", ", ");
     else if (name == "knobs.addresses")
     {
         // The first knob's whole address, then the others' last part.
         for (const auto& knob : skyhum::core::universeKnobTable)
             text += text.empty() ? std::string("*") + knob.oscAddress + "*" : std::string(", */") + knob.name + "*";
     }
+    else if (name == "textbook.andnames")
+        text = skyhum::core::knobNamesText(skyhum::core::UniverseBox::textbook, ", ", " and ");
+    else if (name == "textbook.defaults")
+        text = skyhum::core::textbookDefaultsText();
     else if (name == "parameters.names")
         text = skyhum::core::parameterNamesText(", ", ", ");
     else if (name == "parameters.andnames")
