@@ -49,7 +49,7 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
       playback_(std::make_unique<audio::PlaybackState>()),
       audio_(options.audioDevice, options.quiet),
       remoteControl_(options.oscPort, options.oscListen, *this, std::move(wakeRemoteControl), this),
-      weights_(options.weights),
+      weights_(options.weights, options.textbookWeights),
       loader_(std::make_unique<core::SetLoader>(wakeSwitch ? std::move(wakeSwitch) : [] {}, weights_))
 {
     if (!remoteControl_.listening() && options.remoteControlRequired)
@@ -82,7 +82,7 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
     // Before this returns, and so before the remote control's first
     // delivery: what it received meanwhile waits, and the first reply tells
     // of the launch's state, never of the one before it.
-    if (universePoint_ && voiceReady())
+    if (universePoint_ && voiceReady(universePoint_->box))
     {
         // The knobs are out from the start: the first loop heard is theirs.
         controls_.universePoint = universePoint_;
@@ -129,7 +129,7 @@ void Program::catchUp()
             return;
         owed_.universe = false;
         playback_->playNext([this](engine::PlayedLoop& loop) {
-            voice_->makeLoop(*controls_.universePoint, controls_.synthesis, loop);
+            voice().makeLoop(*controls_.universePoint, controls_.synthesis, loop);
         });
         showModel();
         return;
@@ -199,7 +199,7 @@ SwitchProgress Program::deliverLoadedSet()
     computedFrom_ = ready->asked.describesUniverse ? std::optional(core::parseUniverse(ready->asked.argument))
                                                    : std::nullopt;
     knobsLeft_.reset();
-    controls_.universePoint = universePoint_ && voiceReady() ? universePoint_ : std::nullopt;
+    controls_.universePoint = universePoint_ && voiceReady(universePoint_->box) ? universePoint_ : std::nullopt;
     storeFadeFrames();
 
     // The engine was made with the controls' pass of the request; another
@@ -268,7 +268,7 @@ void Program::setPresentation(ui::PresentationDisplay* display)
 
 const double* Program::heardSpectrum() const
 {
-    return controls_.universePoint ? voice_->spectrum() : engine_->blendSpectrum();
+    return controls_.universePoint ? voice().spectrum() : engine_->blendSpectrum();
 }
 
 ui::Presentation Program::presentation() const
@@ -293,7 +293,7 @@ ui::Presentation Program::presentation() const
     const int model = controls_.universePoint ? 0
                                          : engine::modelIndex(controls_.configuration,
                                                               static_cast<int>(std::lround(static_cast<float>(controls_.position))));
-    const auto& table = controls_.universePoint ? voice_->peaks() : engine_->peaks();
+    const auto& table = controls_.universePoint ? voice().peaks() : engine_->peaks();
     for (std::size_t slot = 0; slot < table.peak[static_cast<std::size_t>(model)].size(); slot++)
     {
         const int l = table.peak[static_cast<std::size_t>(model)][slot];
@@ -345,13 +345,14 @@ void Program::storeFadeFrames()
     playback_->fadeFrames.store(core::crossfadeFrames(milliseconds), std::memory_order_relaxed);
 }
 
-bool Program::voiceReady()
+bool Program::voiceReady(core::UniverseBox box)
 {
-    if (voice_)
+    std::unique_ptr<core::UniverseVoice>& voice = voices_[static_cast<std::size_t>(box)];
+    if (voice)
         return true;
     try
     {
-        voice_ = std::make_unique<core::UniverseVoice>(*weights_.get());
+        voice = core::voiceOf(box, weights_);
         return true;
     }
     catch (const emulator::WeightsError& error)
@@ -362,16 +363,24 @@ bool Program::voiceReady()
     }
 }
 
+core::UniverseVoice& Program::voice() const
+{
+    return *voices_[static_cast<std::size_t>(controls_.universePoint->box)];
+}
+
 void Program::enterUniverse()
 {
-    if (controls_.universePoint || !voiceReady())
+    if (controls_.universePoint)
         return;
     const bool panelStayed = knobsLeft_ && knobsLeft_->configuration == controls_.configuration &&
                              knobsLeft_->position == controls_.position;
-    controls_.universePoint =
+    const core::UniversePoint opens =
         panelStayed ? knobsLeft_->point
                     : core::universeAt(set_, computedFrom_, controls_.configuration, controls_.position)
                           .value_or(core::UniversePoint{});
+    if (!voiceReady(opens.box))
+        return;
+    controls_.universePoint = opens;
     storeFadeFrames();
     core::Changes entered;
     entered.universe = true;

@@ -168,10 +168,12 @@ private:
     // How the callback goes over to a new loop: always faded while a
     // universe plays, as the crossfade control says otherwise.
     void storeFadeFrames();
-    // Whether the universe's voice is there, made now if need be; when the
-    // emulator's weights are missing or damaged, false, and the one line
-    // that says so goes to stderr and the status line.
-    bool voiceReady();
+    // Whether the voice of the box's universes is there, made now if need
+    // be; when that box's weights are missing or damaged, false, and the
+    // one line that says so goes to stderr and the status line.
+    bool voiceReady(core::UniverseBox box);
+    // The voice of the universe playing.
+    core::UniverseVoice& voice() const;
 
     // Starts the output; false when it cannot, said on stderr the first
     // time of a Play that tries again.
@@ -211,10 +213,11 @@ private:
     // What every universe is computed with, here and in the loader: read
     // once, the first time one is needed.
     core::ShippedWeights weights_;
-    // What makes a universe's loop as its knobs move; made the first time
-    // a universe plays, so that a program that never plays one never reads
-    // the emulator's weights here. No universe plays while it is missing.
-    std::unique_ptr<core::UniverseVoice> voice_;
+    // What makes a universe's loop as its knobs move, one for each box;
+    // made the first time a universe of its box plays, so that a program
+    // that never plays one never reads that box's weights here. No universe
+    // of a box plays while its voice is missing.
+    std::array<std::unique_ptr<core::UniverseVoice>, 2> voices_;
     // Where the remote control may load from.
     data::DataRoots roots_;
     // Who asked for the latest set over the network, to hear of a refusal.

@@ -9,6 +9,7 @@
 #include "audio/buffer_frames.h"
 #include "core/universe_description.h"
 #include "core/universe_point.h"
+#include "emulator/textbook_weights.h"
 #include "emulator/weights.h"
 #include "osc/udp_port.h"
 
@@ -48,6 +49,7 @@ struct ProgramOptions
     // The emulator's weights when the launch read them already (for the
     // set it computed); none: read the first time a universe is computed.
     std::shared_ptr<const emulator::Weights> weights;
+    std::shared_ptr<const emulator::TextbookWeights> textbookWeights;
     // Whether the program is of no use without its remote control (with
     // --headless it is the only control), so that a port that cannot be
     // bound ends the start rather than leave a silent show running.

@@ -27,9 +27,10 @@ emulator::TextbookWeights shippedTextbookWeights();
 class ShippedWeights
 {
 public:
-    // `read`: the weights when they were read already (the launch's set
-    // needed them), or none.
-    explicit ShippedWeights(std::shared_ptr<const emulator::Weights> read = nullptr);
+    // `read`, `textbookRead`: the weights when they were read already (the
+    // launch's set needed them), or none.
+    explicit ShippedWeights(std::shared_ptr<const emulator::Weights> read = nullptr,
+                            std::shared_ptr<const emulator::TextbookWeights> textbookRead = nullptr);
 
     // The weights, read now if no ask has yet. Throws emulator::WeightsError
     // when they cannot be read; the next ask tries again.
@@ -37,6 +38,11 @@ public:
     // The textbook box's, the same way: read at the first textbook universe
     // asked for, so that a process that plays only ΛCDM never reads them.
     std::shared_ptr<const emulator::TextbookWeights> textbook();
+
+    // What has been read so far, without reading: for handing on to a
+    // ShippedWeights of its own.
+    std::shared_ptr<const emulator::Weights> readSoFar();
+    std::shared_ptr<const emulator::TextbookWeights> textbookReadSoFar();
 
 private:
     std::mutex mutex_;

@@ -105,18 +105,28 @@ std::optional<UniversePoint> labelledUniverseAt(const data::DataSet& set, int co
     return point;
 }
 
+// Entry `index` of the values of the point's box.
+double valueOf(const UniversePoint& point, std::size_t index)
+{
+    return point.box == UniverseBox::textbook ? point.textbook.values().at(index) : point.lambdaCdm.values().at(index);
+}
+
 UniversePoint computedUniverseAt(const UniverseDescription& description, int configuration, double position)
 {
     const auto points = setPoints(description);
     const Between at = between(position);
-    emulator::Parameters point = points[setModelIndex(configuration, at.lower)];
+    UniversePoint point = points[setModelIndex(configuration, at.lower)];
     if (description.y)
     {
         const std::size_t y = description.y->parameter;
-        const emulator::Parameters& upper = points[setModelIndex(configuration, at.lower + 1)];
-        point = withParameter(point, y, linear(point.values()[y], upper.values()[y], at.toUpper));
+        const double value = linear(valueOf(point, y),
+                                    valueOf(points[setModelIndex(configuration, at.lower + 1)], y), at.toUpper);
+        if (point.box == UniverseBox::textbook)
+            point.textbook = withParameter(point.textbook, y, value);
+        else
+            point.lambdaCdm = withParameter(point.lambdaCdm, y, value);
     }
-    return lambdaCdmPoint(point);
+    return point;
 }
 } // namespace
 

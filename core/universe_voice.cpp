@@ -23,8 +23,14 @@ constexpr double playedWeight = 0.0;
 } // namespace
 
 UniverseVoice::UniverseVoice(emulator::Weights weights)
-    : box_(UniverseBox::lambdaCdm), emulator_(std::move(weights)),
+    : box_(UniverseBox::lambdaCdm), lambdaCdm_(std::make_unique<emulator::Emulator>(std::move(weights))),
       pass_(playedModel, passPlayedOnceStarted, universeFullScale)
+{
+}
+
+UniverseVoice::UniverseVoice(emulator::TextbookWeights weights)
+    : box_(UniverseBox::textbook), textbook_(std::make_unique<emulator::TextbookEmulator>(std::move(weights))),
+      pass_(playedModel, passPlayedOnceStarted, textbookFullScale)
 {
 }
 
@@ -33,7 +39,9 @@ void UniverseVoice::makeLoop(const UniversePoint& point, const engine::Synthesis
 {
     if (point.box != box_)
         throw std::invalid_argument("a universe of the other box than the voice's weights");
-    pass_.makeLoop(emulatedBins(emulator_, point.lambdaCdm), settings, loop_);
+    pass_.makeLoop(box_ == UniverseBox::textbook ? emulatedBins(*textbook_, point.textbook)
+                                                 : emulatedBins(*lambdaCdm_, point.lambdaCdm),
+                   settings, loop_);
     played.resize(loop_.size());
     for (std::size_t t = 0; t < loop_.size(); t++)
         played[t] = engine::blendedSample(loop_[t], loop_[t], playedWeight);
@@ -46,5 +54,12 @@ void UniverseVoice::makeLoop(const UniversePoint& point, const engine::Synthesis
     for (std::size_t t = 0; t < played_.size(); t++)
         played.samples[t].store(played_[t], std::memory_order_relaxed);
     spectrum_.transform(played_.data());
+}
+
+std::unique_ptr<UniverseVoice> voiceOf(UniverseBox box, ShippedWeights& weights)
+{
+    if (box == UniverseBox::textbook)
+        return std::make_unique<UniverseVoice>(*weights.textbook());
+    return std::make_unique<UniverseVoice>(*weights.get());
 }
 } // namespace skyhum::core

@@ -11,12 +11,15 @@
 // callback may play an earlier loop meanwhile.
 #pragma once
 
+#include "shipped_weights.h"
 #include "universe_point.h"
 
 #include "emulator/emulator.h"
+#include "emulator/textbook_emulator.h"
 #include "engine/loop_spectrum.h"
 #include "engine/one_model_pass.h"
 
+#include <memory>
 #include <vector>
 
 namespace skyhum::core
@@ -24,7 +27,10 @@ namespace skyhum::core
 class UniverseVoice
 {
 public:
+    // A voice of the ΛCDM box, or of the textbook box: each on its box's
+    // fixed loudness scale (universe_full_scale.h).
     explicit UniverseVoice(emulator::Weights weights);
+    explicit UniverseVoice(emulator::TextbookWeights weights);
 
     // The box whose universes it plays: its weights'.
     UniverseBox box() const { return box_; }
@@ -48,10 +54,16 @@ public:
 
 private:
     UniverseBox box_;
-    emulator::Emulator emulator_;
+    // The one of the voice's box.
+    std::unique_ptr<emulator::Emulator> lambdaCdm_;
+    std::unique_ptr<emulator::TextbookEmulator> textbook_;
     engine::OneModelPass pass_;
     std::vector<double> loop_; // model 0's loop, before the blend
     std::vector<double> played_; // after it, for the spectrum
     engine::LoopSpectrum spectrum_;
 };
+
+// A voice of `box`, from its shipped weights (read now if no ask has yet;
+// throws emulator::WeightsError when they cannot be).
+std::unique_ptr<UniverseVoice> voiceOf(UniverseBox box, ShippedWeights& weights);
 } // namespace skyhum::core

@@ -12,14 +12,6 @@
 
 namespace skyhum::osc
 {
-namespace
-{
-const char* boxWordsLocal(core::UniverseBox box)
-{
-    return box == core::UniverseBox::textbook ? "the textbook box" : "the ΛCDM box";
-}
-} // namespace
-
 ShowControl::ShowControl(ShowTarget& target, StatePublisher& publisher, std::function<void()> wake,
                          DataSetTarget* dataSets)
     : target_(target), publisher_(publisher), wake_(std::move(wake)), dataSets_(dataSets)
@@ -124,9 +116,31 @@ void ShowControl::packetEnds()
     wake_();
 }
 
+namespace
+{
+bool ofTextbook(std::size_t knob)
+{
+    return core::universeKnobTable[knob].box == core::UniverseBox::textbook;
+}
+} // namespace
+
+bool ShowControl::foldable(const Event& run, const Event& event)
+{
+    // Two knobs of the textbook box limit each other (Ω_Λ and Ω_k stop
+    // where the other leaves matter its least): the later must be set
+    // after the earlier, never folded in before it.
+    for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
+        if (event.knobs[knob] && ofTextbook(knob))
+            for (std::size_t held = 0; held < core::universeKnobCount; held++)
+                if (held != knob && run.knobs[held] && ofTextbook(held))
+                    return false;
+    return true;
+}
+
 void ShowControl::queue(Event&& event)
 {
-    if (event.kind == Event::Kind::Values && !events_.empty() && events_.back().kind == Event::Kind::Values)
+    if (event.kind == Event::Kind::Values && !events_.empty() && events_.back().kind == Event::Kind::Values &&
+        foldable(events_.back(), event))
     {
         // Nothing came between: the newer value replaces the older one
         // of its control, as if the delivery thread had set both.
@@ -190,8 +204,8 @@ void ShowControl::turn(std::size_t knob, float value, const Peer& sender)
         const core::UniverseBox box = core::universeKnobTable[knob].box;
         const core::UniverseBox playing =
             box == core::UniverseBox::textbook ? core::UniverseBox::lambdaCdm : core::UniverseBox::textbook;
-        refuse(address, std::string("turns a universe of ") + boxWordsLocal(box) + "; the universe playing is of " +
-                            boxWordsLocal(playing), sender);
+        refuse(address, std::string("turns a universe of ") + core::boxWords(box) + "; the universe playing is of " +
+                            core::boxWords(playing), sender);
         return;
     }
     }

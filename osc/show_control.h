@@ -53,7 +53,8 @@ public:
     // Events past this many waiting ones are dropped, as a busy UDP receiver
     // drops packets, so that a flood cannot grow memory while the delivery
     // thread is busy. Values that follow other values fold into them and so
-    // are never dropped; requests are held to the publisher's own limit.
+    // are never dropped, but for a textbook knob that follows another one
+    // it depends on; requests are held to the publisher's own limit.
     static constexpr std::size_t maxWaitingEvents = 4096;
 
     // `wake` is called on the server thread whenever an event waits; it must
@@ -160,6 +161,9 @@ private:
     // Appends to the queue, or folds values into the values at its end;
     // with mutex_ held.
     void queue(Event&& event);
+    // Whether `event`'s values may replace those of `run` as if both were
+    // set: not when a knob's stop depends on another knob `run` sets.
+    static bool foldable(const Event& run, const Event& event);
     void act(const Event& event);
     // A knob's value handed to the target; refused, with the reason, when
     // no universe plays alone or one of the other box does.

@@ -52,7 +52,7 @@ bool otherValueText(const std::string& name, std::string& text)
     else if (name == "engine.rate")
         text = std::to_string(skyhum::engine::sampleRate);
     else if (name == "knobs.names")
-        text = skyhum::core::knobNamesText(", ", ", ");
+        text = skyhum::core::knobNamesText(skyhum::core::UniverseBox::lambdaCdm, ", ", ", ");
     else if (name == "knobs.addresses")
     {
         // The first knob's whole address, then the others' last part.
@@ -60,14 +60,13 @@ bool otherValueText(const std::string& name, std::string& text)
             text += text.empty() ? std::string("*") + knob.oscAddress + "*" : std::string(", */") + knob.name + "*";
     }
     else if (name == "textbook.names")
-    {
-        // The textbook box's knobs, in the order /skyhum/textbook carries them.
-        const auto textbook = skyhum::core::knobsOf(skyhum::core::UniverseBox::textbook);
-        for (std::size_t knob = textbook.first; knob < textbook.first + textbook.count; knob++)
-            text += (text.empty() ? "" : ", ") + std::string(skyhum::core::universeKnobTable[knob].name);
-    }
+        text = skyhum::core::knobNamesText(skyhum::core::UniverseBox::textbook, ", ", ", ");
     else if (name == "textbook.leastmatter")
         text = skyhum::core::numberText(skyhum::emulator::textbookLeastMatter);
+    else if (name == "textbook.andnames")
+        text = skyhum::core::knobNamesText(skyhum::core::UniverseBox::textbook, ", ", " and ");
+    else if (name == "textbook.defaults")
+        text = skyhum::core::textbookDefaultsText();
     else if (name == "parameters.names")
         text = skyhum::core::parameterNamesText(", ", ", ");
     else if (name == "parameters.andnames")

@@ -22,7 +22,7 @@ ui::Caption captionOf(const data::DataSet& set, const RenderOptions& options, in
     // One universe: its seven values, whichever of them the text gave, so
     // that its slide, its movie and its sweep's movie say the same.
     if (set.oneUniverse && options.universe)
-        return captionOfUniverse(core::lambdaCdmPoint(options.universe->point));
+        return captionOfUniverse(options.universe->point);
     ui::Caption caption;
     caption.setName = set.name;
     const std::string& label = set.configurations[static_cast<size_t>(configuration - 1)];
@@ -39,10 +39,10 @@ ui::Caption captionOfUniverse(const core::UniversePoint& universe)
     caption.setName = "one universe";
     caption.showsPosition = false;
     // The densities and the expansion on one row, the primordial spectrum,
-    // τ and N_eff on the other.
+    // τ and N_eff on the other; the textbook's three fit on the first.
     constexpr std::size_t firstRowKnobs = 4;
-    caption.valueRows.resize(2);
     const core::BoxKnobs knobs = core::knobsOf(universe.box);
+    caption.valueRows.resize(knobs.count > firstRowKnobs ? 2 : 1);
     for (std::size_t knob = knobs.first; knob < knobs.first + knobs.count; knob++)
     {
         std::string& row = caption.valueRows[knob - knobs.first < firstRowKnobs ? 0 : 1];

@@ -35,7 +35,11 @@ core::UniversePoint pointOf(const std::string& text)
     const core::UniverseDescription description = core::parseUniverse(text);
     if (!description.isPoint())
         throw core::UniverseError("the page plays one universe: a point, without x= or y=");
-    return core::lambdaCdmPoint(description.point);
+    // Its file system holds the ΛCDM box's weights alone.
+    if (description.box() != core::UniverseBox::lambdaCdm)
+        throw core::UniverseError(std::string("the page plays universes of ") +
+                                  core::boxWords(core::UniverseBox::lambdaCdm));
+    return description.point;
 }
 
 void copyLoop(const engine::PlayedLoop& played, std::vector<double>& loop)

@@ -713,7 +713,8 @@ std::unique_ptr<skyhum::engine::PlayedLoop> universeLoop(const skyhum::core::Uni
                                                          const skyhum::engine::SynthesisSettings& settings)
 {
     auto loop = std::make_unique<skyhum::engine::PlayedLoop>();
-    skyhum::core::UniverseVoice(skyhum::core::shippedWeights()).makeLoop(point, settings, *loop);
+    skyhum::core::ShippedWeights weights;
+    skyhum::core::voiceOf(point.box, weights)->makeLoop(point, settings, *loop);
     return loop;
 }
 
@@ -727,10 +728,11 @@ TEST_F(ProgramTest, AUniverseStartedAloneTurnsWithItsKnobsUntilTheyGoBackIn)
     // As the launch hands them over: the set, its point and the weights it
     // was computed with.
     options.weights = std::make_shared<const skyhum::emulator::Weights>(skyhum::core::shippedWeights());
-    skyhum::emulator::Emulator emulator(*options.weights);
-    skyhum::core::ComputedUniverse computed = skyhum::core::computeUniverse(text, emulator);
+    skyhum::core::ShippedWeights read(options.weights);
+    skyhum::core::UniverseEmulators emulators(read);
+    skyhum::core::ComputedUniverse computed = skyhum::core::computeUniverse(text, emulators);
     options.universePoint = computed.universePoint;
-    ASSERT_EQ(options.universePoint->lambdaCdm.values(), skyhum::core::parseUniverse(text).point.values());
+    ASSERT_EQ(*options.universePoint, skyhum::core::parseUniverse(text).point);
     start(options, std::move(computed.set));
     ASSERT_TRUE(program_->universePlaying());
     EXPECT_EQ(program_->playback().fadeFrames.load(), 120);
@@ -778,9 +780,13 @@ TEST_F(ProgramTest, AUniverseStartedAloneTurnsWithItsKnobsUntilTheyGoBackIn)
     if (heard.box != expected.box)
         return ::testing::AssertionFailure() << "a universe of the other box";
     const auto valuesOf = [](const skyhum::core::UniversePoint& point) {
-        return point.box == UniverseBox::lambdaCdm
-                   ? std::vector<double>(point.lambdaCdm.values().begin(), point.lambdaCdm.values().end())
-                   : std::vector<double>(point.textbook.values().begin(), point.textbook.values().end());
+        if (point.box == UniverseBox::lambdaCdm)
+        {
+            const auto values = point.lambdaCdm.values();
+            return std::vector<double>(values.begin(), values.end());
+        }
+        const auto values = point.textbook.values();
+        return std::vector<double>(values.begin(), values.end());
     };
     const std::vector<double> h = valuesOf(heard);
     const std::vector<double> e = valuesOf(expected);
@@ -800,11 +806,10 @@ TEST_F(ProgramTest, AUniverseStartedAloneTurnsWithItsKnobsUntilTheyGoBackIn)
 // panel moves.
 TEST_F(ProgramTest, UOpensTheKnobsAtTheUniverseThatPlaysAndComesBackToWhereTheyWereLeft)
 {
-    using skyhum::core::lambdaCdmPoint;
     using skyhum::core::textbookPoint;
     start();
     const skyhum::osc::Peer nobody{"127.0.0.1", "9"};
-    const auto pointOf = [](const char* text) { return lambdaCdmPoint(skyhum::core::parseUniverse(text).point); };
+    const auto pointOf = [](const char* text) { return skyhum::core::parseUniverse(text).point; };
     const struct
     {
         const char* set; // a shipped set's name, or a universe's text
@@ -824,6 +829,7 @@ TEST_F(ProgramTest, UOpensTheKnobsAtTheUniverseThatPlaysAndComesBackToWhereTheyW
         {"x=n_s:0.9:1.0 y=A_s:2.0:2.2 tau_reio=0.06", true, 1, 0.25,
          pointOf("n_s=0.9 ln10^{10}A_s=3.0076460460295316 tau_reio=0.06")},
         {"h=0.7", true, 3, 0.7, pointOf("h=0.7")},
+        {"x=Omega_Lambda:0:0.9 y=f_b:0.08:0.24 Omega_k=-0.05", true, 2, 0.5, textbookPoint({0.225, 0.12, -0.05})},
     };
     for (const auto& c : cases)
     {
@@ -846,6 +852,7 @@ TEST_F(ProgramTest, UOpensTheKnobsAtTheUniverseThatPlaysAndComesBackToWhereTheyW
     // stays; once it moves, where it stands then.
     program_->switchDataSet("default");
     ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << panel_.status();
+    program_->setValue(Control::Configuration, 3);
     program_->enterUniverse();
     const std::size_t omegaK = skyhum::core::knobNamed("Omega_k");
     ASSERT_EQ(program_->setKnob(omegaK, 0.05), skyhum::core::KnobTurn::turned);
@@ -908,7 +915,7 @@ TEST_F(ProgramTest, TheRemoteControlTurnsAKnobOnlyWhileAUniversePlaysAloneAndRea
     // started from, in a text that reads back as exactly that point.
     const std::string named = receiver.replies().back().state.dataSet;
     EXPECT_EQ(named.rfind("omega_b=0.02237 omega_cdm=0.12 h=0.72", 0), 0u) << named;
-    EXPECT_EQ(skyhum::core::parseUniverse(named).point.values(), program_->controls().universePoint->lambdaCdm.values())
+    EXPECT_EQ(skyhum::core::parseUniverse(named).point, *program_->controls().universePoint)
         << named;
 }
 

@@ -34,19 +34,26 @@ std::size_t knob(const char* name)
 TEST(UniverseKnobs, EveryKnobIsTheParameterOfItsNameInTheUnitTheCommandLineTakes)
 {
     // Each knob written as NAME=VALUE reads back as the value the knob
-    // gives that parameter: the names and units agree with --universe.
-    UniversePoint point;
-    for (std::size_t knob = 0; knob < skyhum::core::lambdaCdmKnobCount; knob++)
+    // gives that parameter, in a universe of the knob's box: the names and
+    // units agree with --universe.
+    for (const UniverseBox box : {UniverseBox::lambdaCdm, UniverseBox::textbook})
     {
-        SCOPED_TRACE(universeKnobTable[knob].name);
-        const double middle = (skyhum::core::knobMinimum(knob) + skyhum::core::knobMaximum(knob)) / 2;
-        point = skyhum::core::withKnob(point, knob, middle);
-        const auto parsed = skyhum::core::parseUniverse(std::string(universeKnobTable[knob].name) + "="
-                                                        + std::to_string(middle));
-        EXPECT_NEAR(parsed.point.values()[knob], point.lambdaCdm.values()[knob], 1e-6);
-        EXPECT_NEAR(skyhum::core::knobValue(point, knob), middle, 1e-12);
+        UniversePoint point;
+        point.box = box;
+        for (std::size_t knob = knobsOf(box).first; knob < knobsOf(box).first + knobsOf(box).count; knob++)
+        {
+            SCOPED_TRACE(universeKnobTable[knob].name);
+            const double middle = (skyhum::core::knobMinimum(knob) + skyhum::core::knobMaximum(knob)) / 2;
+            point = skyhum::core::withKnob(point, knob, middle);
+            const auto parsed = skyhum::core::parseUniverse(std::string(universeKnobTable[knob].name) + "="
+                                                            + std::to_string(middle));
+            ASSERT_EQ(parsed.box(), box);
+            EXPECT_NEAR(skyhum::core::knobValue(parsed.point, knob), skyhum::core::knobValue(point, knob), 1e-6);
+            EXPECT_NEAR(skyhum::core::knobValue(point, knob), middle, 1e-12);
+        }
+        EXPECT_TRUE(box == UniverseBox::lambdaCdm ? skyhum::emulator::insideBox(point.lambdaCdm)
+                                                  : skyhum::emulator::insideTextbookBox(point.textbook));
     }
-    EXPECT_TRUE(skyhum::emulator::insideBox(point.lambdaCdm));
     EXPECT_EQ(skyhum::core::knobNamed("ln10^{10}A_s"), universeKnobCount);
 }
 
@@ -110,7 +117,7 @@ TEST(UniverseKnobs, EveryOtherNameOfTheTextTurnsTheKnobOfItsParameter)
         EXPECT_EQ(aliases[n].knob, skyhum::core::knobNamed(c.knob));
         const auto parsed = skyhum::core::parseUniverse(std::string(c.name) + "=" + std::to_string(c.written));
         const auto turned = skyhum::core::withKnob({}, aliases[n].knob, c.written / aliases[n].perKnobUnit);
-        EXPECT_DOUBLE_EQ(turned.lambdaCdm.values()[aliases[n].knob], parsed.point.values()[aliases[n].knob]);
+        EXPECT_DOUBLE_EQ(turned.lambdaCdm.values()[aliases[n].knob], parsed.point.lambdaCdm.values()[aliases[n].knob]);
     }
 }
 
