@@ -55,14 +55,22 @@ int freeUdpPort()
     return ntohs(address.sin_port);
 }
 
-bool sameKnobs(const ShowState& state, const Knobs& expected)
+// A universe's values as a reply carries them, each near the expected as a
+// float carries it; false when there are none.
+template <std::size_t count>
+bool sameValues(const std::optional<std::array<float, count>>& values, const std::array<float, count>& expected)
 {
-    if (!state.universe)
+    if (!values)
         return false;
-    for (std::size_t knob = 0; knob < expected.size(); knob++)
-        if (std::fabs((*state.universe)[knob] - expected[knob]) > 1e-6f)
+    for (std::size_t knob = 0; knob < count; knob++)
+        if (std::fabs((*values)[knob] - expected[knob]) > 1e-6f)
             return false;
     return true;
+}
+
+bool sameKnobs(const ShowState& state, const Knobs& expected)
+{
+    return sameValues(state.universe, expected);
 }
 
 std::string describe(const std::optional<ShowState>& state)
@@ -75,16 +83,10 @@ std::string describe(const std::optional<ShowState>& state)
     return text;
 }
 
-// The textbook box's three values as /skyhum/textbook carries them, each
-// near the expected as a float carries it.
+// The textbook box's three values, as /skyhum/textbook carries them.
 bool sameTextbook(const ShowState& state, const std::array<float, 3>& expected)
 {
-    if (!state.textbook)
-        return false;
-    for (std::size_t knob = 0; knob < expected.size(); knob++)
-        if (std::fabs((*state.textbook)[knob] - expected[knob]) > 1e-6f)
-            return false;
-    return true;
+    return sameValues(state.textbook, expected);
 }
 
 bool ringed(const SkyhumSession& session)
