@@ -8,6 +8,7 @@
 #include "core/controls.h"
 #include "core/help_words.h"
 #include "core/universe_knobs.h"
+#include "emulator/textbook_box.h"
 #include "engine/dimensions.h"
 #include "osc/udp_port.h"
 
@@ -62,6 +63,8 @@ bool otherValueText(const std::string& name, std::string& text)
         text = skyhum::core::knobNamesText(skyhum::core::UniverseBox::textbook, ", ", " and ");
     else if (name == "textbook.defaults")
         text = skyhum::core::textbookDefaultsText();
+    else if (name == "textbook.leastmatter")
+        text = skyhum::core::numberText(skyhum::emulator::textbookLeastMatter);
     else if (name == "parameters.names")
         text = skyhum::core::parameterNamesText(", ", ", ");
     else if (name == "parameters.andnames")
