@@ -19,8 +19,8 @@ constexpr double universeFullScale = 1.04e6;
 // started set (the voice's), widest band, peak width 1, over a grid of the
 // box (Ω_Λ by 0.05, f_b by 0.025, Ω_k by 0.025), finer where it peaked, and
 // the surface Ω_m = 0.1. The loudest, 1.380e6, is not at a corner but at
-// Ω_Λ = 0, f_b = 0.30, Ω_k ≈ −0.13: a closed universe dense in matter and
-// baryons, whose first peak is tallest; plus 10 %.
+// Ω_Λ = 0, f_b = 0.30, Ω_k ≈ −0.13, a closed universe dense in matter and
+// baryons; plus 10 %.
 constexpr double textbookFullScale = 1.52e6;
 
 // The divisor of a box.

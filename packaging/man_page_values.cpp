@@ -67,6 +67,8 @@ bool otherValueText(const std::string& name, std::string& text)
         text = skyhum::core::knobNamesText(skyhum::core::UniverseBox::textbook, ", ", " and ");
     else if (name == "textbook.defaults")
         text = skyhum::core::textbookDefaultsText();
+    else if (name == "textbook.leastmatter")
+        text = skyhum::core::numberText(skyhum::emulator::textbookLeastMatter);
     else if (name == "parameters.names")
         text = skyhum::core::parameterNamesText(", ", ", ");
     else if (name == "parameters.andnames")

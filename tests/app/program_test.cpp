@@ -703,9 +703,30 @@ TEST_F(ProgramTest, TheRemoteControlPlaysAUniverseAndIsToldWhyNot)
     receiver.sendText(program, "/skyhum/universe", "x=omega_b:0.015:0.03  h=0.7");
     ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << panel_.status();
     lo_send(program, "/skyhum/state", "i", receiver.port());
-    lo_address_free(program);
     ASSERT_TRUE(deliverUntilReplies(receiver, 1));
     EXPECT_EQ(receiver.replies().back().state.dataSet, "x=omega_b:0.015:0.03 h=0.7");
+
+    // The textbook box's the same way, its refusals in its own words.
+    const std::pair<const char*, const char*> refusals[] = {
+        {"Omega_Lambda=0.9 Omega_k=0.05", "/skyhum/universe: 'Omega_Lambda=0.9' and 'Omega_k=0.05' leave Omega_m = 1 - "
+                                          "Omega_Lambda - Omega_k = 0.05, below the textbook box's least, 0.1"},
+        {"h=0.7 Omega_k=0.1", "/skyhum/universe: 'h=0.7' belongs to the ΛCDM box, 'Omega_k=0.1' to the textbook box: "
+                              "write a universe in one box's names"},
+    };
+    for (const auto& [text, line] : refusals)
+    {
+        const std::size_t errors = receiver.errors().size();
+        receiver.sendText(program, "/skyhum/universe", text);
+        ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Refused);
+        ASSERT_TRUE(receiver.receiveErrors(errors + 1, std::chrono::seconds(10)));
+        EXPECT_EQ(receiver.errors().back(), line);
+    }
+    receiver.sendText(program, "/skyhum/universe", "x=Omega_Lambda:0:0.9 y=f_b:0.08:0.24");
+    ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << panel_.status();
+    lo_send(program, "/skyhum/state", "i", receiver.port());
+    lo_address_free(program);
+    ASSERT_TRUE(deliverUntilReplies(receiver, 2));
+    EXPECT_EQ(receiver.replies().back().state.dataSet, "x=Omega_Lambda:0:0.9 y=f_b:0.08:0.24");
 }
 
 // The loop a universe's point plays, made apart from the program.

@@ -6,6 +6,7 @@
 #include "core/shipped_weights.h"
 #include "core/universe_name.h"
 #include "core/startup.h"
+#include "core/universe_full_scale.h"
 #include "core/universe_set.h"
 
 #include "data/model_labels.h"
@@ -82,6 +83,27 @@ TEST(ComputedSet, NamesItselfByItsFieldsOneSpaceApart)
     const ComputedUniverse grid = computeUniverse(" x=h:0.6:0.7\t\tn_s=0.96 ", sharedEmulators());
     EXPECT_EQ(grid.set.name, "x=h:0.6:0.7 n_s=0.96");
     EXPECT_FALSE(grid.universePoint.has_value());
+}
+
+// Each box's weights are read by its first universe, and only by one of
+// its box: a program that plays only ΛCDM universes never reads the
+// textbook's, and the other way round.
+TEST(ComputedSet, ReadsTheWeightsOfItsBoxAlone)
+{
+    ShippedWeights lambdaCdmOnly;
+    UniverseEmulators lambdaCdm(lambdaCdmOnly);
+    computeUniverse("x=h:0.6:0.7", lambdaCdm);
+    EXPECT_NE(lambdaCdmOnly.readSoFar(), nullptr);
+    EXPECT_EQ(lambdaCdmOnly.textbookReadSoFar(), nullptr);
+
+    ShippedWeights textbookOnly;
+    UniverseEmulators textbook(textbookOnly);
+    const ComputedUniverse computed = computeUniverse("Omega_k=-0.1", textbook);
+    EXPECT_EQ(textbookOnly.readSoFar(), nullptr);
+    EXPECT_NE(textbookOnly.textbookReadSoFar(), nullptr);
+    ASSERT_TRUE(computed.universePoint.has_value());
+    EXPECT_EQ(computed.universePoint->box, UniverseBox::textbook);
+    EXPECT_EQ(computed.set.oneUniverseFullScale, textbookFullScale);
 }
 
 struct LabelCase
