@@ -61,8 +61,6 @@ bool otherValueText(const std::string& name, std::string& text)
     }
     else if (name == "textbook.names")
         text = skyhum::core::knobNamesText(skyhum::core::UniverseBox::textbook, ", ", ", ");
-    else if (name == "textbook.leastmatter")
-        text = skyhum::core::numberText(skyhum::emulator::textbookLeastMatter);
     else if (name == "textbook.andnames")
         text = skyhum::core::knobNamesText(skyhum::core::UniverseBox::textbook, ", ", " and ");
     else if (name == "textbook.defaults")
