@@ -30,7 +30,8 @@ apt_private=(
 )
 lists_ready=0
 
-# Unpacks Debian's source package NAME at VERSION into FOLDER (afresh).
+# Unpacks Debian's source package NAME (the source's name, which the .dsc
+# file bears, not a binary package's) at VERSION into FOLDER (afresh).
 unpack_source() {
   local name=$1 version=$2 folder=$3
   mkdir -p "$work/apt/lists/partial" "$work/apt/sources.list.d" "$work/source"
@@ -67,7 +68,7 @@ fi
 
 if [[ ! -f $prefix/samplerate/lib/libsamplerate.a ]]; then
   source_dir="$work/source/libsamplerate-$samplerate_version"
-  unpack_source libsamplerate0 "$samplerate_debian" "$source_dir"
+  unpack_source libsamplerate "$samplerate_debian" "$source_dir"
   log="$work/samplerate.log"
   : >"$log"
   logged "$log" emcmake cmake -S "$source_dir" -B "$source_dir/build-wasm" -DCMAKE_BUILD_TYPE=Release \
