@@ -58,9 +58,18 @@ if [[ ! -f $prefix/fftw/lib/libfftw3.a || ! -f $prefix/fftw/include/fftw3.h ]]; 
   log="$work/fftw.log"
   : >"$log"
   cd "$source_dir"
+  # Each of configure's checks links a program, which emscripten optimises
+  # as hard as the flags say; LDFLAGS=-O0 (last on its command lines) makes
+  # those links cheap, and a static library is never linked, so its objects
+  # and the configuration (config.h) are the same as with -O3 throughout.
   logged "$log" emconfigure ./configure --disable-fortran --disable-threads --disable-openmp \
-    --disable-shared --enable-static CFLAGS=-O3
-  logged "$log" emmake make -j"$(nproc)"
+    --disable-shared --enable-static CFLAGS=-O3 LDFLAGS=-O0
+  # The library's parts, in the order FFTW's own make takes them, then the
+  # library: not its benchmark, tests and tools, which the page never runs.
+  for part in support kernel simd-support dft rdft reodft api; do
+    logged "$log" emmake make -C "$part" -j"$(nproc)"
+  done
+  logged "$log" emmake make -j"$(nproc)" libfftw3.la
   mkdir -p "$prefix/fftw/lib" "$prefix/fftw/include"
   cp api/fftw3.h "$prefix/fftw/include/"
   cp .libs/libfftw3.a "$prefix/fftw/lib/"
