@@ -167,12 +167,13 @@ std::optional<skyhum::data::DataSet> readUserSet(skyhum::app::LaunchOptions& opt
     if (options.universe)
     {
         // Read once: the program computes every later universe with them.
-        auto weights = std::make_shared<const skyhum::emulator::Weights>(skyhum::core::shippedWeights());
-        skyhum::emulator::Emulator emulator(*weights);
-        skyhum::core::ComputedUniverse computed = skyhum::core::computeUniverse(*options.universe, emulator);
+        skyhum::core::ShippedWeights weights;
+        skyhum::core::UniverseEmulators emulators(weights);
+        skyhum::core::ComputedUniverse computed = skyhum::core::computeUniverse(*options.universe, emulators);
         userSet = std::move(computed.set);
         options.universePoint = computed.universePoint;
-        options.weights = std::move(weights);
+        options.weights = weights.readSoFar();
+        options.textbookWeights = weights.textbookReadSoFar();
     }
     if (userSet)
         for (const std::string& warning : userSet->warnings)

@@ -102,9 +102,9 @@ std::string universeHelp()
 {
     return core::wrappedWords(
         "play spectra the emulator computes instead: fields " + core::universeFieldsWords() +
-            ", y=NAME:FROM:TO the three variants; the rest is the Planck 2018 best fit. A value outside the "
-            "emulator's box is refused (exit status 2). One universe (no x=) plays alone, its seven knobs turned "
-            "with the keys, the mouse or /skyhum/universe/NAME",
+            ", y=NAME:FROM:TO the three variants; the rest is the Planck 2018 best fit (in the textbook box " +
+            core::textbookDefaultsText() + "). A value outside the emulator's box is refused (exit status 2). One "
+            "universe (no x=) plays alone, its seven knobs turned with the keys, the mouse or /skyhum/universe/NAME",
         2 + helpColumn);
 }
 

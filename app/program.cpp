@@ -35,7 +35,7 @@ Program::Program(ui::PanelDisplay& panel, const ProgramOptions& options, std::op
       playback_(std::make_unique<audio::PlaybackState>()),
       audio_(options.audioDevice, options.quiet),
       remoteControl_(options.oscPort, options.oscListen, *this, std::move(wakeRemoteControl), this),
-      weights_(options.weights),
+      weights_(options.weights, options.textbookWeights),
       loader_(std::make_unique<core::SetLoader>(wakeSwitch ? std::move(wakeSwitch) : [] {}, weights_))
 {
     if (!remoteControl_.listening() && options.remoteControlRequired)
@@ -258,8 +258,11 @@ ui::Presentation Program::presentation() const
     shown.setName = set_.name;
     shown.model = data::modelInWords(set_, controls_.configuration, static_cast<float>(controls_.position));
     if (controls_.universePoint)
-        for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
+    {
+        const core::BoxKnobs knobs = core::knobsOf(controls_.universePoint->box);
+        for (std::size_t knob = knobs.first; knob < knobs.first + knobs.count; knob++)
             shown.universe.push_back(core::knobText(*controls_.universePoint, knob));
+    }
     shown.playing = audio_.playing();
     shown.master = static_cast<float>(controls_.master);
     shown.bandLow = controls_.synthesis.bandLow;
@@ -342,7 +345,7 @@ void Program::enterUniverse()
 {
     if (controls_.universePoint || !voiceReady())
         return;
-    controls_.universePoint = universePoint_.value_or(emulator::Parameters{});
+    controls_.universePoint = universePoint_.value_or(core::UniversePoint{});
     storeFadeFrames();
     core::Changes entered;
     entered.universe = true;
@@ -419,12 +422,11 @@ core::ShowState Program::state() const
     state.bandHigh = static_cast<float>(controls_.synthesis.bandHigh);
     // Once the knobs have left the point the set was computed from (or turn
     // a set that is none), the state names the point they play.
-    const bool turned = controls_.universePoint &&
-                        (!universePoint_ || controls_.universePoint->values() != universePoint_->values());
+    const bool turned = controls_.universePoint && (!universePoint_ || *controls_.universePoint != *universePoint_);
     state.dataSet = turned ? core::pointName(*controls_.universePoint) : set_.name;
-    if (controls_.universePoint)
+    if (controls_.universePoint && controls_.universePoint->box == core::UniverseBox::lambdaCdm)
     {
-        std::array<float, core::universeKnobCount> values{};
+        std::array<float, core::lambdaCdmKnobCount> values{};
         for (std::size_t knob = 0; knob < values.size(); knob++)
             values[knob] = static_cast<float>(core::knobValue(*controls_.universePoint, knob));
         state.universe = values;

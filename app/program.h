@@ -18,7 +18,7 @@
 #include "core/show_target.h"
 #include "core/startup.h"
 #include "core/universe_voice.h"
-#include "emulator/parameters.h"
+#include "core/universe_point.h"
 #include "osc/osc_server.h"
 #include "program_options.h"
 #include "ui/panel_display.h"
@@ -191,7 +191,7 @@ private:
     data::DataSet set_;
     std::optional<engine::Engine> engine_;
     // The point the playing set was computed from, when it is one universe.
-    std::optional<emulator::Parameters> universePoint_;
+    std::optional<core::UniversePoint> universePoint_;
     // What every universe is computed with, here and in the loader: read
     // once, the first time one is needed.
     core::ShippedWeights weights_;

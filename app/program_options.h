@@ -7,7 +7,8 @@
 #include "start_settings.h"
 
 #include "audio/buffer_frames.h"
-#include "emulator/parameters.h"
+#include "core/universe_point.h"
+#include "emulator/textbook_weights.h"
 #include "emulator/weights.h"
 #include "osc/udp_port.h"
 
@@ -39,10 +40,11 @@ struct ProgramOptions
     // The point the set the user chose was computed from, when it is one
     // universe (--universe without axes): the program starts with its
     // knobs out, at that point.
-    std::optional<emulator::Parameters> universePoint;
+    std::optional<core::UniversePoint> universePoint;
     // The emulator's weights when the launch read them already (for the
     // set it computed); none: read the first time a universe is computed.
     std::shared_ptr<const emulator::Weights> weights;
+    std::shared_ptr<const emulator::TextbookWeights> textbookWeights;
     // Whether the program is of no use without its remote control (with
     // --headless it is the only control), so that a port that cannot be
     // bound ends the start rather than leave a silent show running.

@@ -178,7 +178,7 @@ void UniverseMove(benchmark::State& state)
     std::size_t next = 0;
     for (auto _ : state)
     {
-        voice.makeLoop(points[next], settings, *played);
+        voice.makeLoop(skyhum::core::lambdaCdmPoint(points[next]), settings, *played);
         benchmark::DoNotOptimize(voice.spectrum());
         next = (next + 1) % points.size();
     }

@@ -1,7 +1,7 @@
 // Turning a universe description into a data set with the emulator.
 #include "computed_set.h"
 
-#include "emulated_bins.h"
+#include "universe_full_scale.h"
 #include "universe_name.h"
 #include "universe_set.h"
 
@@ -10,13 +10,14 @@
 namespace skyhum::core
 {
 data::DataSet computedSet(const UniverseDescription& description, const std::string& name,
-                          emulator::Emulator& emulator)
+                          UniverseEmulators& emulators)
 {
     data::DataSet set;
     set.name = name;
     set.isDefault = false;
     set.tCmb = emulator::cmbTemperatureMicroKelvin * 1e-6;
     set.oneUniverse = description.isPoint();
+    set.oneUniverseFullScale = fullScaleOf(description.box());
     for (int c = 1; c <= setConfigurations; c++)
         set.configurations[static_cast<std::size_t>(c - 1)] = configurationLabel(description, c);
     for (int v = 0; v < setVariants; v++)
@@ -30,17 +31,17 @@ data::DataSet computedSet(const UniverseDescription& description, const std::str
         file.lowest = emulator::firstMultipole;
         file.highest = emulator::lastMultipole;
         // A point's fifteen models are one spectrum: emulated once.
-        file.values = m > 0 && description.isPoint() ? set.files[0].values : emulatedBins(emulator, points[m]);
+        file.values = m > 0 && description.isPoint() ? set.files[0].values : emulators.bins(points[m]);
     }
     set.warnings = data::loudnessWarnings(set);
     return set;
 }
 
-ComputedUniverse computeUniverse(std::string_view text, emulator::Emulator& emulator)
+ComputedUniverse computeUniverse(std::string_view text, UniverseEmulators& emulators)
 {
     const UniverseDescription description = parseUniverse(text);
     ComputedUniverse computed;
-    computed.set = computedSet(description, universeName(text), emulator);
+    computed.set = computedSet(description, universeName(text), emulators);
     if (description.isPoint())
         computed.universePoint = description.point;
     return computed;

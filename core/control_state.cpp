@@ -85,8 +85,13 @@ Changes setKnob(ControlState& state, std::size_t knob, double value)
     Changes changes;
     if (!state.universePoint)
         return changes;
-    const emulator::Parameters turned = withKnob(*state.universePoint, knob, value);
-    changes.universe = turned.values() != state.universePoint->values();
+    if (universeKnobTable.at(knob).box != state.universePoint->box)
+    {
+        changes.otherBox = true;
+        return changes;
+    }
+    const UniversePoint turned = withKnob(*state.universePoint, knob, value);
+    changes.universe = turned != *state.universePoint;
     state.universePoint = turned;
     return changes;
 }

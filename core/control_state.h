@@ -8,7 +8,7 @@
 
 #include "controls.h"
 #include "universe_knobs.h"
-#include "emulator/parameters.h"
+#include "universe_point.h"
 #include "engine/synthesis_settings.h"
 
 #include <cstddef>
@@ -32,7 +32,7 @@ struct ControlState
     bool peakWidthMoved = false;
     // Where the universe view's knobs stand while one universe plays on its
     // own; none while the set plays as the panel has it.
-    std::optional<emulator::Parameters> universePoint{};
+    std::optional<UniversePoint> universePoint{};
 
     // The value a single-value control holds, as its slider shows it.
     double value(Control control) const;
@@ -46,6 +46,9 @@ struct Changes
     bool model = false;     // a blend
     bool synthesis = false; // a synthesis pass, then a blend
     bool universe = false;  // the universe's loop, made again
+    // Not a change: the knob asked for turns the other box's universes than
+    // the one playing, so nothing moved.
+    bool otherBox = false;
 
     bool any() const { return master || crossfade || model || synthesis || universe; }
 };
@@ -56,6 +59,6 @@ Changes setValue(ControlState& state, Control control, double value);
 Changes setBand(ControlState& state, double low, double high);
 
 // Turns a knob of the universe playing, limited to the box; nothing while
-// no universe plays.
+// no universe plays, nor when the knob is of the other box (otherBox says so).
 Changes setKnob(ControlState& state, std::size_t knob, double value);
 } // namespace skyhum::core

@@ -5,12 +5,24 @@
 
 namespace skyhum::core
 {
-std::vector<double> emulatedBins(emulator::Emulator& emulator, const emulator::Parameters& parameters)
+namespace
 {
-    const std::vector<double>& emulated = emulator.spectrum(parameters);
+std::vector<double> onBins(const std::vector<double>& emulated)
+{
     std::vector<double> bins(engine::binCount, 0.0);
     for (int l = emulator::firstMultipole; l < engine::binCount; l++)
         bins[static_cast<std::size_t>(l)] = emulated[static_cast<std::size_t>(l - emulator::firstMultipole)];
     return bins;
+}
+} // namespace
+
+std::vector<double> emulatedBins(emulator::Emulator& emulator, const emulator::Parameters& parameters)
+{
+    return onBins(emulator.spectrum(parameters));
+}
+
+std::vector<double> emulatedBins(emulator::TextbookEmulator& emulator, const emulator::TextbookParameters& parameters)
+{
+    return onBins(emulator.spectrum(parameters));
 }
 } // namespace skyhum::core

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "emulator/emulator.h"
+#include "emulator/textbook_emulator.h"
 
 #include <vector>
 
@@ -13,4 +14,6 @@ namespace skyhum::core
 // multipole l = k; l = 0 and 1 silent, l above the last bin left out), in
 // μK².
 std::vector<double> emulatedBins(emulator::Emulator& emulator, const emulator::Parameters& parameters);
+// The same for a universe of the textbook box.
+std::vector<double> emulatedBins(emulator::TextbookEmulator& emulator, const emulator::TextbookParameters& parameters);
 } // namespace skyhum::core

@@ -1,11 +1,13 @@
 // Wrapping a help text's paragraph, and the lists of names it prints.
 #include "help_words.h"
 
+#include "number_text.h"
 #include "universe_knobs.h"
 
 #include "emulator/parameters.h"
 
 #include <sstream>
+#include <vector>
 
 namespace skyhum::core
 {
@@ -45,15 +47,31 @@ std::string parameterNamesText(const std::string& separator, const std::string& 
     return joined(emulator::parameterNames, separator, last, [](const char* name) { return name; });
 }
 
-std::string knobNamesText(const std::string& separator, const std::string& last)
+std::string knobNamesText(UniverseBox box, const std::string& separator, const std::string& last)
 {
-    return joined(universeKnobTable, separator, last, [](const UniverseKnob& knob) { return knob.name; });
+    const BoxKnobs knobs = knobsOf(box);
+    return joined(std::vector<UniverseKnob>(universeKnobTable.begin() + knobs.first,
+                                            universeKnobTable.begin() + knobs.first + knobs.count),
+                  separator, last, [](const UniverseKnob& knob) { return knob.name; });
+}
+
+std::string textbookDefaultsText()
+{
+    const BoxKnobs knobs = knobsOf(UniverseBox::textbook);
+    const UniversePoint defaults = textbookPoint({});
+    std::string text;
+    for (std::size_t knob = knobs.first; knob < knobs.first + knobs.count; knob++)
+        text += (text.empty() ? "" : " ") + std::string(universeKnobTable[knob].name) + "=" +
+                shortestText(knobValue(defaults, knob));
+    return text;
 }
 
 std::string universeFieldsWords()
 {
     return "NAME=VALUE apart by spaces, NAME one of " + parameterNamesText(" ", " ") +
-           " (or H0 in km/s/Mpc, A_s in 1e-9, N_eff); x=NAME:FROM:TO spans the five configurations";
+           " (or H0 in km/s/Mpc, A_s in 1e-9, N_eff), or in the textbook box " +
+           knobNamesText(UniverseBox::textbook, " ", " ") + " (" + emulator::textbookMatterName +
+           " in place of the first or second not given); x=NAME:FROM:TO spans the five configurations";
 }
 std::string notWithOnePointWords(const std::string& option)
 {

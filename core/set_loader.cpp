@@ -55,9 +55,9 @@ std::string remoteErrorText(const data::DataSetError& error, const std::filesyst
 
 SetLoader::SetLoader(std::function<void()> wake, ShippedWeights& weights, std::function<void()> dropped)
     : wake_(std::move(wake)),
-      weights_(weights),
       dropped_(std::move(dropped)),
       scratch_(std::make_unique<engine::PlayedLoop>()),
+      emulators_(weights),
       thread_([this] { run(); })
 {
 }
@@ -145,13 +145,11 @@ void SetLoader::drop(std::optional<LoadedSet>& result)
 
 // A description that cannot be computed is refused as a set that cannot be
 // played is; its line holds nothing but what the sender wrote and the box.
-data::DataSet SetLoader::computed(const std::string& text, std::optional<emulator::Parameters>& universePoint)
+data::DataSet SetLoader::computed(const std::string& text, std::optional<UniversePoint>& universePoint)
 {
     try
     {
-        if (!emulator_)
-            emulator_ = std::make_unique<emulator::Emulator>(*weights_.get());
-        ComputedUniverse computed = computeUniverse(text, *emulator_);
+        ComputedUniverse computed = computeUniverse(text, emulators_);
         universePoint = computed.universePoint;
         return std::move(computed.set);
     }

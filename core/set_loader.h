@@ -13,9 +13,10 @@
 
 #include "data/data_roots.h"
 #include "data/data_set.h"
-#include "emulator/emulator.h"
 #include "engine/engine.h"
 #include "shipped_weights.h"
+#include "universe_emulators.h"
+#include "universe_point.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -64,7 +65,7 @@ struct LoadedSet
     std::optional<data::DataSetError> error;
     // The universe the set was computed from, when the request was one
     // universe (no axes): the program plays it with its knobs out.
-    std::optional<emulator::Parameters> universePoint;
+    std::optional<UniversePoint> universePoint;
 };
 
 // The folder a remote request for `argument` may load: an absolute path to
@@ -107,10 +108,9 @@ private:
     LoadedSet make(std::uint64_t number, SetRequest request);
     // The loader's thread, outside the lock: `result`, if any, goes.
     void drop(std::optional<LoadedSet>& result);
-    data::DataSet computed(const std::string& text, std::optional<emulator::Parameters>& universePoint);
+    data::DataSet computed(const std::string& text, std::optional<UniversePoint>& universePoint);
 
     std::function<void()> wake_;
-    ShippedWeights& weights_;
     std::function<void()> dropped_;
     std::mutex mutex_;
     std::condition_variable work_;
@@ -122,9 +122,9 @@ private:
     bool stopping_ = false;
     // Where startEngine's first, silent blend goes; the loader's alone.
     std::unique_ptr<engine::PlayedLoop> scratch_;
-    // Made at the first universe asked for, so that a program that never
-    // asks for one never reads the weights.
-    std::unique_ptr<emulator::Emulator> emulator_;
+    // Each box's emulator made at the first universe of it asked for, so
+    // that a program that never asks for one never reads its weights.
+    UniverseEmulators emulators_;
     std::thread thread_; // last: starts once everything above exists
 };
 } // namespace skyhum::core

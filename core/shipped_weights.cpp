@@ -19,7 +19,11 @@ emulator::TextbookWeights shippedTextbookWeights()
         data::shippedPathCandidates(data::executableFolder(), emulator::shippedTextbookWeightsPath));
 }
 
-ShippedWeights::ShippedWeights(std::shared_ptr<const emulator::Weights> read) : weights_(std::move(read)) {}
+ShippedWeights::ShippedWeights(std::shared_ptr<const emulator::Weights> read,
+                               std::shared_ptr<const emulator::TextbookWeights> textbookRead)
+    : weights_(std::move(read)), textbook_(std::move(textbookRead))
+{
+}
 
 std::shared_ptr<const emulator::Weights> ShippedWeights::get()
 {
@@ -27,5 +31,25 @@ std::shared_ptr<const emulator::Weights> ShippedWeights::get()
     if (!weights_)
         weights_ = std::make_shared<const emulator::Weights>(shippedWeights());
     return weights_;
+}
+
+std::shared_ptr<const emulator::TextbookWeights> ShippedWeights::textbook()
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!textbook_)
+        textbook_ = std::make_shared<const emulator::TextbookWeights>(shippedTextbookWeights());
+    return textbook_;
+}
+
+std::shared_ptr<const emulator::Weights> ShippedWeights::readSoFar()
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return weights_;
+}
+
+std::shared_ptr<const emulator::TextbookWeights> ShippedWeights::textbookReadSoFar()
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return textbook_;
 }
 } // namespace skyhum::core

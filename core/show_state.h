@@ -23,7 +23,7 @@ struct ShowState
     std::string dataSet;
     // The universe's seven values, in its knobs' order and units, while one
     // universe plays on its own (/skyhum/universe).
-    std::optional<std::array<float, universeKnobCount>> universe{};
+    std::optional<std::array<float, lambdaCdmKnobCount>> universe{};
 
     bool operator==(const ShowState& other) const
     {

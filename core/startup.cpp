@@ -1,7 +1,5 @@
 #include "startup.h"
 
-#include "universe_full_scale.h"
-
 #include "data/data_location.h"
 #include "data/printable_text.h"
 #include "data/shipped_sets.h"
@@ -54,7 +52,7 @@ engine::Engine startEngine(const data::DataSet& set, engine::PlayedLoop& played,
 {
     engine::Engine engine;
     if (set.oneUniverse)
-        engine.keepFullScale(universeFullScale);
+        engine.keepFullScale(set.oneUniverseFullScale);
     engine.setSpectra(spectraOf(set));
     const engine::PeakTable& peaks = engine.findPeaks(measuredModelsOf(set));
     if (peakTableOut != nullptr)

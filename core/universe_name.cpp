@@ -1,6 +1,7 @@
 // A universe's text as a name.
 #include "universe_name.h"
 #include "number_text.h"
+#include "universe_knobs.h"
 
 #include <sstream>
 
@@ -21,9 +22,19 @@ std::string universeName(std::string_view text)
     return name.empty() ? defaultUniverseName : name;
 }
 
-std::string pointName(const emulator::Parameters& point)
+std::string pointName(const UniversePoint& point)
 {
-    const auto values = point.values();
+    if (point.box == UniverseBox::textbook)
+    {
+        // In the knobs' order, as the labels write it.
+        const BoxKnobs knobs = knobsOf(UniverseBox::textbook);
+        std::string name;
+        for (std::size_t knob = knobs.first; knob < knobs.first + knobs.count; knob++)
+            name += (name.empty() ? "" : " ") + std::string(universeKnobTable[knob].name) + "=" +
+                    shortestText(knobValue(point, knob));
+        return name;
+    }
+    const auto values = point.lambdaCdm.values();
     std::string name;
     for (std::size_t p = 0; p < values.size(); p++)
         name += (p == 0 ? "" : " ") + std::string(emulator::parameterNames[p]) + "=" + shortestText(values[p]);

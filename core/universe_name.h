@@ -3,7 +3,7 @@
 // user wrote it.
 #pragma once
 
-#include "emulator/parameters.h"
+#include "universe_point.h"
 
 #include <string>
 #include <string_view>
@@ -14,8 +14,8 @@ namespace skyhum::core
 // universe's name when it gives none.
 std::string universeName(std::string_view text);
 
-// A point as a name: every parameter as CLASS's NAME=VALUE, one space
-// apart, as --print-spectrum's header writes them, each value in its
-// shortest form that reads back the same.
-std::string pointName(const emulator::Parameters& point);
+// A point as a name: every parameter of its box as NAME=VALUE (CLASS's
+// names for the ΛCDM box), one space apart, as --print-spectrum's header
+// writes them, each value in its shortest form that reads back the same.
+std::string pointName(const UniversePoint& point);
 } // namespace skyhum::core

@@ -39,26 +39,45 @@ double yValue(const UniverseAxis& y, int variant)
                             std::to_string(setConfigurations) + " × " + std::to_string(setVariants));
 }
 
-std::string axisLabel(const UniverseAxis& axis, double value)
+// Three significant digits in the ΛCDM box; in the textbook box, whose
+// values start at 0, as its knobs write them.
+std::string axisLabel(UniverseBox box, const UniverseAxis& axis, double value)
 {
+    if (box == UniverseBox::textbook)
+    {
+        const BoxKnobs knobs = knobsOf(box);
+        for (std::size_t knob = knobs.first; knob < knobs.first + knobs.count; knob++)
+            if (universeKnobTable[knob].parameter == axis.parameter)
+                return knobText(textbookPoint(withParameter(emulator::TextbookParameters{}, axis.parameter, value)),
+                                knob);
+    }
     std::ostringstream label;
     label.precision(labelDigits);
     label << std::showpoint << emulator::parameterSymbols[axis.parameter] << " = " << value;
     return label.str();
 }
+
+UniversePoint withAxis(UniversePoint point, const UniverseAxis& axis, double value)
+{
+    if (point.box == UniverseBox::textbook)
+        point.textbook = withParameter(point.textbook, axis.parameter, value);
+    else
+        point.lambdaCdm = withParameter(point.lambdaCdm, axis.parameter, value);
+    return point;
+}
 } // namespace
 
-std::array<emulator::Parameters, setModels> setPoints(const UniverseDescription& description)
+std::array<UniversePoint, setModels> setPoints(const UniverseDescription& description)
 {
-    std::array<emulator::Parameters, setModels> points;
+    std::array<UniversePoint, setModels> points;
     for (int c = 1; c <= setConfigurations; ++c)
         for (int v = 0; v < setVariants; ++v)
         {
             auto point = description.point;
             if (description.x)
-                point = withParameter(point, description.x->parameter, xValue(*description.x, c));
+                point = withAxis(point, *description.x, xValue(*description.x, c));
             if (description.y)
-                point = withParameter(point, description.y->parameter, yValue(*description.y, v));
+                point = withAxis(point, *description.y, yValue(*description.y, v));
             points[setModelIndex(c, v)] = point;
         }
     return points;
@@ -68,13 +87,15 @@ std::string configurationLabel(const UniverseDescription& description, int confi
 {
     if (configuration < 1 || configuration > setConfigurations)
         noSuch("configuration", configuration);
-    return description.x ? axisLabel(*description.x, xValue(*description.x, configuration)) : std::string();
+    return description.x ? axisLabel(description.box(), *description.x, xValue(*description.x, configuration))
+                         : std::string();
 }
 
 std::string variantLabel(const UniverseDescription& description, int variant)
 {
     if (variant < 0 || variant >= setVariants)
         noSuch("variant", variant);
-    return description.y ? axisLabel(*description.y, yValue(*description.y, variant)) : std::string();
+    return description.y ? axisLabel(description.box(), *description.y, yValue(*description.y, variant))
+                         : std::string();
 }
 } // namespace skyhum::core

@@ -26,11 +26,11 @@ constexpr std::size_t setModelIndex(int configuration, int variant)
 
 // Without y the three variants of a configuration are the same point;
 // without x every model is the description's point.
-std::array<emulator::Parameters, setModels> setPoints(const UniverseDescription& description);
+std::array<UniversePoint, setModels> setPoints(const UniverseDescription& description);
 
 // What a configuration and a variant are, in physical symbols: x's value
-// for configuration 1..5 ("ω_b = 0.0150"), y's for variant 0..2
-// ("h = 0.600"); empty without that axis. Throws std::out_of_range for a
+// for configuration 1..5 ("ω_b = 0.0150", "Ω_Λ = 0.225"), y's for variant
+// 0..2 ("h = 0.600", "Ω_b/Ω_m = 0.160"); empty without that axis. Throws std::out_of_range for a
 // configuration or variant that does not exist.
 std::string configurationLabel(const UniverseDescription& description, int configuration);
 std::string variantLabel(const UniverseDescription& description, int variant);

@@ -8,6 +8,7 @@
 #include "universe_full_scale.h"
 
 #include <cstddef>
+#include <stdexcept>
 #include <utility>
 
 namespace skyhum::core
@@ -22,25 +23,43 @@ constexpr double playedWeight = 0.0;
 } // namespace
 
 UniverseVoice::UniverseVoice(emulator::Weights weights)
-    : emulator_(std::move(weights)), pass_(playedModel, passPlayedOnceStarted, universeFullScale)
+    : box_(UniverseBox::lambdaCdm), lambdaCdm_(std::make_unique<emulator::Emulator>(std::move(weights))),
+      pass_(playedModel, passPlayedOnceStarted, universeFullScale)
 {
 }
 
-void UniverseVoice::makeLoop(const emulator::Parameters& parameters, const engine::SynthesisSettings& settings,
+UniverseVoice::UniverseVoice(emulator::TextbookWeights weights)
+    : box_(UniverseBox::textbook), textbook_(std::make_unique<emulator::TextbookEmulator>(std::move(weights))),
+      pass_(playedModel, passPlayedOnceStarted, textbookFullScale)
+{
+}
+
+void UniverseVoice::makeLoop(const UniversePoint& point, const engine::SynthesisSettings& settings,
                              std::vector<double>& played)
 {
-    pass_.makeLoop(emulatedBins(emulator_, parameters), settings, loop_);
+    if (point.box != box_)
+        throw std::invalid_argument("a universe of the other box than the voice's weights");
+    pass_.makeLoop(box_ == UniverseBox::textbook ? emulatedBins(*textbook_, point.textbook)
+                                                 : emulatedBins(*lambdaCdm_, point.lambdaCdm),
+                   settings, loop_);
     played.resize(loop_.size());
     for (std::size_t t = 0; t < loop_.size(); t++)
         played[t] = engine::blendedSample(loop_[t], loop_[t], playedWeight);
 }
 
-void UniverseVoice::makeLoop(const emulator::Parameters& parameters, const engine::SynthesisSettings& settings,
+void UniverseVoice::makeLoop(const UniversePoint& point, const engine::SynthesisSettings& settings,
                              engine::PlayedLoop& played)
 {
-    makeLoop(parameters, settings, played_);
+    makeLoop(point, settings, played_);
     for (std::size_t t = 0; t < played_.size(); t++)
         played.samples[t].store(played_[t], std::memory_order_relaxed);
     spectrum_.transform(played_.data());
+}
+
+std::unique_ptr<UniverseVoice> voiceOf(UniverseBox box, ShippedWeights& weights)
+{
+    if (box == UniverseBox::textbook)
+        return std::make_unique<UniverseVoice>(*weights.textbook());
+    return std::make_unique<UniverseVoice>(*weights.get());
 }
 } // namespace skyhum::core

@@ -48,9 +48,12 @@ struct DataSet
     // far louder than the others), one line each, for the caller to show.
     std::vector<std::string> warnings;
     // One universe heard on its own rather than fifteen models compared:
-    // its loops keep one fixed scale, the same for every universe, instead
-    // of being made as loud as they can be.
+    // its loops keep one fixed scale, the same for every universe of its
+    // box, instead of being made as loud as they can be.
     bool oneUniverse = false;
+    // With oneUniverse: the raw loop sample that plays at full scale, its
+    // box's (core/universe_full_scale.h).
+    double oneUniverseFullScale = 0.0;
 };
 
 // A set that cannot be played. The message is one line: the file, the line

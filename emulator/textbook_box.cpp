@@ -19,18 +19,27 @@ double slack(double bound)
 }
 } // namespace
 
+bool withinTextbookRange(double value, const ParameterRange& range)
+{
+    return std::isfinite(value) && value >= range.lower - slack(range.lower) &&
+           value <= range.upper + slack(range.upper);
+}
+
+bool enoughMatter(double omegaM)
+{
+    return omegaM >= textbookLeastMatter - slack(textbookLeastMatter);
+}
+
 std::string whyOutsideTextbookBox(const TextbookParameters& parameters)
 {
     const auto values = parameters.values();
     for (std::size_t i = 0; i < textbookParameterCount; ++i)
     {
-        const auto [lower, upper] = textbookBox[i];
-        const double value = values[i];
-        if (!(std::isfinite(value) && value >= lower - slack(lower) && value <= upper + slack(upper)))
-            return outsideRangeLine(textbookParameterNames[i], value, textbookBox[i], "the textbook box");
+        if (!withinTextbookRange(values[i], textbookBox[i]))
+            return outsideRangeLine(textbookParameterNames[i], values[i], textbookBox[i], "the textbook box");
     }
     const double matter = parameters.omegaM();
-    if (!(matter >= textbookLeastMatter - slack(textbookLeastMatter)))
+    if (!enoughMatter(matter))
     {
         std::ostringstream line;
         line.precision(10);

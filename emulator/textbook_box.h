@@ -20,6 +20,13 @@ constexpr std::array<ParameterRange, textbookParameterCount> textbookBox = {{
 }};
 constexpr double textbookLeastMatter = 0.1;
 
+// Whether `value` is finite and lies in `range`, bounds included give or
+// take the tolerance (taken absolutely where a bound is 0), and whether
+// `omegaM` is at least the least matter the same way: the box's two rules,
+// for a check of one value at a time.
+bool withinTextbookRange(double value, const ParameterRange& range);
+bool enoughMatter(double omegaM);
+
 // Empty inside the box (bounds included, each within boxTolerance, taken
 // absolutely where a bound is 0); otherwise one line naming the first
 // parameter that is not, its value and its range, or, for Ω_m, what the

@@ -30,8 +30,18 @@ struct TextbookParameters
     std::array<double, textbookParameterCount> values() const { return {omegaLambda, baryonFraction, omegaK}; }
 };
 
+// Where each parameter stands in values(), for code that names one.
+enum TextbookParameterIndex : std::size_t
+{
+    omegaLambdaIndex,
+    baryonFractionIndex,
+    omegaKIndex,
+};
+
 // The names a universe is written with, in the same order.
 constexpr std::array<const char*, textbookParameterCount> textbookParameterNames = {"Omega_Lambda", "f_b",
                                                                                      "Omega_k"};
+// How labels write each, in the same order.
+constexpr std::array<const char*, textbookParameterCount> textbookParameterSymbols = {"Ω_Λ", "Ω_b/Ω_m", "Ω_k"};
 constexpr const char* textbookMatterName = "Omega_m";
 } // namespace skyhum::emulator

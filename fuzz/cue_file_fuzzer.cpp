@@ -6,6 +6,7 @@
 #include "tools/render_options.h"
 #include "tools/universe_cues.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -56,14 +57,17 @@ bool onSliders(const render::CueKey& key)
     return key.configuration >= 1 && key.configuration <= 5 && key.position >= 0.0 && key.position <= 2.0;
 }
 
-// Each knob a finite number in the box, give or take its rounding.
+// Each knob a finite number in the box, give or take its rounding (some
+// of the textbook box's ends are 0 or below it).
 bool inBox(const render::UniverseCueKey& key)
 {
+    const auto slack = [](double end) { return 1e-3 * std::max(std::abs(end), 1e-6); };
     for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
     {
         const std::optional<double>& value = key.knobs[knob];
-        if (value && (!std::isfinite(*value) || *value < 0.999 * core::knobMinimum(knob) ||
-                      *value > 1.001 * core::knobMaximum(knob)))
+        const double lowest = core::knobMinimum(knob);
+        const double highest = core::knobMaximum(knob);
+        if (value && (!std::isfinite(*value) || *value < lowest - slack(lowest) || *value > highest + slack(highest)))
             return false;
     }
     return true;
@@ -74,6 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string text(fuzz::textOf(data, size));
     check(text, render::parseCues, onSliders);
-    check(text, render::parseUniverseCues, inBox);
+    for (const core::UniverseBox box : {core::UniverseBox::lambdaCdm, core::UniverseBox::textbook})
+        check(
+            text,
+            [box](const std::string& cues, const std::string& name) { return render::parseUniverseCues(cues, name, box); },
+            inBox);
     return 0;
 }

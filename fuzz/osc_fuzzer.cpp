@@ -42,7 +42,7 @@ public:
     void universeRequested(const std::string&, const osc::Peer&) override {}
 
 private:
-    core::ShowState state_{false, 0, 0, 0, 0, 0, 0, "", std::array<float, core::universeKnobCount>{}};
+    core::ShowState state_{false, 0, 0, 0, 0, 0, 0, "", std::array<float, core::lambdaCdmKnobCount>{}};
 };
 
 // Replies go nowhere: what matters is that making them is sound.

@@ -11,11 +11,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace skyhum;
-    static emulator::Emulator emulator(core::shippedWeights());
+    static core::ShippedWeights weights;
+    static core::UniverseEmulators emulators(weights);
     const std::string_view text = fuzz::textOf(data, size);
     try
     {
-        const core::ComputedUniverse computed = core::computeUniverse(text, emulator);
+        const core::ComputedUniverse computed = core::computeUniverse(text, emulators);
         // One universe plays with its knobs out exactly when its set is one.
         if (computed.set.oneUniverse != computed.universePoint.has_value())
             std::abort();

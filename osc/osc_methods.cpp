@@ -242,7 +242,7 @@ void ShowControl::addMethods(lo_server server)
         add(server, core::controlTable[control].oscAddress, "f", osc_value_handler, &methods_[control]);
     }
     add(server, core::rowOf(Control::Band).oscAddress, "ff", osc_band_handler, this);
-    for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
+    for (std::size_t knob = 0; knob < core::lambdaCdmKnobCount; knob++)
         add(server, core::universeKnobTable[knob].oscAddress, "f", osc_knob_handler, &knobMethods_[knob]);
     // The same knobs by the other names the universe's text takes (H0, N_ur).
     for (KnobMethod& alias : aliasMethods_)

@@ -18,7 +18,7 @@ ShowControl::ShowControl(ShowTarget& target, StatePublisher& publisher, std::fun
 {
     for (std::size_t control = 0; control < core::singleValueControlCount; control++)
         methods_[control] = {this, static_cast<Control>(control)};
-    for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
+    for (std::size_t knob = 0; knob < core::lambdaCdmKnobCount; knob++)
         knobMethods_[knob] = {this, knob, 1.0, core::universeKnobTable[knob].oscAddress};
     for (const core::KnobAlias& alias : core::knobAliases())
         aliasMethods_.push_back({this, alias.knob, alias.perKnobUnit, std::string(universeAddress) + "/" + std::string(alias.name)});
@@ -128,7 +128,7 @@ void ShowControl::queue(Event&& event)
                 run.values[control] = event.values[control];
         if (event.band)
             run.band = event.band;
-        for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
+        for (std::size_t knob = 0; knob < core::lambdaCdmKnobCount; knob++)
             if (event.knobs[knob])
             {
                 run.knobs[knob] = event.knobs[knob];
@@ -177,7 +177,7 @@ void ShowControl::act(const Event& event)
                 target_.setValue(static_cast<Control>(control), static_cast<double>(*event.values[control]));
         if (event.band)
             target_.setBand(static_cast<double>(event.band->first), static_cast<double>(event.band->second));
-        for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
+        for (std::size_t knob = 0; knob < core::lambdaCdmKnobCount; knob++)
             if (event.knobs[knob] && !target_.setKnob(knob, static_cast<double>(*event.knobs[knob])))
                 refuse(core::universeKnobTable[knob].oscAddress,
                        "no universe plays alone; start one with --universe POINT or /skyhum/universe", event.peer);

@@ -144,7 +144,7 @@ private:
         std::array<std::optional<float>, core::singleValueControlCount> values{};
         std::optional<std::pair<float, float>> band;
         // The latest value of each knob, likewise; the last one's sender.
-        std::array<std::optional<float>, core::universeKnobCount> knobs{};
+        std::array<std::optional<float>, core::lambdaCdmKnobCount> knobs{};
         // Cue: configuration, position, master; then whether to play.
         std::array<float, 3> cue{};
         bool cuePlays = false;
@@ -169,7 +169,7 @@ private:
     std::function<void()> wake_;
     DataSetTarget* dataSets_;
     std::array<ValueMethod, core::singleValueControlCount> methods_;
-    std::array<KnobMethod, core::universeKnobCount> knobMethods_;
+    std::array<KnobMethod, core::lambdaCdmKnobCount> knobMethods_;
     // Made whole in the constructor: liblo holds pointers into it.
     std::vector<KnobMethod> aliasMethods_;
 

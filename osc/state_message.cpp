@@ -18,7 +18,7 @@ lo_message newStateMessage(const core::ShowState& state)
     return message;
 }
 
-lo_message newUniverseMessage(const std::array<float, core::universeKnobCount>& values)
+lo_message newUniverseMessage(const std::array<float, core::lambdaCdmKnobCount>& values)
 {
     lo_message message = lo_message_new();
     for (const float value : values)

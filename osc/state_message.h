@@ -26,5 +26,5 @@ constexpr const char* universeTypes = "fffffff";
 // A new message holding `state`; the caller frees it.
 lo_message newStateMessage(const core::ShowState& state);
 // The same for the universe's values.
-lo_message newUniverseMessage(const std::array<float, core::universeKnobCount>& values);
+lo_message newUniverseMessage(const std::array<float, core::lambdaCdmKnobCount>& values);
 } // namespace skyhum::osc

@@ -8,6 +8,7 @@
 #include "core/controls.h"
 #include "core/help_words.h"
 #include "core/universe_knobs.h"
+#include "emulator/textbook_box.h"
 #include "engine/dimensions.h"
 #include "osc/udp_port.h"
 
@@ -51,13 +52,19 @@ bool otherValueText(const std::string& name, std::string& text)
     else if (name == "engine.rate")
         text = std::to_string(skyhum::engine::sampleRate);
     else if (name == "knobs.names")
-        text = skyhum::core::knobNamesText(", ", ", ");
+        text = skyhum::core::knobNamesText(skyhum::core::UniverseBox::lambdaCdm, ", ", ", ");
     else if (name == "knobs.addresses")
     {
         // The first knob's whole address, then the others' last part.
         for (const auto& knob : skyhum::core::universeKnobTable)
             text += text.empty() ? std::string("*") + knob.oscAddress + "*" : std::string(", */") + knob.name + "*";
     }
+    else if (name == "textbook.andnames")
+        text = skyhum::core::knobNamesText(skyhum::core::UniverseBox::textbook, ", ", " and ");
+    else if (name == "textbook.defaults")
+        text = skyhum::core::textbookDefaultsText();
+    else if (name == "textbook.leastmatter")
+        text = skyhum::core::numberText(skyhum::emulator::textbookLeastMatter);
     else if (name == "parameters.names")
         text = skyhum::core::parameterNamesText(", ", ", ");
     else if (name == "parameters.andnames")

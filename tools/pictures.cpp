@@ -33,18 +33,19 @@ ui::Caption captionOf(const data::DataSet& set, const RenderOptions& options, in
     return caption;
 }
 
-ui::Caption captionOfUniverse(const emulator::Parameters& universe)
+ui::Caption captionOfUniverse(const core::UniversePoint& universe)
 {
     ui::Caption caption;
     caption.setName = "one universe";
     caption.showsPosition = false;
     // The densities and the expansion on one row, the primordial spectrum,
-    // τ and N_eff on the other.
+    // τ and N_eff on the other; the textbook's three fit on the first.
     constexpr std::size_t firstRowKnobs = 4;
-    caption.valueRows.resize(2);
-    for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
+    const core::BoxKnobs knobs = core::knobsOf(universe.box);
+    caption.valueRows.resize(knobs.count > firstRowKnobs ? 2 : 1);
+    for (std::size_t knob = knobs.first; knob < knobs.first + knobs.count; knob++)
     {
-        std::string& row = caption.valueRows[knob < firstRowKnobs ? 0 : 1];
+        std::string& row = caption.valueRows[knob - knobs.first < firstRowKnobs ? 0 : 1];
         row += (row.empty() ? "" : " · ") + core::knobText(universe, knob);
     }
     return caption;

@@ -7,7 +7,7 @@
 #include "render_options.h"
 
 #include "data/data_set.h"
-#include "emulator/parameters.h"
+#include "core/universe_point.h"
 #include "ui/figure.h"
 #include "ui/spectrum_figures.h"
 
@@ -23,7 +23,7 @@ ui::Caption captionOf(const data::DataSet& set, const RenderOptions& options, in
 
 // The caption of one universe: its seven values as the universe view
 // writes them, in two rows.
-ui::Caption captionOfUniverse(const emulator::Parameters& universe);
+ui::Caption captionOfUniverse(const core::UniversePoint& universe);
 
 // The frame a movie shows while `engine`'s blend sounds, at the options' size.
 ui::Figure spectrumFigure(const RenderEngine& engine, const ui::Caption& caption, const RenderOptions& options);

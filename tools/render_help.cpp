@@ -48,8 +48,9 @@ std::string universeHelp()
 {
     return core::wrappedWords(
         "spectra computed by the emulator instead of read: fields " + core::universeFieldsWords() +
-            " and y=NAME:FROM:TO the three variants; the rest is the Planck 2018 best fit. Without x it is one "
-            "universe (a POINT), on one loudness scale for all",
+            " and y=NAME:FROM:TO the three variants; the rest is the Planck 2018 best fit (in the textbook box " +
+            core::textbookDefaultsText() + "). Without x it is one universe (a POINT), on one loudness scale "
+            "for all of its box",
         optionColumn);
 }
 
@@ -131,14 +132,16 @@ std::string sweepOptionsHelp()
     return R"(  --sweep CUES      play the cue file's keys, one a line: 'time configuration
                     position [gain]', times in seconds rising from 0; the
                     controls follow them once per )" + std::to_string(sweepBlockFrames) + R"( frames. With a
-                    --universe POINT a key is 'time NAME=VALUE ... [gain=G]',
-                    NAME one of )" + core::knobNamesText(" ", " ") + R"(
-                    ()" + std::string(core::amplitudeName) + " in " + core::amplitudeUnitText + R"(), inside the emulator's box: each knob moves
-                    linearly between the keys that name it and holds the
-                    first or last such key's value outside them; a knob no
-                    key names keeps the POINT's value. Each block plays that
-                    universe's loop, crossfaded from the last over 120 frames
-  --picture V       what a picture shows: spectrum (the loop's, with its
+)" + core::wrappedWords("--universe POINT a key is 'time NAME=VALUE ... [gain=G]', NAME one of " +
+                                core::knobNamesText(core::UniverseBox::lambdaCdm, " ", " ") + " (" +
+                                core::amplitudeName + " in " + core::amplitudeUnitText + "), or of a textbook POINT " +
+                                core::knobNamesText(core::UniverseBox::textbook, " ", " ") +
+                                ", inside its emulator's box: each knob moves linearly between the keys that name "
+                                "it and holds the first or last such key's value outside them; a knob no key names "
+                                "keeps the POINT's value. Each block plays that universe's loop, crossfaded from the "
+                                "last over 120 frames",
+                                optionColumn) +
+           R"(  --picture V       what a picture shows: spectrum (the loop's, with its
                     caption, as a movie frame; default) or set (the fifteen
                     spectra, their peaks and the bins that sound)
   --size WxH        a movie's frames or a picture in pixels, both even, from

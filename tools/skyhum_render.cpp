@@ -83,8 +83,8 @@ std::optional<data::DataSet> chooseDataSet(const RenderOptions& options, core::S
 {
     if (options.universe)
     {
-        skyhum::emulator::Emulator emulator(*weights.get());
-        data::DataSet set = core::computeUniverse(options.universeText, emulator).set;
+        core::UniverseEmulators emulators(weights);
+        data::DataSet set = core::computeUniverse(options.universeText, emulators).set;
         for (const std::string& warning : set.warnings)
             printError("warning: " + warning);
         return set;
@@ -128,10 +128,12 @@ std::optional<data::DataSet> chooseDataSet(const RenderOptions& options, core::S
 // The emulated spectrum of one universe as a table, l = 2..3000.
 std::string printedSpectrum(const RenderOptions& options, core::ShippedWeights& weights)
 {
-    skyhum::emulator::Emulator emulator(*weights.get());
-    const skyhum::emulator::Parameters& point = options.universe->point;
-    return spectrumTable(core::universeName(options.universeText), point, emulator.spectrum(point),
-                         skyhum::emulator::firstMultipole);
+    const core::UniversePoint& point = options.universe->point;
+    core::UniverseEmulators emulators(weights);
+    const std::vector<double>& spectrum = point.box == core::UniverseBox::textbook
+                                              ? emulators.textbook().spectrum(point.textbook)
+                                              : emulators.lambdaCdm().spectrum(point.lambdaCdm);
+    return spectrumTable(core::universeName(options.universeText), point, spectrum, skyhum::emulator::firstMultipole);
 }
 
 // The set to play: the user's, already read, or the default set read as the
@@ -208,7 +210,7 @@ std::optional<SweepCues> readSweepCues(const RenderOptions& options)
     const std::string text = cueFileText(options.cues);
     const std::string name = options.cues.string();
     if (options.universe && options.universe->isPoint())
-        return parseUniverseCues(text, name);
+        return parseUniverseCues(text, name, options.universe->box());
     return parseCues(text, name);
 }
 
@@ -237,8 +239,8 @@ Sound renderSound(const RenderOptions& options, const std::optional<SweepCues>& 
     if (sweep && std::holds_alternative<std::vector<UniverseCueKey>>(*sweep))
     {
         UniverseSweep universe(std::get<std::vector<UniverseCueKey>>(*sweep), options.universe->point, options.gain);
-        core::UniverseVoice voice(*weights.get());
-        std::vector<float> samples = renderUniverseSweep(voice, synthesisOf(options), universe);
+        const std::unique_ptr<core::UniverseVoice> voice = core::voiceOf(options.universe->box(), weights);
+        std::vector<float> samples = renderUniverseSweep(*voice, synthesisOf(options), universe);
         warnIfSilent(samples, "sweep");
         return {std::move(samples), 1, std::move(universe)};
     }
@@ -297,7 +299,7 @@ void writeMovieOf(OutputTarget& file, const RenderOptions& options, const data::
     pictures.keyOf = [&](long n) { return clock.blockOfVideoFrame(n, movieFramesPerSecond); };
     std::optional<UniverseSweepFigures> universeFigures;
     if (const auto* universe = std::get_if<UniverseSweep>(&sound.plan))
-        universeFigures.emplace(*universe, options, *weights.get());
+        universeFigures.emplace(*universe, options, core::voiceOf(options.universe->box(), weights));
     const auto blendFigure = [&](long block) {
         const BlockSettings settings = std::get<SweepSchedule>(sound.plan).block(block);
         renderEngine.blend(settings.configuration, settings.position);

@@ -13,7 +13,7 @@ namespace
 constexpr int roundTripDigits = 17;
 } // namespace
 
-std::string spectrumTable(const std::string& name, const emulator::Parameters& parameters,
+std::string spectrumTable(const std::string& name, const core::UniversePoint& parameters,
                           const std::vector<double>& spectrum, int first)
 {
     // The point as /skyhum/state names it, so a header pasted back reads the same.

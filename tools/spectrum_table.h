@@ -3,7 +3,7 @@
 // a table data set that plays exactly as the universe does.
 #pragma once
 
-#include "emulator/parameters.h"
+#include "core/universe_point.h"
 
 #include <string>
 #include <vector>
@@ -14,6 +14,6 @@ namespace skyhum::render
 // shortest form that reads back the same), then one line `l D_l` for each
 // multipole of `spectrum` (D_l in μK², l from `first` on), each value with
 // the 17 significant digits that read back to its bits.
-std::string spectrumTable(const std::string& name, const emulator::Parameters& parameters,
+std::string spectrumTable(const std::string& name, const core::UniversePoint& parameters,
                           const std::vector<double>& spectrum, int first);
 } // namespace skyhum::render

@@ -5,6 +5,7 @@
 
 #include "core/universe_description.h"
 #include "emulator/box.h"
+#include "emulator/textbook_box.h"
 
 #include <cmath>
 #include <sstream>
@@ -19,13 +20,15 @@ constexpr const char* keyForm = "'time NAME=VALUE ... [gain=G]'";
 // a value written as quoted still lies within.
 constexpr int amplitudePrecision = 4;
 
-std::string knobNameList()
+std::string knobNameList(core::UniverseBox box)
 {
     std::string names;
-    for (const core::UniverseKnob& knob : core::universeKnobTable)
-        names += std::string(names.empty() ? "" : " ") + knob.name;
+    const core::BoxKnobs knobs = core::knobsOf(box);
+    for (std::size_t knob = knobs.first; knob < knobs.first + knobs.count; knob++)
+        names += std::string(names.empty() ? "" : " ") + core::universeKnobTable[knob].name;
     for (const core::KnobAlias& alias : core::knobAliases())
-        names += " " + std::string(alias.name);
+        if (core::universeKnobTable[alias.knob].box == box)
+            names += " " + std::string(alias.name);
     return names;
 }
 
@@ -51,7 +54,14 @@ NamedKnob knobCalled(const std::string& name)
 // them: an end written out in decimal may miss by a rounding.
 bool insideRange(std::size_t knob, double value)
 {
+    if (core::universeKnobTable[knob].box == core::UniverseBox::textbook)
+        return emulator::withinTextbookRange(value, {core::knobMinimum(knob), core::knobMaximum(knob)});
     return emulator::withinBounds(value, core::knobMinimum(knob), core::knobMaximum(knob));
+}
+
+const char* boxName(std::size_t knob)
+{
+    return core::universeKnobTable[knob].box == core::UniverseBox::textbook ? "the textbook box" : "the emulator's box";
 }
 
 // The knob's ends in the unit of the name it was written under.
@@ -73,12 +83,12 @@ double knobValueOf(const CueLine& line, const std::string& name, const NamedKnob
         line.refuse(name + " must be a number (got '" + written + "')");
     value /= named.perKnobUnit;
     if (!insideRange(named.knob, value))
-        line.refuse(name + " = " + written + " is outside the emulator's box: " + rangeText(named) +
+        line.refuse(name + " = " + written + " is outside " + boxName(named.knob) + ": " + rangeText(named) +
                     ", and a sweep may not leave it");
     return value;
 }
 
-UniverseCueKey readKey(const CueLine& line)
+UniverseCueKey readKey(const CueLine& line, core::UniverseBox box)
 {
     const std::vector<std::string>& fields = line.fields();
     if (fields.size() < 2)
@@ -104,7 +114,10 @@ UniverseCueKey readKey(const CueLine& line)
         }
         const NamedKnob named = knobCalled(name);
         if (named.knob == core::universeKnobCount)
-            line.refuse("unknown parameter '" + name + "'; a key names " + knobNameList() + ", or " + gainName);
+            line.refuse("unknown parameter '" + name + "'; a key names " + knobNameList(box) + ", or " + gainName);
+        if (const core::UniverseBox knobBox = core::universeKnobTable[named.knob].box; knobBox != box)
+            line.refuse(name + " turns a universe of " + core::boxWords(knobBox) + "; the --universe is of " +
+                        core::boxWords(box));
         if (key.knobs[named.knob])
             line.refuse(name + " is given twice in one key");
         key.knobs[named.knob] = knobValueOf(line, name, named, written);
@@ -113,8 +126,9 @@ UniverseCueKey readKey(const CueLine& line)
 }
 } // namespace
 
-std::vector<UniverseCueKey> parseUniverseCues(const std::string& text, const std::string& name)
+std::vector<UniverseCueKey> parseUniverseCues(const std::string& text, const std::string& name,
+                                              core::UniverseBox box)
 {
-    return readKeys<UniverseCueKey>(text, name, readKey);
+    return readKeys<UniverseCueKey>(text, name, [box](const CueLine& line) { return readKey(line, box); });
 }
 } // namespace skyhum::render

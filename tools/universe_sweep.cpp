@@ -23,7 +23,7 @@ double valueAt(const SweepTrack& track, double t)
 }
 } // namespace
 
-UniverseSweep::UniverseSweep(const std::vector<UniverseCueKey>& keys, const emulator::Parameters& point,
+UniverseSweep::UniverseSweep(const std::vector<UniverseCueKey>& keys, const core::UniversePoint& point,
                              float defaultGain)
     : point_(point), defaultGain_(defaultGain), clock_(SweepClock::lasting(keys.back().time))
 {
@@ -42,9 +42,14 @@ UniverseBlock UniverseSweep::block(long b) const
     const double t = clock_.startOf(b);
     UniverseBlock block;
     block.parameters = point_;
-    for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
-        if (!knobs_[knob].empty())
-            block.parameters = core::withKnob(block.parameters, knob, valueAt(knobs_[knob], t));
+    // Twice: a textbook knob stops where the others leave Ω_m its least, so
+    // one turned before the other moved may have stopped short; the second
+    // turn reaches every value the others allow (in the ΛCDM box it changes
+    // nothing).
+    for (int turn = 0; turn < 2; turn++)
+        for (std::size_t knob = 0; knob < core::universeKnobCount; knob++)
+            if (!knobs_[knob].empty())
+                block.parameters = core::withKnob(block.parameters, knob, valueAt(knobs_[knob], t));
     block.gain = gain_.empty() ? defaultGain_ : static_cast<float>(valueAt(gain_, t));
     return block;
 }

@@ -6,7 +6,7 @@
 #include "sweep_clock.h"
 #include "universe_cues.h"
 
-#include "emulator/parameters.h"
+#include "core/universe_point.h"
 
 #include <array>
 #include <utility>
@@ -20,7 +20,7 @@ using SweepTrack = std::vector<std::pair<double, double>>;
 // The universe and the gain during one block.
 struct UniverseBlock
 {
-    emulator::Parameters parameters;
+    core::UniversePoint parameters;
     float gain = 0.5f;
 };
 
@@ -29,7 +29,7 @@ class UniverseSweep
 public:
     // `keys` as parseUniverseCues returns them; `point` (--universe) for the
     // knobs no key names, `defaultGain` (--gain) when no key gives a gain.
-    UniverseSweep(const std::vector<UniverseCueKey>& keys, const emulator::Parameters& point, float defaultGain);
+    UniverseSweep(const std::vector<UniverseCueKey>& keys, const core::UniversePoint& point, float defaultGain);
 
     const SweepClock& clock() const { return clock_; }
     // Block b, from the clock's t on: each knob that keys name interpolated
@@ -40,7 +40,7 @@ public:
     UniverseBlock block(long b) const;
 
 private:
-    emulator::Parameters point_;
+    core::UniversePoint point_;
     std::array<SweepTrack, core::universeKnobCount> knobs_;
     SweepTrack gain_;
     float defaultGain_;

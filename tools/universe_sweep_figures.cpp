@@ -8,15 +8,15 @@
 namespace skyhum::render
 {
 UniverseSweepFigures::UniverseSweepFigures(const UniverseSweep& sweep, const RenderOptions& options,
-                                           emulator::Weights weights)
-    : sweep_(sweep), options_(options), voice_(std::move(weights))
+                                           std::unique_ptr<core::UniverseVoice> voice)
+    : sweep_(sweep), options_(options), voice_(std::move(voice))
 {
 }
 
 ui::Figure UniverseSweepFigures::of(long block)
 {
-    const emulator::Parameters universe = sweep_.block(block).parameters;
-    voice_.makeLoop(universe, synthesisOf(options_), loop_);
-    return spectrumFigure(voice_.spectrum(), captionOfUniverse(universe), options_);
+    const core::UniversePoint universe = sweep_.block(block).parameters;
+    voice_->makeLoop(universe, synthesisOf(options_), loop_);
+    return spectrumFigure(voice_->spectrum(), captionOfUniverse(universe), options_);
 }
 } // namespace skyhum::render

@@ -15,9 +15,10 @@ namespace skyhum::render
 class UniverseSweepFigures
 {
 public:
-    // The sweep and the options must outlive the object; the weights are
-    // its voice's own copy.
-    UniverseSweepFigures(const UniverseSweep& sweep, const RenderOptions& options, emulator::Weights weights);
+    // The sweep and the options must outlive the object; the voice, of the
+    // sweep's box, is its own.
+    UniverseSweepFigures(const UniverseSweep& sweep, const RenderOptions& options,
+                         std::unique_ptr<core::UniverseVoice> voice);
 
     // The frame of block b, at the options' size.
     ui::Figure of(long block);
@@ -25,7 +26,7 @@ public:
 private:
     const UniverseSweep& sweep_;
     const RenderOptions& options_;
-    core::UniverseVoice voice_;
+    std::unique_ptr<core::UniverseVoice> voice_;
     engine::PlayedLoop loop_;
 };
 } // namespace skyhum::render

@@ -19,12 +19,12 @@ std::vector<float> renderUniverseSweep(core::UniverseVoice& voice, const engine:
     samples.reserve(static_cast<std::size_t>(clock.frames()));
     std::vector<double> previous;
     std::vector<double> current;
-    std::optional<emulator::Parameters> sounding;
+    std::optional<core::UniversePoint> sounding;
     int playPosition = 0;
     for (long b = 0; b < clock.blocks(); b++)
     {
         const UniverseBlock block = sweep.block(b);
-        const bool moved = !sounding || sounding->values() != block.parameters.values();
+        const bool moved = !sounding || *sounding != block.parameters;
         if (moved)
         {
             std::swap(previous, current);

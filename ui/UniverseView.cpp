@@ -13,7 +13,7 @@
 
 namespace
 {
-using skyhum::core::universeKnobCount;
+using skyhum::core::lambdaCdmKnobCount;
 
 const juce::Colour background(skyhum::ui::panelBackground);
 const juce::Colour wordsColour(0xffd3d3d3); // light grey, as the presentation's set name
@@ -38,7 +38,7 @@ constexpr int valueHeight = 18;
 constexpr float valueFontHeight = 15.0f;
 constexpr int wordsHeight = 16;
 constexpr float wordsFontHeight = 12.0f;
-constexpr std::size_t controlsCell = universeKnobCount;
+constexpr std::size_t controlsCell = lambdaCdmKnobCount;
 constexpr int buttonWidth = 71; // the panel's
 constexpr int rowHeight = 24;
 constexpr int masterLabelWidth = 50;
@@ -65,7 +65,7 @@ void UniverseView::Knob::turns(std::size_t knob)
     // No step of the framework's own: it would snap a value the knob is shown.
     setRange(skyhum::core::knobMinimum(knob), skyhum::core::knobMaximum(knob), 0.0);
     // A double click brings the knob back to where a universe starts.
-    setDoubleClickReturnValue(true, skyhum::core::knobValue(skyhum::emulator::Parameters{}, knob));
+    setDoubleClickReturnValue(true, skyhum::core::knobValue(skyhum::core::UniversePoint{}, knob));
 }
 
 double UniverseView::Knob::snapValue(double attemptedValue, DragMode)
@@ -221,7 +221,7 @@ void UniverseView::showPlaying(bool playing)
 
 void UniverseView::chooseNextKnob(bool forward)
 {
-    choose((chosen_ + (forward ? 1 : universeKnobCount - 1)) % universeKnobCount);
+    choose((chosen_ + (forward ? 1 : lambdaCdmKnobCount - 1)) % lambdaCdmKnobCount);
     focusChosenKnob();
 }
 

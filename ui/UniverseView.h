@@ -105,10 +105,10 @@ private:
 
     skyhum::core::ShowTarget* target_ = nullptr;
     // The universe the knobs show; the default point until one is shown.
-    skyhum::emulator::Parameters shown_;
+    skyhum::core::UniversePoint shown_;
     std::size_t chosen_ = 0;
 
-    std::array<Knob, skyhum::core::universeKnobCount> knobs;
+    std::array<Knob, skyhum::core::lambdaCdmKnobCount> knobs;
     juce::Slider master;
     juce::TextButton playButton{"Play"};
     juce::TextButton stopButton{"Stop"};

@@ -30,11 +30,15 @@ data::DataSet readSet(PageSet set)
     return data::readDefaultDataSet(defaultSetFolder);
 }
 
-emulator::Parameters pointOf(const std::string& text)
+core::UniversePoint pointOf(const std::string& text)
 {
     const core::UniverseDescription description = core::parseUniverse(text);
     if (!description.isPoint())
         throw core::UniverseError("the page plays one universe: a point, without x= or y=");
+    // Its file system holds the ΛCDM box's weights alone.
+    if (description.box() != core::UniverseBox::lambdaCdm)
+        throw core::UniverseError(std::string("the page plays universes of ") +
+                                  core::boxWords(core::UniverseBox::lambdaCdm));
     return description.point;
 }
 

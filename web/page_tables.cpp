@@ -51,8 +51,8 @@ std::string tablesJson()
     out << ",";
     writeControl(out, "band", core::rowOf(Control::Band));
     out << "},\"knobs\":[";
-    const emulator::Parameters middle{};
-    for (std::size_t k = 0; k < core::universeKnobCount; k++)
+    const core::UniversePoint middle{};
+    for (std::size_t k = 0; k < core::lambdaCdmKnobCount; k++)
     {
         const core::UniverseKnob& knob = core::universeKnobTable[k];
         out << (k ? "," : "") << "{\"name\":" << quoted(knob.name) << ",\"symbol\":" << quoted(knob.symbol)

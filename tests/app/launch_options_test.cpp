@@ -170,6 +170,10 @@ TEST(LaunchOptions, RejectedCommandLinesNameTheOption)
         // One universe has no configurations or variants to choose.
         {{"--universe", "omega_b=0.022", "--config", "3"}, "--config"},
         {{"--universe", "h=0.7", "--position", "1"}, "--position"},
+        // The textbook box's refusals, the same way.
+        {{"--universe", "Omega_Lambda=0.9 Omega_k=0.05"}, "--universe: 'Omega_Lambda=0.9' and 'Omega_k=0.05' leave"},
+        {{"--universe", "Omega_m=0.3 h=0.7"}, "--universe: 'h=0.7' belongs to the ΛCDM box, 'Omega_m=0.3'"},
+        {{"--universe", "Omega_k=0.1", "--config", "3"}, "--config"},
     };
     for (const auto& c : cases)
     {

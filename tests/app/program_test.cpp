@@ -703,13 +703,34 @@ TEST_F(ProgramTest, TheRemoteControlPlaysAUniverseAndIsToldWhyNot)
     receiver.sendText(program, "/skyhum/universe", "x=omega_b:0.015:0.03  h=0.7");
     ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << panel_.status();
     lo_send(program, "/skyhum/state", "i", receiver.port());
-    lo_address_free(program);
     ASSERT_TRUE(deliverUntilReplies(receiver, 1));
     EXPECT_EQ(receiver.replies().back().state.dataSet, "x=omega_b:0.015:0.03 h=0.7");
+
+    // The textbook box's the same way, its refusals in its own words.
+    const std::pair<const char*, const char*> refusals[] = {
+        {"Omega_Lambda=0.9 Omega_k=0.05", "/skyhum/universe: 'Omega_Lambda=0.9' and 'Omega_k=0.05' leave Omega_m = 1 - "
+                                          "Omega_Lambda - Omega_k = 0.05, below the textbook box's least, 0.1"},
+        {"h=0.7 Omega_k=0.1", "/skyhum/universe: 'h=0.7' belongs to the ΛCDM box, 'Omega_k=0.1' to the textbook box: "
+                              "write a universe in one box's names"},
+    };
+    for (const auto& [text, line] : refusals)
+    {
+        const std::size_t errors = receiver.errors().size();
+        receiver.sendText(program, "/skyhum/universe", text);
+        ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Refused);
+        ASSERT_TRUE(receiver.receiveErrors(errors + 1, std::chrono::seconds(10)));
+        EXPECT_EQ(receiver.errors().back(), line);
+    }
+    receiver.sendText(program, "/skyhum/universe", "x=Omega_Lambda:0:0.9 y=f_b:0.08:0.24");
+    ASSERT_EQ(finishSwitch(), skyhum::app::SwitchProgress::Switched) << panel_.status();
+    lo_send(program, "/skyhum/state", "i", receiver.port());
+    lo_address_free(program);
+    ASSERT_TRUE(deliverUntilReplies(receiver, 2));
+    EXPECT_EQ(receiver.replies().back().state.dataSet, "x=Omega_Lambda:0:0.9 y=f_b:0.08:0.24");
 }
 
 // The loop a universe's point plays, made apart from the program.
-std::unique_ptr<skyhum::engine::PlayedLoop> universeLoop(const skyhum::emulator::Parameters& point,
+std::unique_ptr<skyhum::engine::PlayedLoop> universeLoop(const skyhum::core::UniversePoint& point,
                                                          const skyhum::engine::SynthesisSettings& settings)
 {
     auto loop = std::make_unique<skyhum::engine::PlayedLoop>();
@@ -727,10 +748,11 @@ TEST_F(ProgramTest, AUniverseStartedAloneTurnsWithItsKnobsUntilTheyGoBackIn)
     // As the launch hands them over: the set, its point and the weights it
     // was computed with.
     options.weights = std::make_shared<const skyhum::emulator::Weights>(skyhum::core::shippedWeights());
-    skyhum::emulator::Emulator emulator(*options.weights);
-    skyhum::core::ComputedUniverse computed = skyhum::core::computeUniverse(text, emulator);
+    skyhum::core::ShippedWeights read(options.weights);
+    skyhum::core::UniverseEmulators emulators(read);
+    skyhum::core::ComputedUniverse computed = skyhum::core::computeUniverse(text, emulators);
     options.universePoint = computed.universePoint;
-    ASSERT_EQ(options.universePoint->values(), skyhum::core::parseUniverse(text).point.values());
+    ASSERT_EQ(*options.universePoint, skyhum::core::parseUniverse(text).point);
     start(options, std::move(computed.set));
     ASSERT_TRUE(program_->universePlaying());
     EXPECT_EQ(program_->playback().fadeFrames.load(), 120);
@@ -743,7 +765,7 @@ TEST_F(ProgramTest, AUniverseStartedAloneTurnsWithItsKnobsUntilTheyGoBackIn)
         double value;
         double heard; // where the knob stops, in its unit
     };
-    skyhum::emulator::Parameters point = *options.universePoint;
+    skyhum::core::UniversePoint point = *options.universePoint;
     for (const Move move : {Move{0, 0.027, 0.027}, Move{4, 2.5, 2.5}, Move{2, 1e9, 0.85}, Move{6, -1.0, 1.5}})
     {
         SCOPED_TRACE(skyhum::core::universeKnobTable[move.knob].name);
@@ -795,7 +817,7 @@ TEST_F(ProgramTest, TheRemoteControlTurnsAKnobOnlyWhileAUniversePlaysAloneAndRea
     ASSERT_TRUE(deliverUntilReplies(receiver, 2));
     ASSERT_TRUE(receiver.receiveUniverses(1, std::chrono::seconds(10)));
     const skyhum::emulator::Parameters planck;
-    std::array<float, skyhum::core::universeKnobCount> expected{
+    std::array<float, skyhum::core::lambdaCdmKnobCount> expected{
         static_cast<float>(planck.omegaB), static_cast<float>(planck.omegaCdm), 0.75f, static_cast<float>(planck.nS),
         2.0f, 0.1f, static_cast<float>(planck.nUr)};
     for (std::size_t knob = 0; knob < expected.size(); knob++)
@@ -818,7 +840,7 @@ TEST_F(ProgramTest, TheRemoteControlTurnsAKnobOnlyWhileAUniversePlaysAloneAndRea
     // started from, in a text that reads back as exactly that point.
     const std::string named = receiver.replies().back().state.dataSet;
     EXPECT_EQ(named.rfind("omega_b=0.02237 omega_cdm=0.12 h=0.72", 0), 0u) << named;
-    EXPECT_EQ(skyhum::core::parseUniverse(named).point.values(), program_->controls().universePoint->values())
+    EXPECT_EQ(skyhum::core::parseUniverse(named).point, *program_->controls().universePoint)
         << named;
 }
 

@@ -29,9 +29,9 @@ inline core::ShowState stateFromArguments(lo_arg** argv)
 }
 
 // The universe's values from a message of types osc::universeTypes.
-inline std::array<float, core::universeKnobCount> universeFromArguments(lo_arg** argv)
+inline std::array<float, core::lambdaCdmKnobCount> universeFromArguments(lo_arg** argv)
 {
-    std::array<float, core::universeKnobCount> values{};
+    std::array<float, core::lambdaCdmKnobCount> values{};
     for (std::size_t knob = 0; knob < values.size(); knob++)
         values[knob] = osc::floatAt(argv, static_cast<int>(knob));
     return values;

@@ -166,8 +166,8 @@ std::optional<skyhum::core::ShowState> OscController::askForState(
     return last;
 }
 
-std::optional<std::array<float, skyhum::core::universeKnobCount>> OscController::waitForUniverse(
-    const std::function<bool(const std::array<float, skyhum::core::universeKnobCount>&)>& wanted,
+std::optional<std::array<float, skyhum::core::lambdaCdmKnobCount>> OscController::waitForUniverse(
+    const std::function<bool(const std::array<float, skyhum::core::lambdaCdmKnobCount>&)>& wanted,
     std::chrono::milliseconds timeout)
 {
     const auto state = askForState(

@@ -38,7 +38,7 @@ public:
         std::string fromPort;
         skyhum::core::ShowState state; // for /skyhum/state
         std::string text;             // for /skyhum/error
-        std::array<float, skyhum::core::universeKnobCount> universe{}; // for /skyhum/universe
+        std::array<float, skyhum::core::lambdaCdmKnobCount> universe{}; // for /skyhum/universe
     };
 
     // Waits up to `timeout` for a message that `wanted` accepts, looking at
@@ -57,8 +57,8 @@ public:
         const std::function<bool(const skyhum::core::ShowState&)>& wanted, std::chrono::milliseconds timeout);
     // The same for the universe's seven values, which follow each state
     // reply while a universe plays alone.
-    std::optional<std::array<float, skyhum::core::universeKnobCount>> waitForUniverse(
-        const std::function<bool(const std::array<float, skyhum::core::universeKnobCount>&)>& wanted,
+    std::optional<std::array<float, skyhum::core::lambdaCdmKnobCount>> waitForUniverse(
+        const std::function<bool(const std::array<float, skyhum::core::lambdaCdmKnobCount>&)>& wanted,
         std::chrono::milliseconds timeout);
     // The state now.
     std::optional<skyhum::core::ShowState> state(std::chrono::milliseconds timeout = std::chrono::seconds(5));

@@ -30,7 +30,7 @@ using skyhum::core::ShowState;
 
 namespace
 {
-using Knobs = std::array<float, skyhum::core::universeKnobCount>;
+using Knobs = std::array<float, skyhum::core::lambdaCdmKnobCount>;
 
 // The ring around the knob the keys turn, which the panel shows only after Tab.
 const rig::Rgb ringColour = rig::Rgb::fromHex(0xffb000);

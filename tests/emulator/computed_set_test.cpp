@@ -6,6 +6,7 @@
 #include "core/shipped_weights.h"
 #include "core/universe_name.h"
 #include "core/startup.h"
+#include "core/universe_full_scale.h"
 #include "core/universe_set.h"
 
 #include "data/model_labels.h"
@@ -24,10 +25,11 @@ namespace skyhum::core
 {
 namespace
 {
-emulator::Emulator& sharedEmulator()
+UniverseEmulators& sharedEmulators()
 {
-    static emulator::Emulator emulator(shippedWeights());
-    return emulator;
+    static ShippedWeights weights;
+    static UniverseEmulators emulators(weights);
+    return emulators;
 }
 
 double loudestSample(const double* loop)
@@ -41,7 +43,7 @@ double loudestSample(const double* loop)
 TEST(ComputedSet, HoldsTheEmulatedSpectraOnTheEnginesBins)
 {
     const auto description = parseUniverse("x=omega_b:0.015:0.030 y=h:0.60:0.80 n_s=0.96");
-    const data::DataSet set = computedSet(description, "grid", sharedEmulator());
+    const data::DataSet set = computedSet(description, "grid", sharedEmulators());
     EXPECT_FALSE(set.oneUniverse);
     EXPECT_FALSE(set.isDefault);
     EXPECT_EQ(set.name, "grid");
@@ -49,7 +51,7 @@ TEST(ComputedSet, HoldsTheEmulatedSpectraOnTheEnginesBins)
     for (std::size_t m = 0; m < setModels; m++)
     {
         SCOPED_TRACE(m);
-        const auto emulated = emulator::emulate(sharedEmulator().weights(), points[m]);
+        const auto emulated = emulator::emulate(sharedEmulators().lambdaCdm().weights(), points[m].lambdaCdm);
         const auto& values = set.files[m].values;
         ASSERT_EQ(values.size(), static_cast<std::size_t>(data::spectrumBins));
         EXPECT_EQ(values[0], 0.0);
@@ -61,9 +63,9 @@ TEST(ComputedSet, HoldsTheEmulatedSpectraOnTheEnginesBins)
 
 TEST(ComputedSet, APointIsFifteenCopiesOfOneUniverse)
 {
-    const ComputedUniverse computed = computeUniverse("A_s=2.1 h=0.7", sharedEmulator());
+    const ComputedUniverse computed = computeUniverse("A_s=2.1 h=0.7", sharedEmulators());
     ASSERT_TRUE(computed.universePoint.has_value());
-    EXPECT_EQ(computed.universePoint->values(), parseUniverse("A_s=2.1 h=0.7").point.values());
+    EXPECT_EQ(computed.universePoint->lambdaCdm.values(), parseUniverse("A_s=2.1 h=0.7").point.lambdaCdm.values());
     const data::DataSet& set = computed.set;
     EXPECT_TRUE(set.oneUniverse);
     EXPECT_EQ(set.name, "A_s=2.1 h=0.7");
@@ -76,11 +78,32 @@ TEST(ComputedSet, NamesItselfByItsFieldsOneSpaceApart)
 {
     EXPECT_EQ(universeName(" x=h:0.6:0.7\t\tn_s=0.96 "), "x=h:0.6:0.7 n_s=0.96");
     EXPECT_EQ(universeName(""), "Planck 2018 best fit");
-    EXPECT_THROW(computeUniverse("omega_b=0.04", sharedEmulator()), UniverseError);
+    EXPECT_THROW(computeUniverse("omega_b=0.04", sharedEmulators()), UniverseError);
     // A set along an axis is no one universe: no knobs come out for it.
-    const ComputedUniverse grid = computeUniverse(" x=h:0.6:0.7\t\tn_s=0.96 ", sharedEmulator());
+    const ComputedUniverse grid = computeUniverse(" x=h:0.6:0.7\t\tn_s=0.96 ", sharedEmulators());
     EXPECT_EQ(grid.set.name, "x=h:0.6:0.7 n_s=0.96");
     EXPECT_FALSE(grid.universePoint.has_value());
+}
+
+// Each box's weights are read by its first universe, and only by one of
+// its box: a program that plays only ΛCDM universes never reads the
+// textbook's, and the other way round.
+TEST(ComputedSet, ReadsTheWeightsOfItsBoxAlone)
+{
+    ShippedWeights lambdaCdmOnly;
+    UniverseEmulators lambdaCdm(lambdaCdmOnly);
+    computeUniverse("x=h:0.6:0.7", lambdaCdm);
+    EXPECT_NE(lambdaCdmOnly.readSoFar(), nullptr);
+    EXPECT_EQ(lambdaCdmOnly.textbookReadSoFar(), nullptr);
+
+    ShippedWeights textbookOnly;
+    UniverseEmulators textbook(textbookOnly);
+    const ComputedUniverse computed = computeUniverse("Omega_k=-0.1", textbook);
+    EXPECT_EQ(textbookOnly.readSoFar(), nullptr);
+    EXPECT_NE(textbookOnly.textbookReadSoFar(), nullptr);
+    ASSERT_TRUE(computed.universePoint.has_value());
+    EXPECT_EQ(computed.universePoint->box, UniverseBox::textbook);
+    EXPECT_EQ(computed.set.oneUniverseFullScale, textbookFullScale);
 }
 
 struct LabelCase
@@ -100,6 +123,11 @@ const LabelCase labels[] = {
     {"x=tau_reio:0.1:0.02 y=ln10^{10}A_s:2.8:3.2", 4, 0, "τ = 0.0400 · ln10¹⁰A_s = 2.80"},
     {"x=omega_cdm:0.1:0.14 y=n_s:0.9:1", 5, 1, "ω_cdm = 0.140 · n_s = 0.950"},
     {"h=0.7", 1, 0, ""},
+    // The textbook box's, as its knobs write them.
+    {"x=Omega_Lambda:0:0.9 y=f_b:0.08:0.24", 2, 1, "Ω_Λ = 0.225 · Ω_b/Ω_m = 0.160"},
+    {"x=Omega_Lambda:0:0.9 y=f_b:0.08:0.24", 1, 0, "Ω_Λ = 0.000 · Ω_b/Ω_m = 0.080"},
+    {"x=Omega_k:-0.2:0.2 Omega_Lambda=0.5", 3, 0, "Ω_k = 0.000"},
+    {"x=Omega_k:0.2:-0.2 Omega_Lambda=0.5", 4, 0, "Ω_k = -0.100"},
 };
 
 class SetLabels : public ::testing::TestWithParam<LabelCase>
@@ -110,7 +138,7 @@ TEST_P(SetLabels, NameTheAxesValuesInPhysicalSymbols)
 {
     const auto& row = GetParam();
     SCOPED_TRACE(row.text);
-    const data::DataSet set = computeUniverse(row.text, sharedEmulator()).set;
+    const data::DataSet set = computeUniverse(row.text, sharedEmulators()).set;
     EXPECT_EQ(data::modelLabel(set, static_cast<int>(setModelIndex(row.configuration, row.variant))), row.label);
 }
 
@@ -160,7 +188,7 @@ TEST(ComputedSet, APointsPeakTableIsPrintedOnceASetsForEveryModel)
     for (const Case& row : cases)
     {
         SCOPED_TRACE(row.text);
-        const data::DataSet set = computedSet(parseUniverse(row.text), universeName(row.text), sharedEmulator());
+        const data::DataSet set = computedSet(parseUniverse(row.text), universeName(row.text), sharedEmulators());
         const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
         engine::PlayedLoop played;
         const engine::Engine engine = startEngine(set, played, out.get());
@@ -179,7 +207,7 @@ TEST(ComputedSet, APointsPeakTableIsPrintedOnceASetsForEveryModel)
 
 TEST(ComputedSet, AUniverseOnItsOwnSoundsInProportionToItsSpectrumASetDoesNot)
 {
-    data::DataSet set = computeUniverse("A_s=2.1", sharedEmulator()).set;
+    data::DataSet set = computeUniverse("A_s=2.1", sharedEmulators()).set;
     data::DataSet twice = set;
     for (auto& file : twice.files)
         for (double& value : file.values)
@@ -217,12 +245,36 @@ TEST(ComputedSet, NoUniverseOfTheBoxClipsOnItsOwn)
             else
                 v[p] = (corner >> bit++ & 1) != 0 ? box[p].upper : box[p].lower;
         }
-        description.point = {v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
-        const double sample = loudestSample(firstLoop(computedSet(description, "corner", sharedEmulator())).data());
+        description.point.lambdaCdm = {v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
+        const double sample = loudestSample(firstLoop(computedSet(description, "corner", sharedEmulators())).data());
         EXPECT_LE(sample, 1.0) << "corner " << corner;
         loudest = std::max(loudest, sample);
     }
     EXPECT_GT(loudest, 0.8) << "the loudest universe should come near full scale";
+}
+
+// The textbook box's own scale: its loudest universe is no corner but a
+// closed one, dense in matter and baryons (Ω_Λ = 0, f_b = 0.30, Ω_k near
+// −0.13, where its first peak is tallest). None of the box's corners, nor
+// of its matter's edge, nor that one clips, and that one comes near full
+// scale.
+TEST(ComputedSet, NoTextbookUniverseClipsOnItsOwn)
+{
+    const emulator::TextbookParameters points[] = {
+        {0.0, 0.30, -0.1275}, {0.0, 0.30, -0.2}, {0.0, 0.30, 0.2},  {0.0, 0.05, -0.2}, {0.0, 0.05, 0.2},
+        {0.9, 0.30, -0.2},    {0.9, 0.30, 0.0},  {0.9, 0.05, -0.2}, {0.7, 0.30, 0.2},  {0.7, 0.05, 0.2},
+    };
+    double loudest = 0.0;
+    for (const auto& point : points)
+    {
+        UniverseDescription description;
+        description.point = textbookPoint(point);
+        const double sample = loudestSample(firstLoop(computedSet(description, "edge", sharedEmulators())).data());
+        EXPECT_LE(sample, 1.0) << "Ω_Λ = " << point.omegaLambda << ", f_b = " << point.baryonFraction
+                               << ", Ω_k = " << point.omegaK;
+        loudest = std::max(loudest, sample);
+    }
+    EXPECT_GT(loudest, 0.85) << "the loudest universe should come near full scale";
 }
 } // namespace
 } // namespace skyhum::core

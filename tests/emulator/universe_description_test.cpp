@@ -1,7 +1,8 @@
 // Universes written as text: what is accepted reads as the values meant, in
 // CLASS's units; what is refused says in one line what is wrong, naming the
 // field as written; and a set's fifteen models lie along its axes in the
-// order its models are stored.
+// order its models are stored. Both boxes: the names say which, and a text
+// may not mix them.
 #include "core/universe_description.h"
 #include "core/universe_set.h"
 
@@ -70,18 +71,57 @@ TEST_P(AcceptedText, ReadsAsTheValuesMeant)
     auto expected = defaults();
     for (const auto& [index, value] : row.changed)
         expected[index] = value;
-    const auto read = description.point.values();
+    const auto read = description.point.lambdaCdm.values();
     for (std::size_t i = 0; i < parameterCount; ++i)
         EXPECT_DOUBLE_EQ(read[i], expected[i]) << emulator::parameterNames[i];
 }
 
 INSTANTIATE_TEST_SUITE_P(UniverseDescription, AcceptedText, ::testing::ValuesIn(accepted));
 
+// The textbook box: told by its names, what is not given the shipped model
+// closest to ours, Omega_m in place of whichever of Omega_Lambda and Omega_k
+// is not given (Omega_Lambda when neither is), each bound inclusive within
+// the tolerance.
+struct TextbookAccepted
+{
+    const char* text;
+    double omegaLambda, baryonFraction, omegaK;
+};
+
+const TextbookAccepted textbookAccepted[] = {
+    {"Omega_k=0.1", 0.7, 0.16, 0.1},
+    {"Omega_Lambda=0.3 f_b=0.08", 0.3, 0.08, 0.0},
+    {"Omega_m=0.3", 0.7, 0.16, 0.0},               // flat: it replaces Omega_Lambda
+    {"Omega_m=0.5 Omega_k=0.1", 0.4, 0.16, 0.1},   // the one not given
+    {"Omega_Lambda=0.5 Omega_m=0.4", 0.5, 0.16, 1.0 - 0.4 - 0.5},
+    {"Omega_m=0.1", 0.9, 0.16, 0.0},               // matter's least
+    {"Omega_Lambda=0.9", 0.9, 0.16, 0.0},          // Omega_m is 0.1 up to rounding
+    {"Omega_Lambda=0.9 Omega_k=1e-10", 0.9, 0.16, 1e-10},
+    {"Omega_Lambda=0 Omega_k=-0.2 f_b=0.3", 0.0, 0.3, -0.2},
+    {"Omega_Lambda=-1e-10 f_b=0.3000000001", -1e-10, 0.3000000001, 0.0},
+    {"\tf_b=0.05  Omega_k=0.2 ", 0.7, 0.05, 0.2},
+};
+
+TEST(UniverseDescription, TextbookTextsReadAsTheValuesMeant)
+{
+    for (const auto& row : textbookAccepted)
+    {
+        SCOPED_TRACE(row.text);
+        const auto description = parseUniverse(row.text);
+        EXPECT_EQ(description.box(), UniverseBox::textbook);
+        EXPECT_TRUE(description.isPoint());
+        EXPECT_DOUBLE_EQ(description.point.textbook.omegaLambda, row.omegaLambda);
+        EXPECT_DOUBLE_EQ(description.point.textbook.baryonFraction, row.baryonFraction);
+        EXPECT_DOUBLE_EQ(description.point.textbook.omegaK, row.omegaK);
+    }
+    EXPECT_EQ(parseUniverse("").box(), UniverseBox::lambdaCdm);
+}
+
 TEST(UniverseDescription, ValuesInClassUnitsAreUsedAsGivenNotSnappedToTheBox)
 {
-    EXPECT_EQ(parseUniverse("ln10^{10}A_s=3.3000000000000003").point.lnAs, 3.3000000000000003);
-    EXPECT_EQ(parseUniverse("h=0.55000000001").point.h, 0.55000000001);
-    EXPECT_EQ(parseUniverse("omega_b=0.0149999999999").point.omegaB, 0.0149999999999);
+    EXPECT_EQ(parseUniverse("ln10^{10}A_s=3.3000000000000003").point.lambdaCdm.lnAs, 3.3000000000000003);
+    EXPECT_EQ(parseUniverse("h=0.55000000001").point.lambdaCdm.h, 0.55000000001);
+    EXPECT_EQ(parseUniverse("omega_b=0.0149999999999").point.lambdaCdm.omegaB, 0.0149999999999);
 }
 
 // ---------------------------------------------------------------- refused
@@ -142,6 +182,44 @@ const Refused refused[] = {
     {"x=N_ur:2:3 y=N_eff:2:3", {"x=N_ur:2:3", "y=N_eff:2:3", "once"}},
     {"x=h:0.6:0.7 x=n_s:0.9:1", {"x=h:0.6:0.7", "x=n_s:0.9:1", "twice"}},
     {"x=h:0.6:0.7 y=n_s:0.9:1 y=N_ur:2:3", {"y=n_s:0.9:1", "y=N_ur:2:3", "twice"}},
+    // The textbook box: outside a range, in its own words.
+    {"Omega_Lambda=0.95", {"Omega_Lambda = 0.95", "outside the textbook box", "0 to 0.9"}},
+    {"Omega_Lambda=-0.01", {"Omega_Lambda = -0.01", "0 to 0.9"}},
+    {"f_b=0.31", {"f_b = 0.31", "outside the textbook box", "0.05 to 0.3"}},
+    {"Omega_k=-0.25", {"Omega_k = -0.25", "-0.2 to 0.2"}},
+    {"x=f_b:0.04:0.2", {"f_b = 0.04", "0.05 to 0.3"}},
+    // What the values leave for matter, naming where each came from.
+    {"Omega_Lambda=0.9 Omega_k=0.05",
+     {"'Omega_Lambda=0.9' and 'Omega_k=0.05' leave Omega_m = 1 - Omega_Lambda - Omega_k = 0.05, below the textbook "
+      "box's least, 0.1"}},
+    {"Omega_k=0.2 Omega_Lambda=0.75", {"'Omega_Lambda=0.75'", "'Omega_k=0.2'", "Omega_m", "= 0.05", "least, 0.1"}},
+    {"Omega_Lambda=0.85 f_b=0.2 Omega_k=0.1", {"Omega_m", "= 0.05", "below"}},
+    {"Omega_Lambda=0.9000001", {"Omega_Lambda = 0.9000001", "outside"}},
+    {"x=Omega_Lambda:0:0.9 Omega_k=0.1",
+     {"'x=Omega_Lambda:0:0.9' and 'Omega_k=0.1'", "Omega_m", "= 0 at Omega_Lambda = 0.9, Omega_k = 0.1", "least, 0.1"}},
+    {"x=f_b:0.05:0.3 y=Omega_k:-0.2:0.2 Omega_Lambda=0.8",
+     {"'Omega_Lambda=0.8' and 'y=Omega_k:-0.2:0.2'", "at Omega_Lambda = 0.8, Omega_k = 0.2"}},
+    {"x=Omega_k:-0.2:0.2 Omega_Lambda=0.8", {"'Omega_Lambda=0.8'", "'x=Omega_k:-0.2:0.2'", "least"}},
+    {"x=Omega_Lambda:0:0.9 y=Omega_k:0:0.1", {"Omega_m", "at Omega_Lambda = 0.9, Omega_k = 0.1"}},
+    // Omega_m: its least, what it leaves, and where it has no place.
+    {"Omega_m=0.05", {"Omega_m = 0.05", "below the textbook box's least, 0.1"}},
+    {"Omega_m=1.5", {"'Omega_m=1.5' leaves Omega_Lambda = 1 - Omega_m - Omega_k = -0.5", "0 to 0.9"}},
+    {"Omega_m=0.5 Omega_Lambda=0.8", {"'Omega_m=0.5' leaves Omega_k = 1 - Omega_m - Omega_Lambda = -0.3", "-0.2 to 0.2"}},
+    {"Omega_m=0.3 Omega_Lambda=0.7 Omega_k=0",
+     {"'Omega_m=0.3'", "'Omega_Lambda=0.7'", "'Omega_k=0'", "give two of the three"}},
+    {"Omega_m=0.3 Omega_m=0.3", {"'Omega_m=0.3' sets Omega_m", "once"}},
+    {"Omega_m=0.3 x=Omega_Lambda:0:0.5", {"'Omega_m=0.3'", "'x=Omega_Lambda:0:0.5'", "Omega_k would vary"}},
+    {"x=Omega_m:0.1:0.5", {"x=Omega_m:0.1:0.5", "follows from Omega_Lambda and Omega_k"}},
+    {"Omega_k=0.1 Omega_k=0", {"'Omega_k=0' sets Omega_k", "'Omega_k=0.1'", "once"}},
+    {"Omega_Lambda=abc", {"abc", "not a finite number"}},
+    {"Omega_lambda=0.7", {"unknown", "Omega_lambda", "Omega_Lambda Omega_k f_b Omega_m", "omega_b"}},
+    // The two boxes' names in one text.
+    {"h=0.7 Omega_k=0.1", {"'h=0.7' belongs to the ΛCDM box, 'Omega_k=0.1' to the textbook box"}},
+    {"x=omega_b:0.015:0.03 f_b=0.2 n_s=0.96",
+     {"'x=omega_b:0.015:0.03' and 'n_s=0.96' belong to the ΛCDM box, 'f_b=0.2' to the textbook box",
+      "one box's names"}},
+    {"x=Omega_k:-0.1:0.1 y=h:0.6:0.7 Omega_m=0.3",
+     {"'y=h:0.6:0.7' belongs to the ΛCDM box", "'x=Omega_k:-0.1:0.1' and 'Omega_m=0.3' to the textbook box"}},
 };
 
 class RefusedText : public ::testing::TestWithParam<Refused>
@@ -181,7 +259,7 @@ TEST(UniverseDescription, AnAxisIsStoredInClassUnitsAndMakesASet)
     EXPECT_EQ(description.y->parameter, lnAs);
     EXPECT_DOUBLE_EQ(description.y->from, 2.70805020110221);
     EXPECT_DOUBLE_EQ(description.y->to, 3.2188758248682006);
-    EXPECT_DOUBLE_EQ(description.point.nS, 0.95);
+    EXPECT_DOUBLE_EQ(description.point.lambdaCdm.nS, 0.95);
 }
 
 TEST(UniverseDescription, AxesReachTheBoxBoundsInEveryUnit)
@@ -241,7 +319,7 @@ TEST_P(SetPoints, FiveConfigurationsTimesThreeVariantsInModelOrder)
         expectedHere[row.xParameter] = row.xValues[model / 3];
         if (row.yParameter)
             expectedHere[*row.yParameter] = row.yValues[model % 3];
-        const auto values = points[model].values();
+        const auto values = points[model].lambdaCdm.values();
         for (std::size_t i = 0; i < parameterCount; ++i)
             EXPECT_DOUBLE_EQ(values[i], expectedHere[i]) << "model " << model << ", " << emulator::parameterNames[i];
     }
@@ -249,13 +327,32 @@ TEST_P(SetPoints, FiveConfigurationsTimesThreeVariantsInModelOrder)
 
 INSTANTIATE_TEST_SUITE_P(UniverseDescription, SetPoints, ::testing::ValuesIn(sets));
 
+// The shipped set made continuous: its axes' ends are the shipped set's,
+// five equal steps of Ω_Λ, three of f_b, in flat space.
+TEST(UniverseDescription, TheShippedSetsAxesMakeATextbookSet)
+{
+    const auto points = setPoints(parseUniverse("x=Omega_Lambda:0:0.9 y=f_b:0.08:0.24"));
+    const double omegaLambda[] = {0.0, 0.225, 0.45, 0.675, 0.9};
+    const double baryonFraction[] = {0.08, 0.16, 0.24};
+    for (int c = 1; c <= setConfigurations; c++)
+        for (int v = 0; v < setVariants; v++)
+        {
+            const UniversePoint& point = points[setModelIndex(c, v)];
+            EXPECT_EQ(point.box, UniverseBox::textbook);
+            EXPECT_DOUBLE_EQ(point.textbook.omegaLambda, omegaLambda[c - 1]) << c;
+            EXPECT_DOUBLE_EQ(point.textbook.baryonFraction, baryonFraction[v]) << v;
+            EXPECT_EQ(point.textbook.omegaK, 0.0);
+        }
+    EXPECT_EQ(points[setModelIndex(5, 2)].textbook.omegaLambda, 0.9);
+}
+
 TEST(UniverseDescription, AnAxisEndsExactlyOnTheValuesWritten)
 {
     const auto points = setPoints(parseUniverse("x=omega_b:0.0151:0.0297 y=n_s:1.03:0.881"));
-    EXPECT_EQ(points[setModelIndex(1, 0)].omegaB, 0.0151);
-    EXPECT_EQ(points[setModelIndex(5, 0)].omegaB, 0.0297);
-    EXPECT_EQ(points[setModelIndex(1, 0)].nS, 1.03);
-    EXPECT_EQ(points[setModelIndex(1, 2)].nS, 0.881);
+    EXPECT_EQ(points[setModelIndex(1, 0)].lambdaCdm.omegaB, 0.0151);
+    EXPECT_EQ(points[setModelIndex(5, 0)].lambdaCdm.omegaB, 0.0297);
+    EXPECT_EQ(points[setModelIndex(1, 0)].lambdaCdm.nS, 1.03);
+    EXPECT_EQ(points[setModelIndex(1, 2)].lambdaCdm.nS, 0.881);
 }
 
 TEST(UniverseDescription, ModelIndexIsConfigurationMajor)
@@ -270,7 +367,7 @@ TEST(UniverseDescription, APointIsEveryModelOfItsSet)
 {
     const auto description = parseUniverse("h=0.7");
     for (const auto& point : setPoints(description))
-        EXPECT_EQ(point.values(), description.point.values());
+        EXPECT_EQ(point, description.point);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // start-up and the controls' pass, as the program and skyhum-render run
 // them) at configuration 1, position 0, to the bit; and a voice that moved
 // from one universe to another plays the second as if it had never heard
-// the first.
+// the first. The same in both boxes, each on its own loudness scale.
 #include "bit_difference.h"
 
 #include "core/computed_set.h"
@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
 namespace skyhum::core
@@ -23,10 +25,16 @@ namespace
 {
 using test_bits::firstDifference;
 
-emulator::Emulator& sharedEmulator()
+ShippedWeights& sharedWeights()
 {
-    static emulator::Emulator emulator(shippedWeights());
-    return emulator;
+    static ShippedWeights weights;
+    return weights;
+}
+
+UniverseEmulators& sharedEmulators()
+{
+    static UniverseEmulators emulators(sharedWeights());
+    return emulators;
 }
 
 // The controls' settings as they stand after start-up, and with a slider
@@ -56,7 +64,7 @@ engine::SynthesisSettings withPeakWidth(double factor)
 std::vector<double> playedBySet(const char* text, const engine::SynthesisSettings& settings)
 {
     engine::PlayedLoop played;
-    engine::Engine engine = startEngine(computeUniverse(text, sharedEmulator()).set, played, nullptr);
+    engine::Engine engine = startEngine(computeUniverse(text, sharedEmulators()).set, played, nullptr);
     ControlState controls;
     controls.synthesis = settings;
     applyControls(engine, controls, played);
@@ -84,6 +92,10 @@ const VoiceCase voiceCases[] = {
     {"smaller peak width", "omega_cdm=0.13 N_eff=2.5", withPeakWidth(0.35)},
     // Silent: the loop's zeros are partly -0, which the blend plays as +0.
     {"a band without peak windows", "h=0.65", withBand(40, 41)},
+    // The textbook box's, on its own loudness scale.
+    {"textbook, open", "Omega_k=0.1 f_b=0.2", startSettings()},
+    {"textbook where matter runs out, narrow band", "Omega_Lambda=0.9", withBand(300, 900)},
+    {"textbook by its matter", "Omega_m=0.45 Omega_k=-0.15", withPeakWidth(0.5)},
 };
 
 class VoiceOfAPoint : public ::testing::TestWithParam<VoiceCase>
@@ -93,9 +105,10 @@ class VoiceOfAPoint : public ::testing::TestWithParam<VoiceCase>
 TEST_P(VoiceOfAPoint, IsWhatItsSetPlays)
 {
     const VoiceCase& c = GetParam();
-    UniverseVoice voice(sharedEmulator().weights());
+    const UniversePoint point = parseUniverse(c.point).point;
+    const std::unique_ptr<UniverseVoice> voice = voiceOf(point.box, sharedWeights());
     std::vector<double> made;
-    voice.makeLoop(parseUniverse(c.point).point, c.settings, made);
+    voice->makeLoop(point, c.settings, made);
     const std::vector<double> expected = playedBySet(c.point, c.settings);
     const long t = firstDifference(made, expected);
     EXPECT_EQ(t, -1) << "sample " << t << ": " << (t >= 0 ? made[t] : 0.0) << ", the set's "
@@ -110,7 +123,7 @@ TEST(UniverseVoice, AMoveGivesTheLoopOfWhereItStops)
 {
     const VoiceCase a = {"A", "A_s=2.7 h=0.62 omega_b=0.021", startSettings()};
     const VoiceCase b = {"B", "A_s=1.6 h=0.76 n_s=0.99", withBand(500, 1400)};
-    UniverseVoice voice(sharedEmulator().weights());
+    UniverseVoice voice(*sharedWeights().get());
     std::vector<double> made;
     for (const VoiceCase& stop : {a, b, a})
     {
@@ -118,6 +131,8 @@ TEST(UniverseVoice, AMoveGivesTheLoopOfWhereItStops)
         voice.makeLoop(parseUniverse(stop.point).point, stop.settings, made);
         EXPECT_EQ(firstDifference(made, playedBySet(stop.point, stop.settings)), -1);
     }
+    // A voice plays its own box's universes only.
+    EXPECT_THROW(voice.makeLoop(parseUniverse("Omega_k=0.1").point, startSettings(), made), std::invalid_argument);
 }
 } // namespace
 } // namespace skyhum::core

@@ -137,16 +137,27 @@ TEST(EmulatorWeights, TheShippedFileIsFoundBesideTheExecutable)
     EXPECT_GT(weights.componentCount(), 0u);
 }
 
-// A process reads the file once: every later ask shares what the first
-// read, or what the launch handed over.
+// A process reads each box's file once, and only when asked for it: every
+// later ask shares what the first read, or what the launch handed over.
 TEST(EmulatorWeights, TheShippedWeightsAreReadOnceAndShared)
 {
     core::ShippedWeights unread;
     const auto first = unread.get();
     EXPECT_GT(first->nodeCount(), 4u);
     EXPECT_EQ(unread.get(), first);
-    core::ShippedWeights handed(first);
+    EXPECT_EQ(unread.readSoFar(), first);
+    EXPECT_EQ(unread.textbookReadSoFar(), nullptr) << "the textbook's weights were read unasked";
+    const auto textbook = unread.textbook();
+    ASSERT_NE(textbook, nullptr);
+    EXPECT_EQ(unread.textbook(), textbook);
+    EXPECT_EQ(unread.textbookReadSoFar(), textbook);
+
+    core::ShippedWeights handed(first, textbook);
     EXPECT_EQ(handed.get(), first);
+    EXPECT_EQ(handed.textbook(), textbook);
+    core::ShippedWeights onlyTextbook(nullptr, textbook);
+    EXPECT_EQ(onlyTextbook.readSoFar(), nullptr);
+    EXPECT_EQ(onlyTextbook.textbook(), textbook);
 }
 
 TEST(EmulatorWeights, TheFirstCandidateThatExistsIsRead)

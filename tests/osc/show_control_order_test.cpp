@@ -72,7 +72,7 @@ struct Panel : ShowTarget
     bool playing = false;
     std::vector<Transport> transport;
     int valuesSet = 0;
-    std::array<float, skyhum::core::universeKnobCount> knobs{};
+    std::array<float, skyhum::core::lambdaCdmKnobCount> knobs{};
     int knobsSet = 0;
     // Runs the first time the peak width is set.
     std::function<void()> whileSettingPeakWidth;

@@ -85,7 +85,7 @@ public:
         return errors_.size() >= count;
     }
     // The values of the /skyhum/universe messages received, in order.
-    const std::vector<std::array<float, skyhum::core::universeKnobCount>>& universes() const { return universes_; }
+    const std::vector<std::array<float, skyhum::core::lambdaCdmKnobCount>>& universes() const { return universes_; }
     bool receiveUniverses(std::size_t count, std::chrono::milliseconds timeout)
     {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -125,6 +125,6 @@ private:
 
     lo_server server_;
     std::vector<Reply> replies_;
-    std::vector<std::array<float, skyhum::core::universeKnobCount>> universes_;
+    std::vector<std::array<float, skyhum::core::lambdaCdmKnobCount>> universes_;
     std::vector<std::string> errors_;
 };

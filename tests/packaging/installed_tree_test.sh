@@ -89,11 +89,17 @@ layout)
   ;;
 
 render)
-  # The installed tool finds the installed spectra and renders the loop the
-  # build tree renders, byte for byte, also after the tree has been moved.
+  # The installed tool finds the installed spectra and weights and renders
+  # the loop the build tree renders, byte for byte, also after the tree has
+  # been moved.
   (cd "$work" && "$build/bin/skyhum-render" built.wav)
   (cd "$work" && "$prefix/bin/skyhum-render" installed.wav)
   cmp "$work/built.wav" "$work/installed.wav" || fail "the installed tree renders another file"
+  # A universe of the textbook box: its weights are found in the tree too.
+  (cd "$work" && "$build/bin/skyhum-render" --universe "Omega_k=-0.1 f_b=0.2" built-textbook.wav)
+  (cd "$work" && "$prefix/bin/skyhum-render" --universe "Omega_k=-0.1 f_b=0.2" installed-textbook.wav)
+  cmp "$work/built-textbook.wav" "$work/installed-textbook.wav" ||
+    fail "the installed tree renders another textbook universe"
   mv "$prefix" "$work/moved"
   (cd "$work" && "$work/moved/bin/skyhum-render" moved.wav)
   cmp "$work/built.wav" "$work/moved.wav" || fail "the moved tree renders another file"

@@ -129,31 +129,43 @@ INSTANTIATE_TEST_SUITE_P(
         SubscriptCase{"one universe's slide", {"--universe", "omega_b=0.020"}, "ω", "cdm"},
         SubscriptCase{"one universe's N_eff", {"--universe", "omega_b=0.020"}, "N", "eff"}));
 
-// A slide of one universe is captioned as its movie is: the seven values in
-// the knobs' symbols, with their subscripts as runs, and not the text it was
-// typed as; its PNG is that picture.
-TEST(UniverseSlide, IsCaptionedWithItsSevenValuesAsItsMovieIs)
+// A slide of one universe is captioned as its movie is: its box's values in
+// the knobs' symbols (the ΛCDM box's seven, the textbook box's three), with
+// their subscripts as runs, and not the text it was typed as; its PNG is
+// that picture.
+TEST(UniverseSlide, IsCaptionedWithItsValuesAsItsMovieIs)
 {
-    const TempFolder folder;
-    const std::string typed = "omega_b=0.020";
-    ASSERT_EQ(runRender({"--universe", typed, (folder / "slide.svg").string()}).exitCode, 0);
-    std::string captions;
-    for (const std::string& text : svgTexts(fileText(folder / "slide.svg")))
+    const struct
     {
-        EXPECT_EQ(text.find(typed), std::string::npos) << text;
-        captions += std::regex_replace(text, std::regex("<[^>]*>"), "") + "\n";
-    }
-    const std::string values[] = {"ωb = 0.02000", "ωcdm = 0.1200", "h = 0.6736 × 100 km/s/Mpc", "ns = 0.9649",
-                                  "As = 2.099 × 10⁻⁹",  "τ = 0.0544",   "Neff = 3.044"};
-    for (const std::string& value : values)
-        EXPECT_NE(captions.find(value), std::string::npos) << value << " not in\n" << captions;
+        const char* typed;
+        std::vector<std::string> values;
+    } cases[] = {
+        {"omega_b=0.020",
+         {"ωb = 0.02000", "ωcdm = 0.1200", "h = 0.6736 × 100 km/s/Mpc", "ns = 0.9649", "As = 2.099 × 10⁻⁹",
+          "τ = 0.0544", "Neff = 3.044"}},
+        {"Omega_m=0.3 Omega_k=0.05", {"ΩΛ = 0.650 · Ωk = 0.050 · Ωb/Ωm = 0.160"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        const TempFolder folder;
+        ASSERT_EQ(runRender({"--universe", c.typed, (folder / "slide.svg").string()}).exitCode, 0);
+        std::string captions;
+        for (const std::string& text : svgTexts(fileText(folder / "slide.svg")))
+        {
+            EXPECT_EQ(text.find(c.typed), std::string::npos) << text;
+            captions += std::regex_replace(text, std::regex("<[^>]*>"), "") + "\n";
+        }
+        for (const std::string& value : c.values)
+            EXPECT_NE(captions.find(value), std::string::npos) << value << " not in\n" << captions;
 
-    const RunResult png = runRender({"--universe", typed, "--size", "640x360", (folder / "slide.png").string()});
-    ASSERT_EQ(png.exitCode, 0) << png.err;
-    const auto pictures = decodePictures(folder / "slide.png");
-    ASSERT_EQ(pictures.size(), 1u);
-    EXPECT_EQ(pictures[0].width, 640);
-    EXPECT_EQ(pictures[0].height, 360);
+        const RunResult png = runRender({"--universe", c.typed, "--size", "640x360", (folder / "slide.png").string()});
+        ASSERT_EQ(png.exitCode, 0) << png.err;
+        const auto pictures = decodePictures(folder / "slide.png");
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(pictures[0].width, 640);
+        EXPECT_EQ(pictures[0].height, 360);
+    }
 }
 
 // Both axes are named in words, the same words as the presentation view's,

@@ -227,7 +227,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCues{"a knob twice in one key", "h=0.7", "0 h=0.7 h=0.8\n1 h=0.7\n", "1: h is given twice in one key\n"},
         BadCues{"knob not a number", "h=0.7", "0 h=0.7\n1 h=fast\n", "2: h must be a number (got 'fast')\n"},
         BadCues{"a time alone", "h=0.7", "0 h=0.7\n1\n",
-                "2: a key is 'time NAME=VALUE ... [gain=G]' (got 1 field)\n"}));
+                "2: a key is 'time NAME=VALUE ... [gain=G]' (got 1 field)\n"},
+        // A textbook universe's keys name its three knobs, in its box.
+        BadCues{"a textbook knob for a ΛCDM universe", "h=0.7", "0 h=0.7\n1 Omega_k=0.1\n",
+                "2: Omega_k turns a universe of the textbook box; the --universe is of the ΛCDM box\n"},
+        BadCues{"a ΛCDM knob for a textbook universe", "Omega_k=0.1", "0 Omega_k=0\n1 h=0.7\n",
+                "2: h turns a universe of the ΛCDM box; the --universe is of the textbook box\n"},
+        BadCues{"unknown knob of a textbook universe", "Omega_k=0.1", "0 Omega_k=0\n1 Omega_m=0.3\n",
+                "2: unknown parameter 'Omega_m'; a key names Omega_Lambda Omega_k f_b, or gain\n"},
+        BadCues{"a textbook knob outside its box", "Omega_k=0.1", "0 Omega_k=0\n1 Omega_k=-0.3\n",
+                "2: Omega_k = -0.3 is outside the textbook box: -0.2 to 0.2, and a sweep may not leave it\n"}));
 
 TEST(Sweep, RefusesOptionsTheCuesSet)
 {

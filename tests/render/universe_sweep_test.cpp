@@ -65,37 +65,13 @@ std::vector<float> renderedLoop(const TempFolder& folder, const std::string& uni
     return readWav(folder / "point.wav").left;
 }
 
-// ω_b rises over the sweep across a key that does not name it; h is named
-// by the middle key only, so it stands there throughout; n_s is named by no
-// key and keeps the point's value; the gain changes at every key. 0.7 s
-// are 4197 frames: four whole blocks and one of 101 frames, all of it in
-// its crossfade.
-TEST(UniverseSweep, EachBlockIsItsPointsLoopCrossfadedFromThePrevious)
+// The sweep's five blocks, each its point's loop (at its gain) crossfaded
+// over its first 120 frames from the previous block's, which every block
+// differs from.
+void expectBlocksCrossfaded(const WavContents& sweep, const std::vector<std::vector<float>>& loops,
+                            const std::vector<float>& gains)
 {
-    const TempFolder folder;
-    writeText(folder / "cues.txt", "0    omega_b=0.019 gain=0.6\n"
-                                   "0.35 h=0.72        gain=0.7   # h stands here all along\n"
-                                   "0.7  omega_b=0.027 gain=0.9\n");
-    const RunResult run = runRender({"--universe", "omega_b=0.024 n_s=0.95", "--sweep",
-                                     (folder / "cues.txt").string(), (folder / "sweep.wav").string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    const WavContents sweep = readWav(folder / "sweep.wav");
-    ASSERT_EQ(sweep.left.size(), 4197u);
-    EXPECT_EQ(sweep.left, sweep.right);
-
-    const long blocks = 5;
-    std::vector<std::vector<float>> loops;
-    std::vector<float> gains;
-    for (long b = 0; b < blocks; b++)
-    {
-        const double t = static_cast<double>(b * blockFrames) / framesPerSecond;
-        const double omegaB = between({{0.0, 0.019}, {0.7, 0.027}}, t);
-        gains.push_back(static_cast<float>(between({{0.0, 0.6}, {0.35, 0.7}, {0.7, 0.9}}, t)));
-        loops.push_back(renderedLoop(folder, "omega_b=" + number(omegaB) + " h=0.72 n_s=0.95", gains.back()));
-        ASSERT_EQ(loops.back().size(), 17988u);
-    }
-
+    const long blocks = static_cast<long>(loops.size());
     std::size_t mismatches = 0;
     for (long b = 0; b < blocks; b++)
     {
@@ -126,6 +102,67 @@ TEST(UniverseSweep, EachBlockIsItsPointsLoopCrossfadedFromThePrevious)
         }
     }
     EXPECT_EQ(mismatches, 0u);
+}
+
+// ω_b rises over the sweep across a key that does not name it; h is named
+// by the middle key only, so it stands there throughout; n_s is named by no
+// key and keeps the point's value; the gain changes at every key. 0.7 s
+// are 4197 frames: four whole blocks and one of 101 frames, all of it in
+// its crossfade.
+TEST(UniverseSweep, EachBlockIsItsPointsLoopCrossfadedFromThePrevious)
+{
+    const TempFolder folder;
+    writeText(folder / "cues.txt", "0    omega_b=0.019 gain=0.6\n"
+                                   "0.35 h=0.72        gain=0.7   # h stands here all along\n"
+                                   "0.7  omega_b=0.027 gain=0.9\n");
+    const RunResult run = runRender({"--universe", "omega_b=0.024 n_s=0.95", "--sweep",
+                                     (folder / "cues.txt").string(), (folder / "sweep.wav").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const WavContents sweep = readWav(folder / "sweep.wav");
+    ASSERT_EQ(sweep.left.size(), 4197u);
+    EXPECT_EQ(sweep.left, sweep.right);
+
+    std::vector<std::vector<float>> loops;
+    std::vector<float> gains;
+    for (long b = 0; b < 5; b++)
+    {
+        const double t = static_cast<double>(b * blockFrames) / framesPerSecond;
+        const double omegaB = between({{0.0, 0.019}, {0.7, 0.027}}, t);
+        gains.push_back(static_cast<float>(between({{0.0, 0.6}, {0.35, 0.7}, {0.7, 0.9}}, t)));
+        loops.push_back(renderedLoop(folder, "omega_b=" + number(omegaB) + " h=0.72 n_s=0.95", gains.back()));
+        ASSERT_EQ(loops.back().size(), 17988u);
+    }
+    expectBlocksCrossfaded(sweep, loops, gains);
+}
+
+// The textbook box's knobs: Ω_k rises towards 0.2 while Ω_Λ = 0.75, and
+// stops where that leaves Ω_m = 0.1 (Ω_k = 0.15), in the last block, as the
+// universe view's knob stops there.
+TEST(UniverseSweep, ATextbookSweepStopsWhereMatterRunsOut)
+{
+    const TempFolder folder;
+    writeText(folder / "cues.txt", "0   Omega_k=0   gain=0.6\n"
+                                   "0.7 Omega_k=0.2 gain=0.9\n");
+    const RunResult run = runRender({"--universe", "Omega_Lambda=0.75 f_b=0.2", "--sweep",
+                                     (folder / "cues.txt").string(), (folder / "sweep.wav").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const WavContents sweep = readWav(folder / "sweep.wav");
+    ASSERT_EQ(sweep.left.size(), 4197u);
+
+    std::vector<std::vector<float>> loops;
+    std::vector<float> gains;
+    const double matterRunsOut = 1.0 - 0.75 - 0.1;
+    for (long b = 0; b < 5; b++)
+    {
+        const double t = static_cast<double>(b * blockFrames) / framesPerSecond;
+        const double omegaK = std::min(between({{0.0, 0.0}, {0.7, 0.2}}, t), matterRunsOut);
+        EXPECT_EQ(omegaK == matterRunsOut, b == 4) << "block " << b;
+        gains.push_back(static_cast<float>(between({{0.0, 0.6}, {0.7, 0.9}}, t)));
+        loops.push_back(renderedLoop(folder, "Omega_Lambda=0.75 f_b=0.2 Omega_k=" + number(omegaK), gains.back()));
+        ASSERT_EQ(loops.back().size(), 17988u);
+    }
+    expectBlocksCrossfaded(sweep, loops, gains);
 }
 
 // A universe held over whole loops plays its loop over and over, with no
@@ -160,6 +197,7 @@ struct GoodCues
     const char* name;
     const char* cues;
     std::vector<Key> keys;
+    core::UniverseBox box = core::UniverseBox::lambdaCdm; // the --universe's
 };
 
 void PrintTo(const GoodCues& c, std::ostream* os)
@@ -174,7 +212,7 @@ class UniverseCuesRead : public ::testing::TestWithParam<GoodCues>
 TEST_P(UniverseCuesRead, AsWritten)
 {
     const GoodCues& c = GetParam();
-    const auto keys = render::parseUniverseCues(c.cues, "cues.txt");
+    const auto keys = render::parseUniverseCues(c.cues, "cues.txt", c.box);
     ASSERT_EQ(keys.size(), c.keys.size());
     for (std::size_t k = 0; k < keys.size(); k++)
     {
@@ -210,5 +248,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The other names --universe takes: H0 in km/s/Mpc turns h, N_ur
         // turns N_eff.
         GoodCues{"H0 and N_ur", "0 H0=60 N_ur=3\n1 H0=80 N_ur=4\n",
-                 {{0, {{"h", 0.6}, {"N_eff", 3.0}}, {}}, {1, {{"h", 0.8}, {"N_eff", 4.0}}, {}}}}));
+                 {{0, {{"h", 0.6}, {"N_eff", 3.0}}, {}}, {1, {{"h", 0.8}, {"N_eff", 4.0}}, {}}}},
+        // The textbook box's knobs, to the ends of its box (Ω_Λ's lower end
+        // is 0: its rounding is taken absolutely).
+        GoodCues{"the textbook box's knobs",
+                 "0 Omega_Lambda=-1e-12 Omega_k=-0.2 f_b=0.05\n2 Omega_Lambda=0.9 f_b=0.3\n",
+                 {{0, {{"Omega_Lambda", -1e-12}, {"Omega_k", -0.2}, {"f_b", 0.05}}, {}},
+                  {2, {{"Omega_Lambda", 0.9}, {"f_b", 0.3}}, {}}},
+                 core::UniverseBox::textbook}));
 } // namespace

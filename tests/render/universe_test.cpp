@@ -32,6 +32,8 @@ const char* const slots[15] = {"conf1_min", "conf1_med", "conf1_max", "conf2_min
                                "conf4_med", "conf4_max", "conf5_min", "conf5_med", "conf5_max"};
 
 const char* const grid = "x=omega_b:0.015:0.030 y=h:0.60:0.80 n_s=0.96";
+// The shipped set made continuous: its axes, five and three equal steps.
+const char* const textbookGrid = "x=Omega_Lambda:0:0.9 y=f_b:0.08:0.24";
 
 void writeText(const std::filesystem::path& path, const std::string& text)
 {
@@ -48,16 +50,21 @@ std::string fileBytes(const std::filesystem::path& path)
     return bytes.str();
 }
 
-// A point as a user writes it, every parameter to the digits that read
-// back to its bits.
-std::string pointText(const emulator::Parameters& point)
+// A point as a user writes it, every parameter of its box to the digits
+// that read back to its bits.
+std::string pointText(const core::UniversePoint& point)
 {
+    const bool textbook = point.box == core::UniverseBox::textbook;
+    const auto textbookValues = point.textbook.values();
+    const auto lambdaCdmValues = point.lambdaCdm.values();
+    const std::vector<double> values = textbook ? std::vector<double>(textbookValues.begin(), textbookValues.end())
+                                                : std::vector<double>(lambdaCdmValues.begin(), lambdaCdmValues.end());
     std::string text;
-    const auto values = point.values();
     for (std::size_t p = 0; p < values.size(); p++)
     {
         char field[96];
-        std::snprintf(field, sizeof field, "%s%s=%.17g", p == 0 ? "" : " ", emulator::parameterNames[p], values[p]);
+        std::snprintf(field, sizeof field, "%s%s=%.17g", p == 0 ? "" : " ",
+                      textbook ? emulator::textbookParameterNames[p] : emulator::parameterNames[p], values[p]);
         text += field;
     }
     return text;
@@ -83,20 +90,27 @@ std::vector<std::pair<int, double>> tableRows(const std::string& printed)
     return rows;
 }
 
+// In either box, by that box's emulator.
 TEST(RenderUniverse, PrintSpectrumIsTheEmulatorsSpectrumToTheBit)
 {
-    const std::string text = "omega_cdm=0.13 H0=70 A_s=2.2 N_eff=2.5";
-    const RunResult run = runRender({"--print-spectrum", "--universe", text});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    const auto rows = tableRows(run.out);
-    emulator::Emulator emulator(core::shippedWeights());
-    const auto& spectrum = emulator.spectrum(core::parseUniverse(text).point);
-    ASSERT_EQ(rows.size(), spectrum.size());
-    for (std::size_t i = 0; i < rows.size(); i++)
+    for (const std::string text : {"omega_cdm=0.13 H0=70 A_s=2.2 N_eff=2.5", "Omega_m=0.35 Omega_k=-0.05 f_b=0.2"})
     {
-        ASSERT_EQ(rows[i].first, static_cast<int>(i) + 2);
-        ASSERT_EQ(rows[i].second, spectrum[i]) << "l = " << rows[i].first;
+        SCOPED_TRACE(text);
+        const RunResult run = runRender({"--print-spectrum", "--universe", text});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const auto rows = tableRows(run.out);
+        const core::UniversePoint point = core::parseUniverse(text).point;
+        const std::vector<double> spectrum =
+            point.box == core::UniverseBox::textbook
+                ? emulator::TextbookEmulator(core::shippedTextbookWeights()).spectrum(point.textbook)
+                : emulator::Emulator(core::shippedWeights()).spectrum(point.lambdaCdm);
+        ASSERT_EQ(rows.size(), spectrum.size());
+        for (std::size_t i = 0; i < rows.size(); i++)
+        {
+            ASSERT_EQ(rows[i].first, static_cast<int>(i) + 2);
+            ASSERT_EQ(rows[i].second, spectrum[i]) << "l = " << rows[i].first;
+        }
     }
 }
 
@@ -118,46 +132,83 @@ TEST(RenderUniverse, ANumberIsWrittenInItsShortestFormThatReadsBackTheSame)
     }
 }
 
-// The header's parameters, typed back as a universe, are the point printed.
+// The header's parameters, in the box's names, typed back as a universe,
+// are the point printed.
 TEST(RenderUniverse, PrintSpectrumsHeaderReadsBackAsItsPoint)
 {
-    const std::string text = "omega_b=0.02237 h=0.7 A_s=2.1 N_eff=2.5";
-    const RunResult run = runRender({"--print-spectrum", "--universe", text});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const auto lines = linesOf(run.out);
-    ASSERT_GE(lines.size(), 2u);
-    const std::string header = lines[1];
-    ASSERT_EQ(header.rfind("# ", 0), 0u) << header;
-    EXPECT_NE(header.find(" omega_b=0.02237 "), std::string::npos) << header;
-    EXPECT_NE(header.find(" h=0.7 "), std::string::npos) << header;
-    EXPECT_NE(header.find(" N_ur=2.5"), std::string::npos) << header;
-    const auto printed = core::parseUniverse(header.substr(2)).point.values();
-    const auto asked = core::parseUniverse(text).point.values();
-    for (std::size_t p = 0; p < printed.size(); p++)
-        EXPECT_EQ(printed[p], asked[p]) << emulator::parameterNames[p] << " in " << header;
+    const struct
+    {
+        const char* text;
+        const char* header;
+    } cases[] = {
+        {"omega_b=0.02237 h=0.7 A_s=2.1 N_eff=2.5",
+         "# omega_b=0.02237 omega_cdm=0.12 h=0.7 n_s=0.9649 ln10^{10}A_s=3.044522437723423 tau_reio=0.0544 N_ur=2.5"},
+        {"Omega_m=0.3 f_b=0.15", "# Omega_Lambda=0.7 Omega_k=0 f_b=0.15"},
+        {"Omega_Lambda=0.6 Omega_m=0.3", "# Omega_Lambda=0.6 Omega_k=0.09999999999999998 f_b=0.16"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const RunResult run = runRender({"--print-spectrum", "--universe", c.text});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto lines = linesOf(run.out);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[1], c.header);
+        EXPECT_EQ(core::parseUniverse(lines[1].substr(2)).point, core::parseUniverse(c.text).point);
+    }
+}
+
+// A grid and the labels its set gives its models.
+struct PrintedSet
+{
+    const char* grid;
+    const char* labels;    // the manifest's configurations and variants
+    const char* lastModel; // --list's line of conf5_max after the format
+    const char* conf2Med;  // its peak table's heading of model 4
+};
+
+const PrintedSet printedSets[] = {
+    {grid,
+     R"("configurations": ["ω_b = 0.0150", "ω_b = 0.0187", "ω_b = 0.0225", "ω_b = 0.0262", "ω_b = 0.0300"],
+ "variants": ["h = 0.600", "h = 0.700", "h = 0.800"])",
+     "ω_b = 0.0300 · h = 0.800", "ω_b = 0.0187 · h = 0.700"},
+    {textbookGrid,
+     R"("configurations": ["Ω_Λ = 0.000", "Ω_Λ = 0.225", "Ω_Λ = 0.450", "Ω_Λ = 0.675", "Ω_Λ = 0.900"],
+ "variants": ["Ω_b/Ω_m = 0.080", "Ω_b/Ω_m = 0.160", "Ω_b/Ω_m = 0.240"])",
+     "Ω_Λ = 0.900 · Ω_b/Ω_m = 0.240", "Ω_Λ = 0.225 · Ω_b/Ω_m = 0.160"},
+};
+
+void PrintTo(const PrintedSet& c, std::ostream* os)
+{
+    *os << c.grid;
 }
 
 // The set of the grid's printed spectra: each model's point printed by
 // --print-spectrum into its slot's file, with a manifest giving the grid's
 // name and labels.
-void writePrintedSet(const std::filesystem::path& folder)
+void writePrintedSet(const std::filesystem::path& folder, const PrintedSet& c)
 {
-    const auto points = core::setPoints(core::parseUniverse(grid));
+    const auto points = core::setPoints(core::parseUniverse(c.grid));
     for (std::size_t m = 0; m < points.size(); m++)
     {
         const RunResult printed = runRender({"--print-spectrum", "--universe", pointText(points[m])});
         ASSERT_EQ(printed.exitCode, 0) << printed.err;
         writeText(folder / (std::string(slots[m]) + ".dat"), printed.out);
     }
-    writeText(folder / "skyhum-data.json", std::string(R"({"name": ")") + grid + R"(",
- "configurations": ["ω_b = 0.0150", "ω_b = 0.0187", "ω_b = 0.0225", "ω_b = 0.0262", "ω_b = 0.0300"],
- "variants": ["h = 0.600", "h = 0.700", "h = 0.800"]})");
+    writeText(folder / "skyhum-data.json", std::string(R"({"name": ")") + c.grid + "\",\n " + c.labels + "}");
 }
 
-TEST(RenderUniverse, AComputedSetPlaysAsTheDataSetOfItsPrintedSpectra)
+class PrintedSets : public ::testing::TestWithParam<PrintedSet>
 {
+};
+
+// In either box.
+TEST_P(PrintedSets, AComputedSetPlaysAsTheDataSetOfItsPrintedSpectra)
+{
+    const PrintedSet& c = GetParam();
+    const char* const grid = c.grid;
     const TempFolder set;
-    writePrintedSet(set.path());
+    writePrintedSet(set.path(), c);
     const TempFolder output;
     writeText(output / "cues.txt", "0 1 0 0.5\n2 5 2 0.8\n3 3 1 0.6\n");
 
@@ -184,15 +235,17 @@ TEST(RenderUniverse, AComputedSetPlaysAsTheDataSetOfItsPrintedSpectra)
     const RunResult readPeaks = runRender({"--peaks", "--data", set.path().string()});
     ASSERT_EQ(computedPeaks.exitCode, 0) << computedPeaks.err;
     EXPECT_EQ(computedPeaks.out, readPeaks.out);
-    EXPECT_NE(computedPeaks.out.find("model 4, conf2_med: ω_b = 0.0187 · h = 0.700\n"), std::string::npos)
+    EXPECT_NE(computedPeaks.out.find(std::string("model 4, conf2_med: ") + c.conf2Med + "\n"), std::string::npos)
         << computedPeaks.out;
 
     const auto listed = linesOf(runRender({"--list", "--universe", grid}).out);
     ASSERT_EQ(listed.size(), 17u);
     EXPECT_EQ(listed[0], std::string("set: ") + grid + " (computed by the emulator), T_cmb = 2.7255 K");
-    EXPECT_EQ(listed[16], "conf5_max  -                                emulated 2..3000     uK2           "
-                          "ω_b = 0.0300 · h = 0.800");
+    EXPECT_EQ(listed[16], std::string("conf5_max  -                                emulated 2..3000     uK2           ") +
+                              c.lastModel);
 }
+
+INSTANTIATE_TEST_SUITE_P(RenderUniverse, PrintedSets, ::testing::ValuesIn(printedSets));
 
 double loudest(const std::vector<float>& samples)
 {
@@ -229,26 +282,32 @@ TEST(RenderUniverse, AUniverseOnItsOwnIsAsLoudAsItsSpectrum)
 // The file the tool writes for a point, with the band and the peak width
 // moved, holds its universe's voice as the audio callback plays it: the
 // loop the program remakes as the universe's knobs move.
+// In either box: a textbook universe too, on its box's loudness scale.
 TEST(RenderUniverse, APointPlaysItsVoice)
 {
-    const char* const point = "omega_b=0.025 h=0.7";
     const skyhum::engine::SynthesisSettings settings{200, 1200, 0.6};
-    const TempFolder output;
-    const RunResult run = runRender({"--universe", point, "--band", "200:1200", "--peak-width", "0.6",
-                                     (output / "point.wav").string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const WavContents wav = readWav(output / "point.wav");
-
-    core::UniverseVoice voice(core::shippedWeights());
-    std::vector<double> played;
-    voice.makeLoop(core::parseUniverse(point).point, settings, played);
-    const float gain = skyhum::render::RenderOptions{}.gain;
-    ASSERT_EQ(wav.left.size(), played.size());
-    for (std::size_t t = 0; t < played.size(); t++)
+    core::ShippedWeights weights;
+    for (const char* const point : {"omega_b=0.025 h=0.7", "Omega_Lambda=0.3 Omega_k=-0.1 f_b=0.1"})
     {
-        const float expected = skyhum::engine::playedSample(played[t], gain);
-        ASSERT_EQ(wav.left[t], expected) << "t = " << t;
-        ASSERT_EQ(wav.right[t], expected) << "t = " << t;
+        SCOPED_TRACE(point);
+        const TempFolder output;
+        const RunResult run = runRender({"--universe", point, "--band", "200:1200", "--peak-width", "0.6",
+                                         (output / "point.wav").string()});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const WavContents wav = readWav(output / "point.wav");
+
+        const core::UniversePoint universe = core::parseUniverse(point).point;
+        std::vector<double> played;
+        core::voiceOf(universe.box, weights)->makeLoop(universe, settings, played);
+        const float gain = skyhum::render::RenderOptions{}.gain;
+        ASSERT_EQ(wav.left.size(), played.size());
+        ASSERT_GT(loudest(wav.left), 0.0);
+        for (std::size_t t = 0; t < played.size(); t++)
+        {
+            const float expected = skyhum::engine::playedSample(played[t], gain);
+            ASSERT_EQ(wav.left[t], expected) << "t = " << t;
+            ASSERT_EQ(wav.right[t], expected) << "t = " << t;
+        }
     }
 }
 
@@ -290,7 +349,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"--universe", "H0=90", "OUT"}, "--universe: H0 = 90 is outside the box: 55 to 85 km/s/Mpc"},
         Refusal{{"--universe", "omega=0.02", "OUT"},
                 "--universe: unknown parameter 'omega' in 'omega=0.02'; accepted: omega_b omega_cdm h H0 n_s "
-                "ln10^{10}A_s A_s tau_reio N_ur N_eff, and x=NAME:FROM:TO, y=NAME:FROM:TO"},
+                "ln10^{10}A_s A_s tau_reio N_ur N_eff, or in the textbook box Omega_Lambda Omega_k f_b Omega_m, and "
+                "x=NAME:FROM:TO, y=NAME:FROM:TO"},
+        Refusal{{"--universe", "Omega_k=0.3", "OUT"}, "--universe: Omega_k = 0.3 is outside the textbook box: -0.2 to 0.2"},
+        Refusal{{"--universe", "Omega_Lambda=0.9 Omega_k=0.05", "OUT"},
+                "--universe: 'Omega_Lambda=0.9' and 'Omega_k=0.05' leave Omega_m = 1 - Omega_Lambda - Omega_k = "
+                "0.05, below the textbook box's least, 0.1"},
+        Refusal{{"--universe", "h=0.7 Omega_k=0.1", "OUT"},
+                "--universe: 'h=0.7' belongs to the ΛCDM box, 'Omega_k=0.1' to the textbook box: write a universe "
+                "in one box's names"},
         Refusal{{"--universe", "h=0.7 H0=70", "OUT"}, "--universe: 'H0=70' sets h, which 'h=0.7' already sets: give each parameter once"},
         Refusal{{"--data", "sky", "--universe", "h=0.7", "OUT"},
                 "--data and --universe each give the spectra to play: give one of them"},

@@ -179,8 +179,8 @@ TEST(PresentationView, TextsReadAsTheRoomShouldReadThemAndGrowWithTheScreen)
     EXPECT_EQ(labelNamed(view, "transport").getText(), "Stopped");
 
     // One universe alone: its seven values on two lines in the model's place.
-    const skyhum::emulator::Parameters point;
-    for (std::size_t knob = 0; knob < skyhum::core::universeKnobCount; knob++)
+    const skyhum::core::UniversePoint point;
+    for (std::size_t knob = 0; knob < skyhum::core::lambdaCdmKnobCount; knob++)
         shown.universe.push_back(skyhum::core::knobText(point, knob));
     view.showPresentation(shown);
     EXPECT_FALSE(labelNamed(view, "model").isVisible());
@@ -306,14 +306,14 @@ TEST(PresentationView, RingsTheUniversesValueTheArrowsTurn)
     PresentationView view;
     view.setBounds(0, 0, 1280, 720);
     skyhum::ui::Presentation shown;
-    const skyhum::emulator::Parameters point;
-    for (std::size_t knob = 0; knob < skyhum::core::universeKnobCount; knob++)
+    const skyhum::core::UniversePoint point;
+    for (std::size_t knob = 0; knob < skyhum::core::lambdaCdmKnobCount; knob++)
         shown.universe.push_back(skyhum::core::knobText(point, knob));
     view.showPresentation(shown);
 
     juce::Label* lines[] = {&labelNamed(view, "universe 1"), &labelNamed(view, "universe 2")};
     std::pair<int, int> before{-1, -1};
-    for (std::size_t knob = 0; knob < skyhum::core::universeKnobCount; knob++)
+    for (std::size_t knob = 0; knob < skyhum::core::lambdaCdmKnobCount; knob++)
     {
         SCOPED_TRACE(shown.universe[knob]);
         view.showChosenKnob(knob);
@@ -344,7 +344,9 @@ TEST(PresentationView, RingsTheUniversesValueTheArrowsTurn)
 TEST(UniverseValues, AreDrawnInOneFace)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
-    const skyhum::emulator::Parameters point;
+    // Each box's knobs at a point of their own box.
+    const skyhum::core::UniversePoint points[] = {skyhum::core::UniversePoint{},
+                                                  skyhum::core::textbookPoint({})};
     const juce::Rectangle<float> box(0.0f, 0.0f, 2000.0f, 40.0f);
     for (const bool bold : {false, true})
     {
@@ -353,6 +355,8 @@ TEST(UniverseValues, AreDrawnInOneFace)
                                       .getTypefacePtr()->getName();
         for (std::size_t knob = 0; knob < skyhum::core::universeKnobCount; knob++)
         {
+            const auto& point =
+                points[skyhum::core::universeKnobTable[knob].box == skyhum::core::UniverseBox::lambdaCdm ? 0 : 1];
             const std::string text = skyhum::core::knobText(point, knob);
             EXPECT_EQ(skyhum::ui::placeTextRuns(text, box, font, juce::Justification::left)
                           .font.getTypefacePtr()->getName(),
