@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Skyhum and runs every test: the full
-# Release build (engine, program, tools, desktop tests), and everything that
+# Release build (engine, program, tools, desktop tests, and the page in
+# Chromium, whose build makes FFTW and libsamplerate for WebAssembly once
+# and keeps them in build/web-build/), and everything that
 # needs no display (the engine, the data sets, the start-up sequence, the
 # audio callback, the OSC remote control and the program's owner of them)
 # under AddressSanitizer with UndefinedBehaviorSanitizer, and under
@@ -15,7 +17,7 @@ cd "$(dirname "$0")"
 tools/install-deps.sh test
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSKYHUM_WEB_TESTS=ON
 cmake --build build -j"$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSKYHUM_DESKTOP=OFF -DSKYHUM_BENCH=OFF \
   -DSKYHUM_MOVIES=OFF -DSKYHUM_SANITIZE=address,undefined

@@ -30,7 +30,8 @@ apt_private=(
 )
 lists_ready=0
 
-# Unpacks Debian's source package NAME at VERSION into FOLDER (afresh).
+# Unpacks Debian's source package NAME (the source's name, which the .dsc
+# file bears, not a binary package's) at VERSION into FOLDER (afresh).
 unpack_source() {
   local name=$1 version=$2 folder=$3
   mkdir -p "$work/apt/lists/partial" "$work/apt/sources.list.d" "$work/source"
@@ -57,9 +58,18 @@ if [[ ! -f $prefix/fftw/lib/libfftw3.a || ! -f $prefix/fftw/include/fftw3.h ]]; 
   log="$work/fftw.log"
   : >"$log"
   cd "$source_dir"
+  # Each of configure's checks links a program, which emscripten optimises
+  # as hard as the flags say; LDFLAGS=-O0 (last on its command lines) makes
+  # those links cheap, and a static library is never linked, so its objects
+  # and the configuration (config.h) are the same as with -O3 throughout.
   logged "$log" emconfigure ./configure --disable-fortran --disable-threads --disable-openmp \
-    --disable-shared --enable-static CFLAGS=-O3
-  logged "$log" emmake make -j"$(nproc)"
+    --disable-shared --enable-static CFLAGS=-O3 LDFLAGS=-O0
+  # The library's parts, in the order FFTW's own make takes them, then the
+  # library: not its benchmark, tests and tools, which the page never runs.
+  for part in support kernel simd-support dft rdft reodft api; do
+    logged "$log" emmake make -C "$part" -j"$(nproc)"
+  done
+  logged "$log" emmake make -j"$(nproc)" libfftw3.la
   mkdir -p "$prefix/fftw/lib" "$prefix/fftw/include"
   cp api/fftw3.h "$prefix/fftw/include/"
   cp .libs/libfftw3.a "$prefix/fftw/lib/"
@@ -67,7 +77,7 @@ fi
 
 if [[ ! -f $prefix/samplerate/lib/libsamplerate.a ]]; then
   source_dir="$work/source/libsamplerate-$samplerate_version"
-  unpack_source libsamplerate0 "$samplerate_debian" "$source_dir"
+  unpack_source libsamplerate "$samplerate_debian" "$source_dir"
   log="$work/samplerate.log"
   : >"$log"
   logged "$log" emcmake cmake -S "$source_dir" -B "$source_dir/build-wasm" -DCMAKE_BUILD_TYPE=Release \

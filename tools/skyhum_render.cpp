@@ -3,7 +3,6 @@
 // spectrum in step with the sound, or a picture, with no display and no
 // audio device. Exit status 0 on success, 2 for a command line it cannot
 // accept, 1 when the file cannot be written.
-#include "circular_resampler.h"
 #include "cue_file.h"
 #include "loudness.h"
 #include "peak_listing.h"
@@ -32,6 +31,7 @@
 #include "data/set_listing.h"
 #include "data/printable_text.h"
 #include "data/shipped_sets.h"
+#include "engine/circular_resampler.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -265,8 +265,8 @@ std::vector<float> atRate(const Sound& sound, bool sweep, int rate, const std::f
     if (rate == engine::sampleRate)
         return sound.samples;
     if (sweep)
-        return resampleStream(sound.samples, engine::sampleRate, rate, progress);
-    return resampleLoop(sound.samples, engine::sampleRate, rate);
+        return engine::resampleStream(sound.samples, engine::sampleRate, rate, progress);
+    return engine::resampleLoop(sound.samples, engine::sampleRate, rate);
 }
 
 #if SKYHUM_MOVIES

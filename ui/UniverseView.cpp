@@ -2,7 +2,7 @@
 
 #include "FocusRing.h"
 #include "HeardSpectrumView.h"
-#include "knob_steps.h"
+#include "core/knob_steps.h"
 #include "panel_look.h"
 #include "plain_words.h"
 #include "spectrum_geometry.h"
@@ -84,7 +84,7 @@ void UniverseView::Knob::turns(std::size_t knob)
 
 double UniverseView::Knob::snapValue(double attemptedValue, DragMode)
 {
-    return skyhum::ui::knobSnapped(knob_, attemptedValue);
+    return skyhum::core::knobSnapped(knob_, attemptedValue);
 }
 
 void UniverseView::Knob::mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
@@ -96,7 +96,7 @@ void UniverseView::Knob::mouseWheelMove(const juce::MouseEvent& event, const juc
                         (wheel.isReversed ? -1.0f : 1.0f);
     if (delta == 0.0f)
         return;
-    setValue(skyhum::ui::knobStepped(knob_, getValue(), delta > 0.0f ? 1 : -1, event.mods.isShiftDown()),
+    setValue(skyhum::core::knobStepped(knob_, getValue(), delta > 0.0f ? 1 : -1, event.mods.isShiftDown()),
              juce::sendNotificationSync);
 }
 
@@ -267,7 +267,7 @@ void UniverseView::chooseNextKnob(bool forward)
 void UniverseView::turnChosenKnob(int direction, bool fine)
 {
     if (target_ != nullptr)
-        target_->setKnob(chosen_, skyhum::ui::knobStepped(chosen_, knobs[chosen_].getValue(), direction, fine));
+        target_->setKnob(chosen_, skyhum::core::knobStepped(chosen_, knobs[chosen_].getValue(), direction, fine));
 }
 
 void UniverseView::focusChosenKnob()

@@ -5,9 +5,9 @@
 #include "page_show.h"
 #include "page_tables.h"
 
+#include "core/knob_steps.h"
 #include "core/universe_description.h"
-#include "tools/circular_resampler.h"
-#include "ui/knob_steps.h"
+#include "engine/circular_resampler.h"
 
 #include <emscripten/emscripten.h>
 
@@ -134,12 +134,12 @@ EMSCRIPTEN_KEEPALIVE double skyhum_knob(int knob)
 // knob, on the universe view's grid.
 EMSCRIPTEN_KEEPALIVE double skyhum_knob_stepped(int knob, double value, int direction, int fine)
 {
-    return skyhum::ui::knobStepped(static_cast<std::size_t>(knob), value, direction, fine != 0);
+    return skyhum::core::knobStepped(static_cast<std::size_t>(knob), value, direction, fine != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE double skyhum_knob_snapped(int knob, double value)
 {
-    return skyhum::ui::knobSnapped(static_cast<std::size_t>(knob), value);
+    return skyhum::core::knobSnapped(static_cast<std::size_t>(knob), value);
 }
 
 // The loop the controls ask for (before the master), its spectrum's
@@ -171,7 +171,7 @@ EMSCRIPTEN_KEEPALIVE const float* skyhum_resampled_loop(int rate)
 {
     const int done = guarded([&] {
         const std::vector<double>& loop = theShow().loop();
-        resampled = skyhum::render::resampleLoop(std::vector<float>(loop.begin(), loop.end()),
+        resampled = skyhum::engine::resampleLoop(std::vector<float>(loop.begin(), loop.end()),
                                                  skyhum::engine::sampleRate, rate);
     });
     return done ? resampled.data() : nullptr;

@@ -12,7 +12,7 @@
 #include "ui/ControlPanel.h"
 #include "ui/LookAndFeel.h"
 #include "ui/key_moves.h"
-#include "ui/knob_steps.h"
+#include "core/knob_steps.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -352,8 +352,8 @@ TEST(ControlTable, UniverseKnobsTurnOnTheirRowsGrids)
 {
     using skyhum::core::knobMaximum;
     using skyhum::core::knobMinimum;
-    using skyhum::ui::knobSnapped;
-    using skyhum::ui::knobStepped;
+    using skyhum::core::knobSnapped;
+    using skyhum::core::knobStepped;
     for (std::size_t knob = 0; knob < skyhum::core::universeKnobCount; knob++)
     {
         SCOPED_TRACE(skyhum::core::universeKnobTable[knob].name);
@@ -413,8 +413,8 @@ TEST(ControlTable, UniverseKnobsTurnOnTheirRowsGrids)
 // its points are the round values people write, and its ends still reached.
 TEST(ControlTable, AsKnobTurnsOnRoundValuesAndReachesItsEnds)
 {
-    using skyhum::ui::knobSnapped;
-    using skyhum::ui::knobStepped;
+    using skyhum::core::knobSnapped;
+    using skyhum::core::knobStepped;
     const std::size_t as = skyhum::core::knobNamed("A_s");
     const double low = skyhum::core::knobMinimum(as);
     const double high = skyhum::core::knobMaximum(as);

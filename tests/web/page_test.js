@@ -1,9 +1,11 @@
 // Skyhum's page in Debian's Chromium, driven by puppeteer-core: what
 // window.skyhum.render returns against skyhum-render's float32 WAV for a
 // table of setups (every sample's bits), the page worked by the keyboard
-// alone, axe-core's verdict, and the page opened from disk.
+// alone, what its worklet plays across a knob move and a set change, axe-
+// core's verdict, and the page opened from disk.
 //   node page_test.js GROUP PAGE_DIR SKYHUM_RENDER NODE_MODULES
-// GROUP: render, keyboard, axe or file. Exits 0 when every check holds.
+// GROUP: render, keyboard, crossfade, axe or file. Exits 0 when every check
+// holds.
 'use strict';
 
 const assert = require('assert');
@@ -109,14 +111,107 @@ const renderCases = [
   { set: 'sky', configuration: 5, position: 2, seconds: 1.5 },
 ];
 
-async function openPage(browser, url) {
+async function openPage(browser, url, beforeScripts) {
   const page = await browser.newPage();
+  if (beforeScripts) await page.evaluateOnNewDocument(beforeScripts);
   const problems = [];
   page.on('pageerror', (error) => problems.push(String(error)));
   await page.goto(url);
   await page.waitForFunction(() => /Ready/.test(document.getElementById('status').textContent), { timeout: 60000 });
   assert.deepStrictEqual(problems, []);
   return page;
+}
+
+// Runs in the page before its scripts: every loop the page hands its live
+// player (at its start and by message) is kept, and tap.listen() puts a
+// recorder behind the player, which keeps every frame the player puts out.
+function tapThePlayer() {
+  const Native = window.AudioWorkletNode;
+  const tap = { loops: [], heard: [], frames: 0, node: null };
+  window.skyhumTap = tap;
+  window.AudioWorkletNode = class extends Native {
+    constructor(context, name, options) {
+      super(context, name, options);
+      if (name !== 'skyhum-player' || context instanceof OfflineAudioContext) return;
+      tap.node = this;
+      tap.loops.push(Float64Array.from(options.processorOptions.loop));
+      const post = this.port.postMessage.bind(this.port);
+      this.port.postMessage = (message, transfer) => {
+        if (message.loop) tap.loops.push(Float64Array.from(message.loop));
+        post(message, transfer);
+      };
+    }
+  };
+  const recorder = `registerProcessor('skyhum-tap', class extends AudioWorkletProcessor {
+    process(inputs) {
+      const heard = inputs[0][0];
+      this.port.postMessage(heard ? heard.slice() : new Float32Array(128));
+      return true;
+    }
+  });`;
+  tap.listen = async () => {
+    const context = tap.node.context;
+    await context.audioWorklet.addModule('data:text/javascript,' + encodeURIComponent(recorder));
+    const node = new Native(context, 'skyhum-tap', { numberOfOutputs: 1, outputChannelCount: [1] });
+    node.port.onmessage = (event) => { tap.heard.push(event.data); tap.frames += event.data.length; };
+    tap.node.connect(node);
+    node.connect(context.destination);
+  };
+}
+
+// Checks that `heard` (the player's output from some frame of the first loop
+// on) plays each of `loops` in turn at `gain`, on one running position, and
+// goes from each to the next through a linear crossfade of exactly
+// `fadeFrames` frames: the last frame before it is the old loop's, bit for
+// bit, the fade's k-th frame (1..fadeFrames) is k/fadeFrames of the new loop
+// and the rest of the old one, to float32 rounding, and from its last frame
+// on the new loop plays bit for bit. No frame of a fade is further from the
+// old loop than a fadeFrames-th of the two loops' difference: no jump.
+function checkFades(heard, loops, gain, fadeFrames) {
+  const length = loops[0].length;
+  const played = (loop, at) => Math.fround(gain * loop[at % length]);
+  // Where in the first loop the recording starts: the offset that matches
+  // its first sounding frames.
+  let first = 0;
+  while (heard[first] === 0) first++;
+  const matchLength = 64;
+  let offset = -1;
+  for (let p = 0; p < length && offset < 0; p++) {
+    let k = 0;
+    while (k < matchLength && heard[first + k] === played(loops[0], p + k)) k++;
+    if (k === matchLength) offset = p;
+  }
+  assert.ok(offset >= 0, 'the recording matches no position of the first loop');
+  const position = (n) => offset + n - first;
+  let n = first;
+  for (let m = 1; m < loops.length; m++) {
+    const [from, to] = [loops[m - 1], loops[m]];
+    while (n < heard.length && heard[n] === played(from, position(n))) n++;
+    assert.ok(n + fadeFrames <= heard.length, `fade ${m}: the recording ends before it`);
+    // Whether the fade's frames are a linear fade over `frames` frames.
+    const fadesOver = (frames) => {
+      for (let k = 1; k <= fadeFrames; k++) {
+        const at = position(n + k - 1) % length;
+        const share = Math.min(k / frames, 1);
+        const mixed = gain * (from[at] * (1 - share) + to[at] * share);
+        const rounding = 4 * 2 ** -24 * Math.max(Math.abs(gain * from[at]), Math.abs(gain * to[at]), 2 ** -100);
+        if (Math.abs(heard[n + k - 1] - mixed) > rounding) return `frame ${k}: ${heard[n + k - 1]}, not ${mixed}`;
+      }
+      return '';
+    };
+    assert.strictEqual(fadesOver(fadeFrames), '', `fade ${m} is no linear fade over ${fadeFrames} frames`);
+    // The loops differ enough that a fade a frame shorter or longer would
+    // have shown.
+    assert.notStrictEqual(fadesOver(fadeFrames - 1), '', `fade ${m}: the loops are too alike to tell`);
+    assert.notStrictEqual(fadesOver(fadeFrames + 1), '', `fade ${m}: the loops are too alike to tell`);
+    n += fadeFrames;
+    // The fade's last frame is the new loop's own: the fade has ended.
+    assert.strictEqual(heard[n - 1], played(to, position(n - 1)), `fade ${m} does not end on the new loop`);
+  }
+  // After the last fade, the last loop plays on to the end of the recording.
+  let rest = n;
+  while (rest < heard.length && heard[rest] === played(loops[loops.length - 1], position(rest))) rest++;
+  assert.strictEqual(rest, heard.length, `frame ${rest}: after the last fade, the last loop does not play on`);
 }
 
 const groups = {
@@ -175,6 +270,46 @@ const groups = {
     await elsewhere.waitForFunction(() => document.getElementById('status').textContent === 'Playing.');
     assert.deepStrictEqual(await elsewhere.evaluate(() => window.skyhum.player), { rate: 44100, frames: 132300 });
     console.log('ok at 44100 frames a second the loop is resampled');
+  },
+
+  async crossfade(browser, url) {
+    const page = await openPage(browser, url, tapThePlayer);
+    await page.focus('#master');
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'Playing.');
+    await page.evaluate(() => window.skyhumTap.listen());
+    // A quarter of a second heard after each step, so that every fade is
+    // whole and alone.
+    const hearAWhile = async () => {
+      const from = await page.evaluate(() => window.skyhumTap.frames);
+      await page.waitForFunction((f) => window.skyhumTap.frames >= f + 1500, { timeout: 60000 }, from);
+    };
+    await hearAWhile();
+    // A knob turned while the set plays: its universe comes in.
+    await page.focus('#knob-h');
+    await page.keyboard.press('ArrowUp');
+    await hearAWhile();
+    // A knob turned while the universe plays: the new universe comes in.
+    await page.keyboard.press('ArrowUp');
+    await hearAWhile();
+    // Another set chosen.
+    await page.select('#set', 'sky');
+    await page.waitForFunction(() => /measured sky/.test(document.getElementById('status').textContent));
+    await hearAWhile();
+    const taken = await page.evaluate(() => {
+      const tap = window.skyhumTap;
+      const heard = new Float32Array(tap.frames);
+      let at = 0;
+      for (const block of tap.heard) { heard.set(block, at); at += block.length; }
+      return { heard: Array.from(heard), loops: tap.loops.map((loop) => Array.from(loop)),
+        master: Number(document.getElementById('master').value) };
+    });
+    assert.strictEqual(taken.loops.length, 4, `${taken.loops.length} loops handed to the player`);
+    const tables = await page.evaluate(() => window.skyhum.ready.then((m) => JSON.parse(m.UTF8ToString(m._skyhum_tables()))));
+    assert.strictEqual(tables.fadeFrames, 120);
+    checkFades(Float32Array.from(taken.heard), taken.loops.map((loop) => Float64Array.from(loop)),
+      Math.fround(taken.master), tables.fadeFrames);
+    console.log(`ok crossfade: a knob move from the set, a knob move, a set change, each over ${tables.fadeFrames} frames`);
   },
 
   async axe(browser, url) {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-namespace skyhum::render
+namespace skyhum::engine
 {
 // The loop `loop` (one period of a periodic signal at `fromRate`) at
 // `toRate`, through libsamplerate's best sinc converter. The result is one
@@ -19,4 +19,4 @@ std::vector<float> resampleLoop(const std::vector<float>& loop, int fromRate, in
 // now and then. Throws std::runtime_error when the converter fails.
 std::vector<float> resampleStream(const std::vector<float>& samples, int fromRate, int toRate,
                                   const std::function<void(double)>& progress = {});
-} // namespace skyhum::render
+} // namespace skyhum::engine

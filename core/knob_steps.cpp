@@ -1,12 +1,12 @@
 // The knobs' grids: whole multiples of a step, and the two ends.
 #include "knob_steps.h"
 
-#include "core/universe_knobs.h"
+#include "universe_knobs.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace skyhum::ui
+namespace skyhum::core
 {
 namespace
 {
@@ -26,7 +26,7 @@ constexpr long pointsPerUnit(double step)
 
 constexpr bool everyStepDividesTheUnit()
 {
-    for (const auto& row : core::universeKnobTable)
+    for (const auto& row : universeKnobTable)
     {
         const double missed = pointsPerUnit(row.step) * row.step - 1.0;
         if (missed > onTheGrid || missed < -onTheGrid)
@@ -38,15 +38,15 @@ static_assert(everyStepDividesTheUnit(), "a knob's step is one unit divided by a
 
 double pointsPerUnit(std::size_t knob, bool fine)
 {
-    const long points = pointsPerUnit(core::universeKnobTable.at(knob).step);
+    const long points = pointsPerUnit(universeKnobTable.at(knob).step);
     return static_cast<double>(fine ? points * fineStepDivisor : points);
 }
 
 // A point that misses an end by a rounding is that end; past an end is the end.
 double withinEnds(std::size_t knob, double value, double perUnit)
 {
-    const double minimum = core::knobMinimum(knob);
-    const double maximum = core::knobMaximum(knob);
+    const double minimum = knobMinimum(knob);
+    const double maximum = knobMaximum(knob);
     if (std::fabs(value - maximum) * perUnit < onTheGrid)
         return maximum;
     if (std::fabs(value - minimum) * perUnit < onTheGrid)
@@ -68,8 +68,8 @@ double knobStepped(std::size_t knob, double value, int direction, bool fine)
 double knobSnapped(std::size_t knob, double value)
 {
     const double perUnit = pointsPerUnit(knob, false);
-    const double minimum = core::knobMinimum(knob);
-    const double maximum = core::knobMaximum(knob);
+    const double minimum = knobMinimum(knob);
+    const double maximum = knobMaximum(knob);
     const double limited = std::clamp(value, minimum, maximum);
     // The nearest multiple, or an end when that is nearer (an end off the
     // grid lies between a multiple inside the range and one outside it).
@@ -80,4 +80,4 @@ double knobSnapped(std::size_t knob, double value)
             nearest = end;
     return nearest;
 }
-} // namespace skyhum::ui
+} // namespace skyhum::core

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace skyhum::render
+namespace skyhum::engine
 {
 namespace
 {
@@ -120,4 +120,4 @@ std::vector<float> resampleStream(const std::vector<float>& samples, int fromRat
     output.resize(static_cast<size_t>(wanted), 0.0f);
     return output;
 }
-} // namespace skyhum::render
+} // namespace skyhum::engine

@@ -4,12 +4,13 @@
 // back are round (A_s's 2.10, 2.12 …, not 2.108, 2.128 …) and the box's
 // edges stay reachable. A value the knob is shown (from the remote control
 // or the command line) is never put on the grid: these are only for what a
-// hand does. Plain C++, so that the rule can be checked without a window.
+// hand does. No toolkit, so that the universe view and the page turn a knob
+// alike.
 #pragma once
 
 #include <cstddef>
 
-namespace skyhum::ui
+namespace skyhum::core
 {
 // The next point of the knob's grid from `value` in `direction` (+1 up, -1
 // down); with `fine`, on a grid of a tenth of the step. A value between two
@@ -19,4 +20,4 @@ double knobStepped(std::size_t knob, double value, int direction, bool fine);
 // The point of the knob's grid nearest to `value`, inside the knob's ends:
 // where a drag lets go.
 double knobSnapped(std::size_t knob, double value);
-} // namespace skyhum::ui
+} // namespace skyhum::core
