@@ -157,13 +157,16 @@
       (v) => `${Math.round(v * 100)} percent`, (v) => move(c.master, v)), tableSteps(c.master));
     soundBox.append(document.getElementById('play'), document.getElementById('stop'));
 
-    const universeBox = document.getElementById('universe-controls');
-    // A knob shows any value (its start is no point of its grid); a key
-    // and a drag let go put it on the universe view's grid.
-    const knobs = tables.knobs.map((knob, k) => {
-      const control = slider(universeBox, 'knob-' + knob.name, `${knob.words} (${knob.symbol})`,
+    // Each box's knobs in a group of their own, as the universe view shows
+    // them. A knob shows any value (its start is no point of its grid); a
+    // key and a drag let go put it on the universe view's grid.
+    const groups = { lambdaCdm: document.getElementById('universe-controls'),
+      textbook: document.getElementById('textbook-controls') };
+    standing = tables.knobs.map((knob) => knob.start);
+    knobs = tables.knobs.map((knob, k) => {
+      const control = slider(groups[knob.box], 'knob-' + knob.name, `${knob.words} (${knob.symbol})`,
         { minimum: knob.minimum, maximum: knob.maximum, step: 'any' }, knob.start,
-        (v) => knobText(knob, v),
+        (v) => knob.box === 'textbook' ? `${knobText(knob, v)}, ${matterWords(module, k, v)}` : knobText(knob, v),
         (v) => moveKnob(module, k, v));
       stepWithKeys(control, (value, direction, fine) => module._skyhum_knob_stepped(k, value, direction, fine ? 1 : 0));
       control.input.addEventListener('change', () => {
@@ -172,18 +175,18 @@
       });
       return control;
     });
-    universeBox.append(document.getElementById('play-universe'), document.getElementById('play-set'));
+    const matter = document.getElementById('textbook-matter');
+    groups.lambdaCdm.append(document.getElementById('play-universe'), document.getElementById('play-set'));
+    groups.textbook.append(matter, document.getElementById('play-textbook'));
+    document.getElementById('textbook-hint').append(
+      ` Ω_Λ and Ω_k stop where Ω_m would fall below ${tables.leastMatter}.`);
+    showMatter(module);
 
     document.getElementById('set').addEventListener('change', (event) => playSet(module, event.target.value));
     document.getElementById('play').addEventListener('click', () => play(module));
     document.getElementById('stop').addEventListener('click', stop);
-    hearUniverse = () => {
-      const text = tables.knobs.map((knob, k) => `${knob.name}=${knobs[k].input.value}`).join(' ');
-      check(module, module.ccall('skyhum_play_universe', 'number', ['string'], [text]));
-      newLoop(module);
-      say('Now heard: one universe, ' + tables.knobs.map((knob, k) => knobText(knob, Number(knobs[k].input.value))).join(', '));
-    };
-    document.getElementById('play-universe').addEventListener('click', hearUniverse);
+    document.getElementById('play-universe').addEventListener('click', () => hearBox(module, 'lambdaCdm'));
+    document.getElementById('play-textbook').addEventListener('click', () => hearBox(module, 'textbook'));
     document.getElementById('play-set').addEventListener('click', () => playSet(module, document.getElementById('set').value));
     // Space plays and stops wherever the focus is, but on a button or a
     // list, which Space works by itself.
@@ -194,14 +197,80 @@
     });
   }
 
-  // A knob turned while the set plays makes its universe the one heard.
-  let hearUniverse = null;
-  function moveKnob(module, knob, value) {
-    if (!module._skyhum_knob_plays()) {
-      if (hearUniverse) hearUniverse();
-    } else if (module._skyhum_set_knob(knob, value) & 2) {
-      newLoop(module);
-    }
+  // The knobs' sliders, and where each box's universe last stood: always a
+  // point of its box, so that it can be heard again as it was.
+  let knobs = [];
+  let standing = [];
+  // The textbook universe's matter line and the geometry of its space in
+  // words, where its knobs stand.
+  let matterLine = '';
+  let geometry = '';
+
+  const knobsOfBox = (box) => tables.knobs.map((knob, k) => k).filter((k) => tables.knobs[k].box === box);
+
+  // Makes the universe where `box`'s knobs stand the one heard (its loop
+  // made at the next newLoop).
+  function playBox(module, box) {
+    const text = knobsOfBox(box).map((k) => `${tables.knobs[k].name}=${standing[k]}`).join(' ');
+    check(module, module.ccall('skyhum_play_universe', 'number', ['string'], [text]));
+  }
+
+  function announceBox(box) {
+    const texts = knobsOfBox(box).map((k) => knobText(tables.knobs[k], standing[k])).join(', ');
+    say(box === 'textbook' ? `Now heard: one universe of the textbook box, ${texts} (${matterLine})`
+      : `Now heard: one universe, ${texts}`);
+  }
+
+  function hearBox(module, box) {
+    playBox(module, box);
+    newLoop(module);
+    showMatter(module);
+    announceBox(box);
+  }
+
+  // A knob turned makes its box's universe the one heard, from where that
+  // box's knobs stood; the engine limits the move to the box (and the
+  // textbook's Ω_Λ and Ω_k to where matter runs out), and the slider shows
+  // where it stopped.
+  function moveKnob(module, k, value) {
+    const box = tables.knobs[k].box;
+    const entering = !module._skyhum_knob_plays(k);
+    if (entering) playBox(module, box);
+    const bits = module._skyhum_set_knob(k, value);
+    standing[k] = module._skyhum_knob(k);
+    knobs[k].input.value = standing[k];
+    if (entering || bits & 2) newLoop(module);
+    const before = geometry;
+    showMatter(module);
+    if (entering) announceBox(box);
+    else if (geometry !== before) say(`Now heard: space ${geometry}, ${matterLine}`);
+  }
+
+  // The textbook universe's values in TextbookParameters::values()' order,
+  // knob k at `value`, as the engine's tables index them.
+  function textbookValues(k, value) {
+    const values = [];
+    for (const t of knobsOfBox('textbook')) values[tables.knobs[t].parameter] = t === k ? value : standing[t];
+    return values;
+  }
+
+  // "Ω_m = 0.300 · flat" for the textbook knobs where they stand, knob k at
+  // `value`: the matter they leave and the geometry of space, in core's words.
+  function matterWords(module, k, value) {
+    return module.UTF8ToString(module._skyhum_matter_words(...textbookValues(k, value)));
+  }
+
+  function geometryOf(module) {
+    return module.UTF8ToString(module._skyhum_geometry_words(...textbookValues(-1, 0)));
+  }
+
+  // The matter line under the textbook knobs, and each knob's value text,
+  // which says it too.
+  function showMatter(module) {
+    matterLine = matterWords(module, -1, 0);
+    geometry = geometryOf(module);
+    document.getElementById('textbook-matter').textContent = `Matter left and the geometry of space: ${matterLine}`;
+    for (const k of knobsOfBox('textbook')) knobs[k].show();
   }
 
   function playSet(module, name) {

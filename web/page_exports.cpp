@@ -7,10 +7,13 @@
 
 #include "core/knob_steps.h"
 #include "core/universe_description.h"
+#include "core/universe_geometry.h"
+#include "core/universe_knobs.h"
 #include "engine/circular_resampler.h"
 
 #include <emscripten/emscripten.h>
 
+#include <array>
 #include <exception>
 #include <memory>
 #include <string>
@@ -24,6 +27,7 @@ namespace
 std::unique_ptr<PageShow> show;
 std::string lastError;
 std::string tables;
+std::string matterWords;
 std::vector<double> rendered;
 std::vector<float> resampled;
 
@@ -53,6 +57,17 @@ int guarded(const Work& work)
         lastError = error.what();
         return 0;
     }
+}
+
+// A textbook universe from its values in TextbookParameters::values()'
+// order, which the page's tables index.
+skyhum::emulator::TextbookParameters textbookOf(
+    const std::array<double, skyhum::emulator::textbookParameterCount>& values)
+{
+    skyhum::emulator::TextbookParameters point;
+    for (std::size_t i = 0; i < values.size(); i++)
+        point = skyhum::core::withParameter(point, i, values[i]);
+    return point;
 }
 
 // Which changes a move asked for, as bits: 1 the master, 2 a loop.
@@ -119,15 +134,35 @@ EMSCRIPTEN_KEEPALIVE int skyhum_band_high()
     return theShow().state().synthesis.bandHigh;
 }
 
-EMSCRIPTEN_KEEPALIVE int skyhum_knob_plays()
+// Whether a universe of the knob's box is the one heard: only then does a
+// knob turn it.
+EMSCRIPTEN_KEEPALIVE int skyhum_knob_plays(int knob)
 {
-    return theShow().universePlays() ? 1 : 0;
+    return theShow().universePlays(skyhum::core::universeKnobTable.at(static_cast<std::size_t>(knob)).box) ? 1 : 0;
 }
 
+// Where the knob stands in the universe heard (limited to its box, and the
+// textbook's Ω_Λ and Ω_k to where matter runs out); 0 while none of its
+// box plays.
 EMSCRIPTEN_KEEPALIVE double skyhum_knob(int knob)
 {
-    const skyhum::core::ControlState& state = theShow().state();
-    return state.universePoint ? skyhum::core::knobValue(*state.universePoint, static_cast<std::size_t>(knob)) : 0.0;
+    if (!skyhum_knob_plays(knob))
+        return 0.0;
+    return skyhum::core::knobValue(*theShow().state().universePoint, static_cast<std::size_t>(knob));
+}
+
+// "Ω_m = 0.300 · flat": the matter a textbook universe's knobs leave and
+// the geometry of its space, as the universe view shows them; and the
+// geometry alone. The values come in TextbookParameters::values()' order.
+EMSCRIPTEN_KEEPALIVE const char* skyhum_matter_words(double first, double second, double third)
+{
+    matterWords = skyhum::core::matterAndGeometry(textbookOf({first, second, third}));
+    return matterWords.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* skyhum_geometry_words(double first, double second, double third)
+{
+    return skyhum::core::geometryWords(textbookOf({first, second, third}));
 }
 
 // Where a key (direction +1 or -1, fine with Shift) and a drag let go put a

@@ -1,12 +1,11 @@
 // The page's show: the shipped sets read from the files built into the page,
-// started and caught up by core/, and one universe made by its voice.
+// started and caught up by core/, and one universe made by its box's voice.
 #include "page_show.h"
 
 #include "core/engine_catch_up.h"
 #include "core/startup.h"
 #include "core/universe_description.h"
 #include "data/data_set.h"
-#include "emulator/weights.h"
 
 #include <algorithm>
 
@@ -18,7 +17,9 @@ namespace
 // they lie beside the desktop's executables.
 const char* const defaultSetFolder = "/CMB_Data";
 const char* const skySetFolder = "/sky";
-const char* const weightsRoot = "/";
+// Both boxes' weights lie under /emulator, where core::ShippedWeights looks
+// first: with no executable to stand beside, its folder is the current one,
+// which is the root of the module's file system.
 
 // The set as skyhum-render reads it: the default set leniently, as the
 // program reads it when no --data is given; the sky strictly, as --data
@@ -35,10 +36,6 @@ core::UniversePoint pointOf(const std::string& text)
     const core::UniverseDescription description = core::parseUniverse(text);
     if (!description.isPoint())
         throw core::UniverseError("the page plays one universe: a point, without x= or y=");
-    // Its file system holds the ΛCDM box's weights alone.
-    if (description.box() != core::UniverseBox::lambdaCdm)
-        throw core::UniverseError(std::string("the page plays universes of ") +
-                                  core::boxWords(core::UniverseBox::lambdaCdm));
     return description.point;
 }
 
@@ -47,6 +44,11 @@ void copyLoop(const engine::PlayedLoop& played, std::vector<double>& loop)
     loop.resize(played.samples.size());
     std::transform(played.samples.begin(), played.samples.end(), loop.begin(),
                    [](const std::atomic<double>& sample) { return sample.load(std::memory_order_relaxed); });
+}
+
+std::size_t boxIndex(core::UniverseBox box)
+{
+    return static_cast<std::size_t>(box);
 }
 
 core::Changes& operator|=(core::Changes& owed, const core::Changes& more)
@@ -113,7 +115,7 @@ const std::vector<double>& PageShow::loop()
     {
         if (owed_.universe)
         {
-            universeVoice().makeLoop(*state_.universePoint, state_.synthesis, *played_);
+            voiceOf(state_.universePoint->box).makeLoop(*state_.universePoint, state_.synthesis, *played_);
             copyLoop(*played_, loop_);
         }
         owed_ = {};
@@ -130,12 +132,12 @@ const std::vector<double>& PageShow::loop()
 
 const double* PageShow::spectrum() const
 {
-    return universePlays() ? universe_->spectrum() : engine_->blendSpectrum();
+    return universePlays() ? voices_[boxIndex(state_.universePoint->box)]->spectrum() : engine_->blendSpectrum();
 }
 
 const engine::PeakTable& PageShow::peaks() const
 {
-    return universePlays() ? universe_->peaks() : engine_->peaks();
+    return universePlays() ? voices_[boxIndex(state_.universePoint->box)]->peaks() : engine_->peaks();
 }
 
 int PageShow::peakModel() const
@@ -149,8 +151,9 @@ int PageShow::peakModel() const
 
 std::vector<double> PageShow::renderUniverse(const std::string& text, const engine::SynthesisSettings& settings)
 {
+    const core::UniversePoint point = pointOf(text);
     std::vector<double> loop;
-    universeVoice().makeLoop(pointOf(text), settings, loop);
+    voiceOf(point.box).makeLoop(point, settings, loop);
     return loop;
 }
 
@@ -171,11 +174,11 @@ std::vector<double> PageShow::renderSet(PageSet set, int configuration, double p
     return loop;
 }
 
-core::UniverseVoice& PageShow::universeVoice()
+core::UniverseVoice& PageShow::voiceOf(core::UniverseBox box)
 {
-    if (!universe_)
-        universe_ = std::make_unique<core::UniverseVoice>(emulator::Weights::fromFile(
-            std::string(weightsRoot) + emulator::shippedWeightsPath));
-    return *universe_;
+    std::unique_ptr<core::UniverseVoice>& voice = voices_[boxIndex(box)];
+    if (!voice)
+        voice = core::voiceOf(box, weights_);
+    return *voice;
 }
 } // namespace skyhum::web

@@ -1,7 +1,7 @@
 // What the page plays, made by the desktop's own code: one ControlState
 // moved as the panel and the universe view move it, the shipped sets
 // started and caught up as the program does, and one universe's loop from
-// core::UniverseVoice as its knobs turn. Also the fresh renders behind
+// its box's core::UniverseVoice as its knobs turn. Also the fresh renders behind
 // window.skyhum.render, each made as skyhum-render makes its file.
 //
 // Called from the page's main thread only; the loops it returns are copied
@@ -9,9 +9,11 @@
 #pragma once
 
 #include "core/control_state.h"
+#include "core/shipped_weights.h"
 #include "core/universe_voice.h"
 #include "engine/engine.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +41,8 @@ public:
     // heard, its knobs where the text puts them. Throws core::UniverseError.
     void playUniverse(const std::string& text);
     bool universePlays() const { return state_.universePoint.has_value(); }
+    // Whether the universe heard is one of `box`.
+    bool universePlays(core::UniverseBox box) const { return universePlays() && state_.universePoint->box == box; }
 
     core::Changes setValue(core::Control control, double value);
     core::Changes setBand(double low, double high);
@@ -56,13 +60,13 @@ public:
     // Fresh renders, as skyhum-render writes them (before its gain):
     // `--universe text` and `--data set --config --position`, each with the
     // band and peak width as given. Throw core::UniverseError for a text
-    // that is no point of the box.
+    // that is no point of either box.
     std::vector<double> renderUniverse(const std::string& text, const engine::SynthesisSettings& settings);
     std::vector<double> renderSet(PageSet set, int configuration, double position,
                                   const engine::SynthesisSettings& settings);
 
 private:
-    core::UniverseVoice& universeVoice();
+    core::UniverseVoice& voiceOf(core::UniverseBox box);
 
     core::ControlState state_;
     // The set's engine, started afresh whenever a set is chosen, as the
@@ -70,7 +74,10 @@ private:
     std::unique_ptr<engine::Engine> engine_;
     core::Changes owed_;
     std::unique_ptr<engine::PlayedLoop> played_;
-    std::unique_ptr<core::UniverseVoice> universe_;
+    // Each box's weights read, and its voice made, the first time one of
+    // its universes is asked for.
+    core::ShippedWeights weights_;
+    std::array<std::unique_ptr<core::UniverseVoice>, 2> voices_;
     std::vector<double> loop_;
 };
 } // namespace skyhum::web

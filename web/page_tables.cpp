@@ -3,6 +3,7 @@
 
 #include "core/controls.h"
 #include "core/universe_knobs.h"
+#include "emulator/textbook_box.h"
 #include "engine/dimensions.h"
 
 #include <cstdio>
@@ -24,6 +25,12 @@ std::string number(double value)
 std::string quoted(const char* text)
 {
     return std::string("\"") + text + "\"";
+}
+
+// The box's name as the page's script tells its knobs apart.
+const char* boxName(core::UniverseBox box)
+{
+    return box == core::UniverseBox::textbook ? "textbook" : "lambdaCdm";
 }
 
 void writeControl(std::ostringstream& out, const char* key, const core::ControlRow& row)
@@ -51,17 +58,22 @@ std::string tablesJson()
     out << ",";
     writeControl(out, "band", core::rowOf(Control::Band));
     out << "},\"knobs\":[";
-    const core::UniversePoint middle{};
-    for (std::size_t k = 0; k < core::lambdaCdmKnobCount; k++)
+    for (std::size_t k = 0; k < core::universeKnobCount; k++)
     {
         const core::UniverseKnob& knob = core::universeKnobTable[k];
+        // Each box's knobs start at its default universe.
+        const core::UniversePoint start = knob.box == core::UniverseBox::textbook
+                                              ? core::textbookPoint(emulator::TextbookParameters{})
+                                              : core::UniversePoint{};
         out << (k ? "," : "") << "{\"name\":" << quoted(knob.name) << ",\"symbol\":" << quoted(knob.symbol)
             << ",\"words\":" << quoted(knob.words) << ",\"unit\":" << quoted(knob.unit)
             << ",\"step\":" << number(knob.step) << ",\"decimals\":" << knob.decimals
             << ",\"minimum\":" << number(core::knobMinimum(k)) << ",\"maximum\":" << number(core::knobMaximum(k))
-            << ",\"start\":" << number(core::knobValue(middle, k)) << "}";
+            << ",\"start\":" << number(core::knobValue(start, k)) << ",\"box\":" << quoted(boxName(knob.box))
+            << ",\"parameter\":" << knob.parameter << "}";
     }
     out << "],\"sampleRate\":" << engine::sampleRate << ",\"loopLength\":" << engine::loopLength
+        << ",\"leastMatter\":" << number(emulator::textbookLeastMatter)
         << ",\"transformLength\":" << engine::transformLength << ",\"peakSlots\":" << engine::peakSlots
         << ",\"fadeFrames\":" << core::crossfadeFrames(core::knobCrossfadeMilliseconds) << "}";
     return out.str();

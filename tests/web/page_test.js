@@ -98,13 +98,16 @@ function sameBits(page, tool, label) {
   assert.ok(!silent, `${label}: both silent, which proves nothing`);
 }
 
-// Points of the box and positions of both sets, with every option the hook
-// takes moved somewhere; a render longer than a loop repeats it.
+// Points of both boxes and positions of both sets, with every option the
+// hook takes moved somewhere; a render longer than a loop repeats it.
 const renderCases = [
   { universe: '' },
   { universe: 'h=0.7 omega_b=0.025', master: 0.8 },
   { universe: 'A_s=2.6 n_s=0.93 tau_reio=0.08 N_eff=3.5', band: [100, 2000], peakWidth: 0.5 },
   { universe: 'omega_cdm=0.13 H0=62', seconds: 4 },
+  { universe: 'Omega_Lambda=0.6 Omega_k=0.1 f_b=0.2' },
+  { universe: 'Omega_m=0.25 f_b=0.1', master: 0.7, band: [50, 2500] },
+  { universe: 'Omega_k=-0.15 Omega_Lambda=0.85 f_b=0.05', peakWidth: 0.6, seconds: 4 },
   { set: 'default' },
   { set: 'default', configuration: 3, position: 1.5, master: 0.3, band: [60, 2500], peakWidth: 0.8 },
   { set: 'sky', configuration: 2, position: 0.7 },
@@ -222,10 +225,16 @@ const groups = {
       sameBits(await renderedByPage(page, setup), renderedByTool(setup, scratch), label);
       console.log(`ok ${label}`);
     }
-    // A point outside the box is refused with the tool's own words.
-    const refusal = await page.evaluate(() => window.skyhum.render({ universe: 'h=2' }).then(() => '', (e) => e.message));
-    assert.match(refusal, /h = 2 is outside the box/);
-    console.log('ok a point outside the box is refused');
+    // A point outside its box is refused with the tool's own words.
+    const refusals = [
+      ['h=2', /h = 2 is outside the box/],
+      ['Omega_Lambda=0.9 Omega_k=0.1', /leave Omega_m = 1 - Omega_Lambda - Omega_k = 0, below the textbook box's least, 0\.1/],
+    ];
+    for (const [universe, words] of refusals) {
+      const refusal = await page.evaluate((text) => window.skyhum.render({ universe: text }).then(() => '', (e) => e.message), universe);
+      assert.match(refusal, words);
+    }
+    console.log('ok a point outside its box is refused');
   },
 
   async keyboard(browser, url) {
@@ -263,6 +272,28 @@ const groups = {
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => /one universe/.test(document.getElementById('status').textContent));
     console.log('ok keyboard: order, arrows, Space, Enter, live region');
+    // A textbook knob: Ω_k to its end (a native key) opens space and brings
+    // the textbook universe in, said with its matter; Ω_Λ then stops where
+    // Ω_m reaches its least, well short of its box's end (0.9); Ω_k to its
+    // other end closes space, said in the live region.
+    const text = (id) => page.$eval(id, (e) => e.getAttribute('aria-valuetext'));
+    const statusText = () => page.$eval('#status', (e) => e.textContent);
+    await page.focus('#knob-Omega_k');
+    await page.keyboard.press('End');
+    assert.strictEqual(await text('#knob-Omega_k'), 'Ω_k = 0.200, Ω_m = 0.100 · open');
+    assert.strictEqual(await statusText(),
+      'Now heard: one universe of the textbook box, Ω_Λ = 0.700, Ω_k = 0.200, Ω_b/Ω_m = 0.160 (Ω_m = 0.100 · open)');
+    await page.focus('#knob-Omega_Lambda');
+    for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowUp');
+    assert.strictEqual(await text('#knob-Omega_Lambda'), 'Ω_Λ = 0.700, Ω_m = 0.100 · open');
+    assert.ok(Number(await page.$eval('#knob-Omega_Lambda', (e) => e.value)) < 0.7 + 1e-9);
+    await page.keyboard.press('ArrowDown');
+    assert.strictEqual(await text('#knob-Omega_Lambda'), 'Ω_Λ = 0.690, Ω_m = 0.110 · open');
+    assert.match(await page.$eval('#textbook-matter', (e) => e.textContent), /Ω_m = 0\.110 · open$/);
+    await page.focus('#knob-Omega_k');
+    await page.keyboard.press('Home');
+    assert.strictEqual(await statusText(), 'Now heard: space closed, Ω_m = 0.510 · closed');
+    console.log('ok keyboard: a textbook knob stops where matter runs out, the geometry said');
     // Where the context will not run at the engine's rate, the loop is
     // resampled to the context's, whole.
     const elsewhere = await openPage(browser, url + '?rate=44100');
@@ -292,6 +323,12 @@ const groups = {
     // A knob turned while the universe plays: the new universe comes in.
     await page.keyboard.press('ArrowUp');
     await hearAWhile();
+    // A textbook knob turned: its box's universe comes in, then moves.
+    await page.focus('#knob-Omega_Lambda');
+    await page.keyboard.press('ArrowDown');
+    await hearAWhile();
+    await page.keyboard.press('ArrowDown');
+    await hearAWhile();
     // Another set chosen.
     await page.select('#set', 'sky');
     await page.waitForFunction(() => /measured sky/.test(document.getElementById('status').textContent));
@@ -304,12 +341,12 @@ const groups = {
       return { heard: Array.from(heard), loops: tap.loops.map((loop) => Array.from(loop)),
         master: Number(document.getElementById('master').value) };
     });
-    assert.strictEqual(taken.loops.length, 4, `${taken.loops.length} loops handed to the player`);
+    assert.strictEqual(taken.loops.length, 6, `${taken.loops.length} loops handed to the player`);
     const tables = await page.evaluate(() => window.skyhum.ready.then((m) => JSON.parse(m.UTF8ToString(m._skyhum_tables()))));
     assert.strictEqual(tables.fadeFrames, 120);
     checkFades(Float32Array.from(taken.heard), taken.loops.map((loop) => Float64Array.from(loop)),
       Math.fround(taken.master), tables.fadeFrames);
-    console.log(`ok crossfade: a knob move from the set, a knob move, a set change, each over ${tables.fadeFrames} frames`);
+    console.log(`ok crossfade: a knob move from the set, a knob move, a textbook knob's from the ΛCDM universe and within its own, a set change, each over ${tables.fadeFrames} frames`);
   },
 
   async axe(browser, url) {
