@@ -396,7 +396,7 @@
     g.fillStyle = '#1a1a1a';
     g.font = '14px sans-serif';
     g.textAlign = 'center';
-    for (let l = 0; l <= 3000; l += 500) {
+    for (const l of tables.axisMarks) {
       const x = left + (right - left) * l / bins;
       g.fillText(String(l), x, bottom + 18);
     }

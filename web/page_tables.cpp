@@ -4,6 +4,7 @@
 #include "core/controls.h"
 #include "core/universe_knobs.h"
 #include "emulator/textbook_box.h"
+#include "ui/spectrum_geometry.h"
 #include "engine/dimensions.h"
 
 #include <cstdio>
@@ -75,7 +76,11 @@ std::string tablesJson()
     out << "],\"sampleRate\":" << engine::sampleRate << ",\"loopLength\":" << engine::loopLength
         << ",\"leastMatter\":" << number(emulator::textbookLeastMatter)
         << ",\"transformLength\":" << engine::transformLength << ",\"peakSlots\":" << engine::peakSlots
-        << ",\"fadeFrames\":" << core::crossfadeFrames(core::knobCrossfadeMilliseconds) << "}";
+        << ",\"fadeFrames\":" << core::crossfadeFrames(core::knobCrossfadeMilliseconds) << ",\"axisMarks\":[";
+    // The numbers under the spectrum's axis, where the window's view puts them.
+    for (std::size_t m = 0; m < ui::axisMarks.size(); m++)
+        out << (m ? "," : "") << ui::axisMarks[m].hertz;
+    out << "]}";
     return out.str();
 }
 } // namespace skyhum::web
