@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -60,19 +61,13 @@ public:
     // returns whether they are.
     bool receive(std::size_t count, std::chrono::milliseconds timeout)
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (replies_.size() < count && std::chrono::steady_clock::now() < deadline)
-            lo_server_recv_noblock(server_, 50);
-        return replies_.size() >= count;
+        return receiveUntil([this] { return replies_.size(); }, count, timeout);
     }
     // Receives until `count` messages, replies and errors together, are
     // held in all or `timeout` is over; returns whether they are.
     bool receiveAny(std::size_t count, std::chrono::milliseconds timeout)
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (replies_.size() + errors_.size() < count && std::chrono::steady_clock::now() < deadline)
-            lo_server_recv_noblock(server_, 50);
-        return replies_.size() + errors_.size() >= count;
+        return receiveUntil([this] { return replies_.size() + errors_.size(); }, count, timeout);
     }
 
     const std::vector<Reply>& replies() const { return replies_; }
@@ -81,28 +76,19 @@ public:
     // Receives until `count` errors are held or `timeout` is over.
     bool receiveErrors(std::size_t count, std::chrono::milliseconds timeout)
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (errors_.size() < count && std::chrono::steady_clock::now() < deadline)
-            lo_server_recv_noblock(server_, 50);
-        return errors_.size() >= count;
+        return receiveUntil([this] { return errors_.size(); }, count, timeout);
     }
     // The values of the /skyhum/universe messages received, in order.
     const std::vector<std::array<float, skyhum::core::lambdaCdmKnobCount>>& universes() const { return universes_; }
     bool receiveUniverses(std::size_t count, std::chrono::milliseconds timeout)
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (universes_.size() < count && std::chrono::steady_clock::now() < deadline)
-            lo_server_recv_noblock(server_, 50);
-        return universes_.size() >= count;
+        return receiveUntil([this] { return universes_.size(); }, count, timeout);
     }
     // The values of the /skyhum/textbook messages received, in order.
     const std::vector<std::array<float, skyhum::core::textbookKnobCount>>& textbooks() const { return textbooks_; }
     bool receiveTextbooks(std::size_t count, std::chrono::milliseconds timeout)
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (textbooks_.size() < count && std::chrono::steady_clock::now() < deadline)
-            lo_server_recv_noblock(server_, 50);
-        return textbooks_.size() >= count;
+        return receiveUntil([this] { return textbooks_.size(); }, count, timeout);
     }
     // Sends from this controller's own socket, so that replies come back here.
     void sendText(const lo_address to, const char* path, const std::string& text)
@@ -111,6 +97,18 @@ public:
     }
 
 private:
+    // How long one wait for a message lasts before the deadline is checked.
+    static constexpr int pollMilliseconds = 50;
+
+    // Receives until `held()` reaches `count` or `timeout` is over; returns
+    // whether it did.
+    bool receiveUntil(const std::function<std::size_t()>& held, std::size_t count, std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (held() < count && std::chrono::steady_clock::now() < deadline)
+            lo_server_recv_noblock(server_, pollMilliseconds);
+        return held() >= count;
+    }
     static int handle(const char*, const char*, lo_arg** argv, int, lo_message message, void* self)
     {
         Reply reply;
